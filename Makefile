@@ -1,0 +1,35 @@
+# Two entry points: `make run` and `make test`. A plain `make` builds everything into build/.
+BUILD_DIR ?= build
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc)
+
+.PHONY: all build deps configure run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+configure: $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: deps
+	@$(MAKE) --no-print-directory build
+	$(BUILD_DIR)/bin/duet-cli demo -o $(BUILD_DIR)/demo
+
+test: deps
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@$(MAKE) --no-print-directory build
+	$(BUILD_DIR)/bin/duet-bench-canvas
+	bench/compare-composite.sh $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,27 @@
+#include "app/StockPhotoList.h"
+
+#include "platform/base/Bundle.h"
+#include "platform/base/PropertyList.h"
+
+namespace duet {
+
+std::vector<Photo> StockPhotoList::load() {
+    auto path = Bundle::main().pathForResource("Photo", "plist");
+    if (!path) return {};
+    return load(*path);
+}
+
+std::vector<Photo> StockPhotoList::load(const std::filesystem::path& plist) {
+    std::vector<Photo> photos;
+    auto root = readPropertyList(plist);
+    if (!root || !root->is_array()) return photos;
+    for (const auto& entry : *root) {
+        if (!entry.is_object()) continue;
+        auto name = entry.find("Photo");
+        if (name == entry.end() || !name->is_string()) continue;
+        if (auto image = Image::named(name->get<std::string>())) photos.push_back(Photo{image});
+    }
+    return photos;
+}
+
+} // namespace duet

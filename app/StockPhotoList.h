@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/Photo.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace duet {
+
+// The stock photos named by the "Photo" "plist" resource: an array of dictionaries whose
+// "Photo" key names a picture resource. Entries without the key, or whose picture does not
+// load, are left out; the rest keep the file's order. A missing or unreadable list gives
+// no photos.
+class StockPhotoList {
+public:
+    static std::vector<Photo> load();
+    static std::vector<Photo> load(const std::filesystem::path& plist);
+};
+
+} // namespace duet

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <filesystem>
+
+namespace duet::cli {
+
+// Decodes a picture file or throws Failure with the decoder's reason.
+ImagePtr loadPicture(const std::filesystem::path& path);
+// The encoder follows the extension (png, jpg/jpeg, tif/tiff); quality is for JPEG.
+// Throws UsageError for an unknown extension and Failure when the file cannot be written.
+void savePicture(const Image& image, const std::filesystem::path& path, double quality);
+// The output quality option: --quality Q, 0 to 1, default 0.92.
+double qualityOption(const class Arguments& args);
+
+} // namespace duet::cli

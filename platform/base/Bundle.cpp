@@ -1,0 +1,59 @@
+#include "platform/base/Bundle.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace duet {
+
+namespace {
+
+fs::path programDirectory() {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty()) return fs::current_path(ec);
+    return program.parent_path();
+}
+
+fs::path findResourceDirectory() {
+    if (const char* dir = std::getenv("DUET_RESOURCES"); dir && *dir) return dir;
+    fs::path programDir = programDirectory();
+    fs::path besideBin = programDir.parent_path() / "resources";
+    std::error_code ec;
+    if (fs::is_directory(besideBin, ec)) return besideBin;
+    return programDir / "resources";
+}
+
+// A resource name is one file name: anything that could climb out of the folder or name a
+// folder instead of a file is refused.
+bool isPlainName(std::string_view part) {
+    return part.find('/') == std::string_view::npos && part.find('\0') == std::string_view::npos &&
+           part.find("..") == std::string_view::npos;
+}
+
+} // namespace
+
+Bundle& Bundle::main() {
+    static Bundle bundle;
+    return bundle;
+}
+
+Bundle::Bundle() : directory_(findResourceDirectory()) {}
+
+std::optional<fs::path> Bundle::pathForResource(std::string_view name,
+                                                std::string_view extension) const {
+    if (name.empty() || name == "." || !isPlainName(name) || !isPlainName(extension))
+        return std::nullopt;
+    std::string fileName(name);
+    if (!extension.empty()) {
+        fileName += '.';
+        fileName += extension;
+    }
+    fs::path path = directory_ / fileName;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;
+    return path;
+}
+
+} // namespace duet

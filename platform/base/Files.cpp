@@ -1,0 +1,85 @@
+#include "platform/base/Files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace duet {
+
+namespace {
+
+fs::path ensureFolder(const fs::path& p) {
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    return p;
+}
+
+Error fileError(const fs::path& path, const std::string& what, int err) {
+    return Error{"File", err, what + " " + path.string() + ": " + std::strerror(err)};
+}
+
+} // namespace
+
+fs::path Files::home() {
+    if (const char* h = std::getenv("DUET_HOME"); h && *h) return ensureFolder(h);
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return ensureFolder(fs::path(x) / "duet");
+    const char* u = std::getenv("HOME");
+    return ensureFolder(fs::path(u && *u ? u : "/tmp") / ".local/share/duet");
+}
+
+fs::path Files::documents() { return ensureFolder(home() / "Documents"); }
+fs::path Files::temp() { return ensureFolder(home() / "tmp"); }
+
+Result<std::vector<uint8_t>> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fileError(path, "cannot open", errno ? errno : ENOENT);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return fileError(path, "cannot read", errno ? errno : EIO);
+    return bytes;
+}
+
+Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
+    fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::string hidden = path.filename().string();
+    hidden.insert(hidden.begin(), '.');
+    std::string tmpl = (dir / (hidden + ".XXXXXX")).string();
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return fileError(path, "cannot write", errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+            return fileError(path, "cannot write", err);
+        }
+        done += size_t(n);
+    }
+    // mkstemp makes the file private; give it the usual permissions of a document.
+    ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        return fileError(path, "cannot write", err);
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        return fileError(path, "cannot replace", err);
+    }
+    return success();
+}
+
+Status writeFileAtomically(const fs::path& path, const std::string& text) {
+    return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+} // namespace duet

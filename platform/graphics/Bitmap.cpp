@@ -1,0 +1,89 @@
+#include "platform/graphics/Bitmap.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace duet {
+
+int bytesPerPixel(PixelFormat format) { return format == PixelFormat::RGB8 ? 3 : 4; }
+
+void Bitmap::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+
+Bitmap::Bitmap(int width, int height, PixelFormat format, ColorSpace space)
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), format_(format), space_(space) {
+    if (width_ == 0 || height_ == 0) {
+        width_ = height_ = 0;
+        return;
+    }
+    stride_ = (size_t(width_) * bytesPerPixel(format) + 63) & ~size_t(63);
+    void* p = std::aligned_alloc(64, stride_ * size_t(height_));
+    if (!p) throw std::bad_alloc();
+    std::memset(p, 0, stride_ * size_t(height_));
+    data_.reset(static_cast<uint8_t*>(p));
+}
+
+Bitmap::Bitmap(const Bitmap& o) : Bitmap(o.width_, o.height_, o.format_, o.space_) {
+    if (data_) std::memcpy(data_.get(), o.data_.get(), byteCount());
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& o) {
+    if (this != &o) *this = Bitmap(o);
+    return *this;
+}
+
+bool Bitmap::isOpaque() const {
+    if (format_ != PixelFormat::RGBA8Premultiplied) return true;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* p = row(y);
+        unsigned all = 255;
+        for (int x = 0; x < width_; ++x) all &= p[4 * x + 3];
+        if (all != 255) return false;
+    }
+    return true;
+}
+
+Bitmap Bitmap::toRGBA() const {
+    if (format_ == PixelFormat::RGBA8Premultiplied) return *this;
+    Bitmap out(width_, height_, PixelFormat::RGBA8Premultiplied,
+               space_ == ColorSpace::DeviceCMYK ? ColorSpace::DeviceRGB : space_);
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* s = row(y);
+        uint8_t* d = out.row(y);
+        for (int x = 0; x < width_; ++x, d += 4) {
+            if (format_ == PixelFormat::RGB8) {
+                d[0] = s[3 * x], d[1] = s[3 * x + 1], d[2] = s[3 * x + 2];
+            } else {
+                unsigned k = 255 - s[4 * x + 3];
+                for (int c = 0; c < 3; ++c) d[c] = uint8_t(((255 - s[4 * x + c]) * k + 127) / 255);
+            }
+            d[3] = 255;
+        }
+    }
+    return out;
+}
+
+Bitmap Bitmap::toRGB(uint8_t background) const {
+    if (format_ == PixelFormat::RGB8) return *this;
+    Bitmap rgba = toRGBA();
+    Bitmap out(width_, height_, PixelFormat::RGB8, rgba.colorSpace());
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* s = rgba.row(y);
+        uint8_t* d = out.row(y);
+        for (int x = 0; x < width_; ++x) {
+            unsigned inv = 255 - s[4 * x + 3];
+            for (int c = 0; c < 3; ++c) d[3 * x + c] = uint8_t(s[4 * x + c] + (background * inv + 127) / 255);
+        }
+    }
+    return out;
+}
+
+bool Bitmap::operator==(const Bitmap& o) const {
+    if (width_ != o.width_ || height_ != o.height_ || format_ != o.format_) return false;
+    size_t rowBytes = size_t(width_) * bytesPerPixel(format_);
+    for (int y = 0; y < height_; ++y)
+        if (std::memcmp(row(y), o.row(y), rowBytes) != 0) return false;
+    return true;
+}
+
+} // namespace duet

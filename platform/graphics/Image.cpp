@@ -1,0 +1,142 @@
+#include "platform/graphics/Image.h"
+
+#include "platform/base/Bundle.h"
+#include "platform/graphics/ImageCodec.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+namespace duet {
+
+bool swapsAxes(ImageOrientation o) {
+    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
+           o == ImageOrientation::RightMirrored;
+}
+
+bool isInfinite(const Rect& extent) {
+    return !std::isfinite(extent.width()) || !std::isfinite(extent.height()) ||
+           extent.width() >= std::numeric_limits<double>::max() / 4;
+}
+
+namespace {
+
+// Where the upright pixel (X, Y) comes from in the stored pixels of size w x h.
+inline void storedCoordinate(ImageOrientation o, int X, int Y, int w, int h, int& x, int& y) {
+    switch (o) {
+    case ImageOrientation::Up: x = X, y = Y; break;
+    case ImageOrientation::UpMirrored: x = w - 1 - X, y = Y; break;
+    case ImageOrientation::Down: x = w - 1 - X, y = h - 1 - Y; break;
+    case ImageOrientation::DownMirrored: x = X, y = h - 1 - Y; break;
+    case ImageOrientation::Right: x = Y, y = h - 1 - X; break;
+    case ImageOrientation::Left: x = w - 1 - Y, y = X; break;
+    case ImageOrientation::LeftMirrored: x = Y, y = X; break;
+    case ImageOrientation::RightMirrored: x = w - 1 - Y, y = h - 1 - X; break;
+    }
+}
+
+} // namespace
+
+Bitmap applyOrientation(const Bitmap& stored, ImageOrientation o) {
+    if (o == ImageOrientation::Up || stored.isEmpty()) return stored;
+    int w = stored.width(), h = stored.height();
+    int W = swapsAxes(o) ? h : w, H = swapsAxes(o) ? w : h;
+    int bpp = bytesPerPixel(stored.format());
+    Bitmap out(W, H, stored.format(), stored.colorSpace());
+    for (int Y = 0; Y < H; ++Y) {
+        uint8_t* d = out.row(Y);
+        for (int X = 0; X < W; ++X) {
+            int x = X, y = Y;
+            storedCoordinate(o, X, Y, w, h, x, y);
+            std::memcpy(d + size_t(X) * bpp, stored.row(y) + size_t(x) * bpp, bpp);
+        }
+    }
+    return out;
+}
+
+Image::Image(std::shared_ptr<const Bitmap> pixels, std::shared_ptr<const ImageSource> source, double scale,
+             ImageOrientation o)
+    : source_(std::move(source)), scale_(scale > 0 ? scale : 1.0), orientation_(o), pixels_(std::move(pixels)) {}
+
+ImagePtr Image::make(Bitmap pixels, double scale, ImageOrientation o) {
+    return make(std::make_shared<const Bitmap>(std::move(pixels)), scale, o);
+}
+
+ImagePtr Image::make(std::shared_ptr<const Bitmap> pixels, double scale, ImageOrientation o) {
+    if (!pixels) return nullptr;
+    return std::make_shared<const Image>(std::move(pixels), nullptr, scale, o);
+}
+
+ImagePtr Image::lazy(std::shared_ptr<const ImageSource> source, double scale, ImageOrientation o) {
+    if (!source) return nullptr;
+    return std::make_shared<const Image>(nullptr, std::move(source), scale, o);
+}
+
+ImagePtr Image::named(const std::string& name) {
+    static std::mutex mutex;
+    static std::map<std::string, ImagePtr> cache;
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+
+    std::optional<std::filesystem::path> path;
+    if (std::filesystem::path(name).has_extension()) path = Bundle::main().pathForResource(name, "");
+    for (const char* ext : {"png", "jpg", "jpeg", "tif", "tiff"}) {
+        if (path) break;
+        path = Bundle::main().pathForResource(name, ext);
+    }
+    if (!path) return nullptr;
+    auto image = fromFile(*path);
+    if (!image) return nullptr;
+    cache[name] = image.value();
+    return image.value();
+}
+
+Result<ImagePtr> Image::fromFile(const std::filesystem::path& path) {
+    auto decoded = decodeImageFile(path);
+    if (!decoded) return decoded.error();
+    return make(std::move(decoded->bitmap), 1.0, decoded->orientation);
+}
+
+int Image::pixelWidth() const {
+    if (pixels_) return pixels_->width();
+    Rect e = source_->extent();
+    return isInfinite(e) ? 0 : int(std::lround(e.width()));
+}
+
+int Image::pixelHeight() const {
+    if (pixels_) return pixels_->height();
+    Rect e = source_->extent();
+    return isInfinite(e) ? 0 : int(std::lround(e.height()));
+}
+
+Size Image::size() const {
+    double w = pixelWidth() / scale_, h = pixelHeight() / scale_;
+    return swapsAxes(orientation_) ? Size{h, w} : Size{w, h};
+}
+
+std::shared_ptr<const Bitmap> Image::bitmap() const {
+    std::lock_guard lock(mutex_);
+    if (pixels_ || renderTried_ || !source_) return pixels_;
+    renderTried_ = true;
+    Rect e = source_->extent();
+    if (isInfinite(e) || e.isEmpty()) return nullptr;
+    if (auto rendered = source_->render(e.integral())) pixels_ = std::make_shared<const Bitmap>(std::move(*rendered));
+    return pixels_;
+}
+
+std::shared_ptr<const Bitmap> Image::uprightBitmap() const {
+    auto stored = bitmap();
+    if (!stored || orientation_ == ImageOrientation::Up) return stored;
+    std::lock_guard lock(mutex_);
+    if (!upright_) upright_ = std::make_shared<const Bitmap>(applyOrientation(*stored, orientation_));
+    return upright_;
+}
+
+ImagePtr Image::withScale(double scale, ImageOrientation o) const {
+    if (source_ && !pixels_) return lazy(source_, scale, o);
+    auto pixels = bitmap();
+    return make(pixels, scale, o);
+}
+
+} // namespace duet

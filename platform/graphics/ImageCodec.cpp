@@ -1,0 +1,93 @@
+#include "platform/graphics/ImageCodec.h"
+
+#include "platform/base/Files.h"
+#include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/PngCodec.h"
+#include "platform/graphics/TiffCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace duet {
+
+namespace {
+
+bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+bool isTiff(std::span<const uint8_t> bytes) {
+    // Classic TIFF (42) and BigTIFF (43), which libtiff reads as well, in both byte orders.
+    return startsWith(bytes, {'I', 'I', 42, 0}) || startsWith(bytes, {'M', 'M', 0, 42}) ||
+           startsWith(bytes, {'I', 'I', 43, 0}) || startsWith(bytes, {'M', 'M', 0, 43});
+}
+
+std::string lowercaseExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
+}
+
+} // namespace
+
+std::optional<ImageFileType> sniffImageType(std::span<const uint8_t> bytes) {
+    if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) return ImageFileType::JPEG;
+    if (startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return ImageFileType::PNG;
+    if (isTiff(bytes)) return ImageFileType::TIFF;
+    return std::nullopt;
+}
+
+std::optional<ImageFileType> imageTypeForPath(const std::filesystem::path& path) {
+    std::string extension = lowercaseExtension(path);
+    if (extension == ".jpg" || extension == ".jpeg") return ImageFileType::JPEG;
+    if (extension == ".png") return ImageFileType::PNG;
+    if (extension == ".tif" || extension == ".tiff") return ImageFileType::TIFF;
+    return std::nullopt;
+}
+
+Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes, const DecodeOptions& options) {
+    if (bytes.empty()) return codecError(kImageCodecEmpty, "the picture data is empty");
+    auto type = sniffImageType(bytes);
+    if (!type) return codecError(kImageCodecUnknownFormat, "the data is not a JPEG, PNG or TIFF");
+    switch (*type) {
+    case ImageFileType::JPEG:
+        return decodeJPEG(bytes, options);
+    case ImageFileType::PNG:
+        return decodePNG(bytes, options);
+    case ImageFileType::TIFF:
+        return decodeTIFF(bytes, options);
+    }
+    return codecError(kImageCodecUnknownFormat, "the data is not a JPEG, PNG or TIFF");
+}
+
+Result<DecodedImage> decodeImageFile(const std::filesystem::path& path,
+                                     const DecodeOptions& options) {
+    auto bytes = readFile(path);
+    if (!bytes) return bytes.error();
+    return decodeImage(*bytes, options);
+}
+
+Result<std::vector<uint8_t>> encodeImage(const Bitmap& bitmap, ImageFileType type, double quality) {
+    switch (type) {
+    case ImageFileType::JPEG:
+        return encodeJPEG(bitmap, quality);
+    case ImageFileType::PNG:
+        return encodePNG(bitmap);
+    case ImageFileType::TIFF:
+        return encodeTIFF(bitmap);
+    }
+    return codecError(kImageCodecEncodeFailed, "unknown picture file type");
+}
+
+Status writeImageFile(const Bitmap& bitmap, const std::filesystem::path& path, ImageFileType type,
+                      double quality) {
+    auto bytes = encodeImage(bitmap, type, quality);
+    if (!bytes) return bytes.error();
+    return writeFileAtomically(path, *bytes);
+}
+
+} // namespace duet

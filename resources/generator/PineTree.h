@@ -1,0 +1,23 @@
+#pragma once
+
+#include "resources/generator/CoverageMask.h"
+
+#include <cstdint>
+
+namespace duet::resgen {
+
+// The silhouette of a spruce: a narrow spire widening downwards in drooping tiers of
+// branches, with ragged edges, on a short trunk.
+class PineTree {
+public:
+    // x: trunk centre; baseY: where the trunk meets the ground; height: to the tip. Pixels.
+    PineTree(float x, float baseY, float height, uint32_t seed);
+
+    void stamp(CoverageMask& mask) const;
+
+private:
+    float x_, baseY_, height_;
+    uint32_t seed_;
+};
+
+} // namespace duet::resgen

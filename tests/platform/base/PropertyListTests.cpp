@@ -1,0 +1,137 @@
+#include "TempDir.h"
+#include "platform/base/Base64.h"
+#include "platform/base/PropertyList.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+#include <string>
+#include <vector>
+
+namespace duet {
+namespace {
+
+const char* const sampleXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>name</key><string>Blend &amp; Share</string>
+    <key>count</key><integer>42</integer>
+    <key>offset</key><integer>-7</integer>
+    <key>ratio</key><real>0.5</real>
+    <key>enabled</key><true/>
+    <key>hidden</key><false/>
+    <key>created</key><date>2020-02-29T12:34:56Z</date>
+    <key>epoch</key><date>2001-01-01T00:00:00Z</date>
+    <key>thumbnail</key><data>SGVsbG8=</data>
+    <key>looks</key>
+    <array>
+        <string>Mono</string>
+        <dict><key>strength</key><real>1.5</real></dict>
+        <array/>
+    </array>
+</dict>
+</plist>
+)";
+
+const nlohmann::json sampleJson = {
+    {"name", "Blend & Share"},
+    {"count", 42},
+    {"offset", -7},
+    {"ratio", 0.5},
+    {"enabled", true},
+    {"hidden", false},
+    {"created", "2020-02-29T12:34:56Z"},
+    {"epoch", "2001-01-01T00:00:00Z"},
+    {"thumbnail", "SGVsbG8="},
+    {"looks", {"Mono", {{"strength", 1.5}}, nlohmann::json::array()}},
+};
+
+std::span<const uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// The binary form of a plist built with libplist, so the test needs no stored fixture.
+std::vector<uint8_t> toBinary(plist_t root) {
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    std::vector<uint8_t> bytes(bin, bin + length);
+    plist_to_bin_free(bin);
+    plist_free(root);
+    return bytes;
+}
+
+TEST(PropertyListTest, ParsesXml) {
+    auto parsed = parsePropertyList(bytesOf(sampleXml));
+    ASSERT_TRUE(parsed) << parsed.error().toString();
+    EXPECT_EQ(*parsed, sampleJson);
+}
+
+TEST(PropertyListTest, ParsesTheBinaryFormOfTheSameList) {
+    plist_t root = nullptr;
+    plist_from_xml(sampleXml, uint32_t(std::string(sampleXml).size()), &root);
+    ASSERT_NE(root, nullptr);
+    auto binary = toBinary(root);
+    ASSERT_EQ(std::string(binary.begin(), binary.begin() + 6), "bplist");
+
+    auto parsed = parsePropertyList(binary);
+    ASSERT_TRUE(parsed) << parsed.error().toString();
+    EXPECT_EQ(*parsed, sampleJson);
+}
+
+TEST(PropertyListTest, DatesKeepMicrosecondsAndDatesBeforeTheReferenceDate) {
+    plist_t root = plist_new_array();
+    plist_array_append_item(root, plist_new_date(0, 500000));
+    plist_array_append_item(root, plist_new_date(-86400, 0));
+    auto parsed = parsePropertyList(toBinary(root));
+    ASSERT_TRUE(parsed) << parsed.error().toString();
+    EXPECT_EQ(*parsed, (nlohmann::json{"2001-01-01T00:00:00.500000Z", "2000-12-31T00:00:00Z"}));
+}
+
+TEST(PropertyListTest, ReadsFromAFile) {
+    test::TempDir dir;
+    std::ofstream(dir / "Looks.plist") << sampleXml;
+    auto read = readPropertyList(dir / "Looks.plist");
+    ASSERT_TRUE(read) << read.error().toString();
+    EXPECT_EQ(*read, sampleJson);
+
+    auto missing = readPropertyList(dir / "Missing.plist");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().domain, "PropertyList");
+    EXPECT_EQ(missing.error().code, PropertyListUnreadable);
+}
+
+class PropertyListMalformedTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(PropertyListMalformedTest, IsAnErrorNotACrash) {
+    auto parsed = parsePropertyList(bytesOf(GetParam()));
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().domain, "PropertyList");
+    EXPECT_EQ(parsed.error().code, PropertyListMalformed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PropertyListMalformedTest,
+    testing::Values(std::string(""), std::string("hello, world"), std::string("{\"json\": true}"),
+                    std::string("bplist00"), std::string("bplist00\x08\x09garbage-after-the-magic"),
+                    std::string("<plist version=\"1.0\"><dict><key>a</key>"),
+                    std::string("<plist version=\"1.0\"><integer>12</string></plist>")));
+
+TEST(Base64Test, EncodesTheStandardVectors) {
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                           {"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
+                                                           {"foobar", "Zm9vYmFy"}};
+    for (auto [plain, encoded] : vectors)
+        EXPECT_EQ(base64Encode(bytesOf(plain)), encoded) << plain;
+    const uint8_t high[] = {0xff, 0xfe, 0xfd};
+    EXPECT_EQ(base64Encode(high), "//79");
+}
+
+} // namespace
+} // namespace duet

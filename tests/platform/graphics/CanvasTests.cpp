@@ -1,0 +1,173 @@
+#include "platform/graphics/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace duet {
+namespace {
+
+Bitmap solid(int w, int h, std::array<uint8_t, 4> px) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) std::copy(px.begin(), px.end(), b.row(y) + 4 * x);
+    return b;
+}
+
+std::array<int, 4> at(const Canvas& c, int x, int y) {
+    const uint8_t* p = c.bitmap().row(y) + 4 * x;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// A picture whose pixel (x, y) encodes its own position, to see where pixels land.
+ImagePtr positions(int w, int h) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = b.row(y) + 4 * x;
+            p[0] = uint8_t(x * 10), p[1] = uint8_t(y * 10), p[2] = 0, p[3] = 255;
+        }
+    return Image::make(std::move(b));
+}
+
+TEST(Canvas, PixelSizeIsPointsTimesScale) {
+    Canvas c(Size{300, 400}, 3.0);
+    EXPECT_EQ(c.pixelWidth(), 900);
+    EXPECT_EQ(c.pixelHeight(), 1200);
+    auto image = c.makeImage();
+    EXPECT_EQ(image->size(), (Size{300, 400}));
+    EXPECT_EQ(image->scale(), 3.0);
+    Canvas opaque(Size{2, 2}, 1.0, true);
+    EXPECT_EQ(at(opaque, 1, 1), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST(Canvas, OneToOneDrawCopiesPixelsExactly) {
+    auto picture = positions(7, 5);
+    Canvas c(Size{7, 5}, 1.0);
+    c.drawImage(*picture, Rect(0, 0, 7, 5));
+    EXPECT_EQ(c.bitmap(), *picture->bitmap());
+}
+
+TEST(Canvas, ScaledSolidPictureStaysSolidAndEdgesAreAntialiased) {
+    auto red = Image::make(solid(3, 3, {255, 0, 0, 255}));
+    Canvas c(Size{10, 10}, 2.0); // 20 x 20 pixels
+    c.drawImage(*red, Rect(1.25, 1.25, 5, 5)); // device 2.5 ... 12.5
+    EXPECT_EQ(at(c, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(at(c, 0, 5)[3], 0);
+    EXPECT_NEAR(at(c, 2, 5)[3], 128, 1) << "half-covered edge pixel";
+    EXPECT_NEAR(at(c, 2, 2)[3], 64, 1) << "quarter-covered corner pixel";
+    EXPECT_EQ(at(c, 13, 5)[3], 0);
+}
+
+TEST(Canvas, ShrinkingAveragesInsteadOfAliasing) {
+    // A one-pixel checkerboard shrunk eight times is an even grey, whatever the phase.
+    Bitmap checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t v = (x + y) % 2 ? 255 : 0;
+            uint8_t* p = checker.row(y) + 4 * x;
+            p[0] = p[1] = p[2] = v, p[3] = 255;
+        }
+    Canvas c(Size{8, 8}, 1.0);
+    c.drawImage(*Image::make(std::move(checker)), Rect(0, 0, 8, 8));
+    for (int y = 1; y < 7; ++y)
+        for (int x = 1; x < 7; ++x) EXPECT_NEAR(at(c, x, y)[0], 128, 3) << x << "," << y;
+}
+
+TEST(Canvas, QuarterTurnMapsPixelsExactly) {
+    auto picture = positions(4, 2);
+    Canvas c(Size{2, 4}, 1.0);
+    // Turn a quarter clockwise about the origin, then move it back into view.
+    c.translateBy(2, 0);
+    c.rotateBy(M_PI / 2);
+    c.drawImage(*picture, Rect(0, 0, 4, 2));
+    // Source (x, y) lands at device (1 - y, x).
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            auto p = at(c, 1 - y, x);
+            EXPECT_EQ(p[0], x * 10);
+            EXPECT_EQ(p[1], y * 10);
+            EXPECT_EQ(p[3], 255);
+        }
+}
+
+TEST(Canvas, ClipToMaskUsesTheMaskAlphaStretchedOverTheRect) {
+    Bitmap mask(2, 1);
+    mask.row(0)[3] = 255; // left half lets through, right half does not
+    Canvas c(Size{4, 2}, 1.0);
+    c.clipToMask(*Image::make(std::move(mask)), Rect(0, 0, 4, 2));
+    c.fillRect(Rect(0, 0, 4, 2), Color{0, 0, 1, 1});
+    EXPECT_EQ(at(c, 0, 0), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(at(c, 3, 1)[3], 0);
+}
+
+TEST(Canvas, ClipOutsideTheMaskRectDrawsNothing) {
+    Canvas c(Size{4, 4}, 1.0);
+    c.clipToMask(*Image::make(solid(1, 1, {255, 255, 255, 255})), Rect(0, 0, 2, 2));
+    c.fillRect(Rect(0, 0, 4, 4), Color::white());
+    EXPECT_EQ(at(c, 1, 1)[3], 255);
+    EXPECT_EQ(at(c, 2, 2)[3], 0);
+    EXPECT_EQ(at(c, 3, 0)[3], 0);
+}
+
+TEST(Canvas, FillSaturatesComponentsAboveOne) {
+    Canvas c(Size{1, 1}, 1.0);
+    c.fillRect(Rect(0, 0, 1, 1), Color{277 / 255.0, 150 / 255.0, 149 / 255.0, 1});
+    EXPECT_EQ(at(c, 0, 0), (std::array<int, 4>{255, 150, 149, 255}));
+}
+
+TEST(Canvas, StrokesCoverTheirWidthOnce) {
+    Canvas c(Size{20, 20}, 1.0);
+    c.setStrokeColor(Color{0, 1, 0, 0.5});
+    c.setLineWidth(2);
+    c.strokeRect(Rect(5, 5, 10, 10)); // covers 4...6 and 14...16
+    EXPECT_EQ(at(c, 4, 4), (std::array<int, 4>{0, 128, 0, 128})) << "corners are not covered twice";
+    EXPECT_EQ(at(c, 10, 5)[3], 128);
+    EXPECT_EQ(at(c, 10, 10)[3], 0);
+    EXPECT_EQ(at(c, 3, 10)[3], 0);
+
+    Canvas l(Size{10, 10}, 1.0);
+    l.setStrokeColor(Color::black());
+    l.setLineWidth(1);
+    l.strokeLine({0, 5}, {10, 5}); // centred on y = 5: half of rows 4 and 5
+    EXPECT_NEAR(at(l, 3, 4)[3], 128, 1);
+    EXPECT_NEAR(at(l, 3, 5)[3], 128, 1);
+    EXPECT_EQ(at(l, 3, 6)[3], 0);
+}
+
+TEST(Canvas, SaveAndRestoreScopeTheState) {
+    Canvas c(Size{4, 1}, 1.0);
+    c.saveState();
+    c.setAlpha(0.5);
+    c.translateBy(2, 0);
+    c.clipToRect(Rect(0, 0, 1, 1));
+    c.restoreState();
+    c.fillRect(Rect(0, 0, 4, 1), Color::white());
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(at(c, x, 0)[3], 255);
+}
+
+TEST(Canvas, GroupDrawnWithAlphaFadesAsOne) {
+    Canvas c(Size{2, 1}, 1.0);
+    Canvas group = c.makeOffscreen();
+    group.fillRect(Rect(0, 0, 2, 1), Color{1, 0, 0, 1});
+    group.fillRect(Rect(0, 0, 1, 1), Color{0, 0, 1, 1}); // overlaps the red
+    c.setAlpha(0.5);
+    c.drawCanvas(group);
+    EXPECT_EQ(at(c, 0, 0), (std::array<int, 4>{0, 0, 128, 128})) << "no red shows through the blue";
+    EXPECT_EQ(at(c, 1, 0), (std::array<int, 4>{128, 0, 0, 128}));
+}
+
+TEST(Canvas, DrawsTheOrientedPictureUpright) {
+    auto stored = positions(3, 2);
+    auto turned = Image::make(stored->bitmap(), 1.0, ImageOrientation::Right);
+    EXPECT_EQ(turned->size(), (Size{2, 3}));
+    Canvas c(turned->size(), 1.0);
+    c.drawImage(*turned, Rect(0, 0, 2, 3));
+    // Turned a quarter clockwise: the stored top row becomes the right column.
+    EXPECT_EQ(at(c, 1, 0)[0], 0);
+    EXPECT_EQ(at(c, 1, 2)[0], 20);
+    EXPECT_EQ(at(c, 0, 0)[1], 10);
+}
+
+} // namespace
+} // namespace duet
