@@ -5,7 +5,8 @@
 
 namespace duet::cli {
 
-Arguments::Arguments(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+Arguments::Arguments(const std::vector<std::string>& words,
+                     const std::set<std::string>& valueOptions,
                      const std::set<std::string>& flags) {
     for (size_t i = 0; i < words.size(); ++i) {
         std::string w = words[i] == "-o" ? "--output" : words[i];
@@ -47,7 +48,8 @@ double Arguments::number(const std::string& option, double fallback, double min,
     if (!v) return fallback;
     double x = parseNumber(*v, "--" + option);
     if (x < min || x > max)
-        throw UsageError("--" + option + " must be between " + std::to_string(min) + " and " + std::to_string(max));
+        throw UsageError("--" + option + " must be between " + std::to_string(min) + " and " +
+                         std::to_string(max));
     return x;
 }
 

@@ -25,7 +25,9 @@ public:
     const std::vector<std::string>& positionals() const { return positionals_; }
     // Exactly n positional arguments, or a UsageError naming what is missing.
     void expectPositionals(size_t n, const std::string& names) const;
-    bool has(const std::string& option) const { return values_.count(option) || flags_.count(option); }
+    bool has(const std::string& option) const {
+        return values_.count(option) || flags_.count(option);
+    }
     std::optional<std::string> value(const std::string& option) const;
     std::string required(const std::string& option) const;
     double number(const std::string& option, double fallback, double min, double max) const;

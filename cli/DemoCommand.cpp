@@ -34,7 +34,8 @@ const DemoShot kShots[] = {
 int runDemo(const std::vector<std::string>& words) {
     Arguments args(words, {"output", "device"});
     args.expectPositionals(0, "");
-    std::filesystem::path dir = args.value("output").value_or((Files::documents() / "demo").string());
+    std::filesystem::path dir =
+        args.value("output").value_or((Files::documents() / "demo").string());
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw Failure("cannot create " + dir.string() + ": " + ec.message());

@@ -16,7 +16,8 @@ std::optional<int> rowOption(const Arguments& args, const std::string& name) {
 } // namespace
 
 int runPhoto(const std::vector<std::string>& words) {
-    Arguments args(words, {"device", "bg-row", "bg-alpha", "fg-row", "fg-alpha", "zoom", "move", "output", "quality"});
+    Arguments args(words, {"device", "bg-row", "bg-alpha", "fg-row", "fg-alpha", "zoom", "move",
+                           "output", "quality"});
     args.expectPositionals(2, "BACKGROUND and FOREGROUND photos");
     PhotoJob job;
     if (auto name = args.value("device")) {

@@ -10,9 +10,11 @@ namespace {
 
 // The editor's slider: a blend row renders the layer's photo over itself at the slider
 // value, and the same value becomes the layer's opacity.
-void applySlider(Layer& layer, const ImagePtr& photo, std::optional<int> row, double alpha, double scale) {
+void applySlider(Layer& layer, const ImagePtr& photo, std::optional<int> row, double alpha,
+                 double scale) {
     if (row) {
-        if (auto blended = BlendFilter().blendImage(photo, photo, *row, alpha, scale)) layer.setImage(blended);
+        if (auto blended = BlendFilter().blendImage(photo, photo, *row, alpha, scale))
+            layer.setImage(blended);
     }
     layer.setOpacity(alpha);
 }

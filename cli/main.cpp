@@ -12,7 +12,8 @@ const std::vector<Command>& commands() {
         {"composite",
          "composite BASE TOP --mode MODE [--alpha A] -o OUT [--quality Q]\n"
          "    Draws BASE, then TOP stretched over it in MODE at opacity A (default 1).\n"
-         "    MODE: normal multiply screen overlay darken lighten color-dodge color-burn soft-light\n"
+         "    MODE: normal multiply screen overlay darken lighten color-dodge color-burn "
+         "soft-light\n"
          "          hard-light difference exclusion hue saturation color luminosity plus-lighter\n"
          "          plus-darker source-in",
          runComposite},
@@ -39,11 +40,13 @@ const std::vector<Command>& commands() {
 namespace {
 
 void printHelp(std::FILE* to) {
-    std::fprintf(to, "usage: duet-cli COMMAND [ARGS]\n\n"
-                     "Output pictures take their format from the extension of -o: .png, .jpg/.jpeg or\n"
-                     ".tif/.tiff; --quality Q (0 to 1, default 0.92) is for JPEG.\n\n"
-                     "Commands:\n");
-    for (const auto& c : commands()) std::fprintf(to, "  %s\n\n", c.usage.c_str());
+    std::fprintf(to,
+                 "usage: duet-cli COMMAND [ARGS]\n\n"
+                 "Output pictures take their format from the extension of -o: .png, .jpg/.jpeg or\n"
+                 ".tif/.tiff; --quality Q (0 to 1, default 0.92) is for JPEG.\n\n"
+                 "Commands:\n");
+    for (const auto& c : commands())
+        std::fprintf(to, "  %s\n\n", c.usage.c_str());
 }
 
 bool wantsHelp(const std::vector<std::string>& words) {
@@ -72,7 +75,8 @@ int run(int argc, char** argv) {
         try {
             return c.run(rest);
         } catch (const UsageError& e) {
-            std::fprintf(stderr, "duet-cli %s: %s\nusage: duet-cli %s\n", c.name.c_str(), e.what(), c.usage.c_str());
+            std::fprintf(stderr, "duet-cli %s: %s\nusage: duet-cli %s\n", c.name.c_str(), e.what(),
+                         c.usage.c_str());
             return 2;
         } catch (const Failure& e) {
             std::fprintf(stderr, "duet-cli %s: %s\n", c.name.c_str(), e.what());

@@ -8,22 +8,28 @@
 namespace duet {
 
 BlendFilter::BlendFilter()
-    : blendName{"ORIGINAL", "MULTIPLY",  "SCREEN",     "OVERLAY",  "DARKEN",  "LIGHTEN",
-                "HUE",      "COLORBURN", "SOFTLIGHT",  "HARDLIGHT", "EXCLUSIVE", "SATURATION",
-                "COLOR",    "LUMINOSITY", "DODGE",     "LIGHTER",  "DARKER",  "SOURCEIN"},
-      blendMethod{BlendMode::Normal,     BlendMode::Multiply,  BlendMode::Screen,     BlendMode::Overlay,
-                  BlendMode::Darken,     BlendMode::Lighten,   BlendMode::Hue,        BlendMode::ColorBurn,
-                  BlendMode::SoftLight,  BlendMode::HardLight, BlendMode::Exclusion,  BlendMode::Saturation,
-                  BlendMode::Color,      BlendMode::Luminosity, BlendMode::ColorDodge, BlendMode::PlusLighter,
-                  BlendMode::PlusDarker, BlendMode::SourceIn} {}
+    : blendName{"ORIGINAL", "MULTIPLY",   "SCREEN",    "OVERLAY",   "DARKEN",    "LIGHTEN",
+                "HUE",      "COLORBURN",  "SOFTLIGHT", "HARDLIGHT", "EXCLUSIVE", "SATURATION",
+                "COLOR",    "LUMINOSITY", "DODGE",     "LIGHTER",   "DARKER",    "SOURCEIN"},
+      blendMethod{BlendMode::Normal,      BlendMode::Multiply,   BlendMode::Screen,
+                  BlendMode::Overlay,     BlendMode::Darken,     BlendMode::Lighten,
+                  BlendMode::Hue,         BlendMode::ColorBurn,  BlendMode::SoftLight,
+                  BlendMode::HardLight,   BlendMode::Exclusion,  BlendMode::Saturation,
+                  BlendMode::Color,       BlendMode::Luminosity, BlendMode::ColorDodge,
+                  BlendMode::PlusLighter, BlendMode::PlusDarker, BlendMode::SourceIn} {}
 
 std::optional<Color> BlendFilter::tintColor(int index) {
     switch (index) {
-    case 4: return Color{209 / 255.0, 96 / 255.0, 20 / 255.0, 1.0};
-    case 5: return Color{277 / 255.0, 150 / 255.0, 149 / 255.0, 1.0};
-    case 12: return Color{84 / 255.0, 13 / 255.0, 110 / 255.0, 0.6};
-    case 13: return Color{251 / 255.0, 251 / 255.0, 242 / 255.0, 1.0};
-    default: return std::nullopt;
+    case 4:
+        return Color{209 / 255.0, 96 / 255.0, 20 / 255.0, 1.0};
+    case 5:
+        return Color{277 / 255.0, 150 / 255.0, 149 / 255.0, 1.0};
+    case 12:
+        return Color{84 / 255.0, 13 / 255.0, 110 / 255.0, 0.6};
+    case 13:
+        return Color{251 / 255.0, 251 / 255.0, 242 / 255.0, 1.0};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -45,7 +51,8 @@ ImagePtr BlendFilter::blendImage(const ImagePtr& base, const ImagePtr& top, int 
     return canvas.makeImage();
 }
 
-ImagePtr BlendFilter::blendImage(const ImagePtr& base, const ImagePtr& top, int index, double alpha) const {
+ImagePtr BlendFilter::blendImage(const ImagePtr& base, const ImagePtr& top, int index,
+                                 double alpha) const {
     return blendImage(base, top, index, alpha, DeviceProfile::current().scale);
 }
 

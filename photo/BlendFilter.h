@@ -25,7 +25,8 @@ public:
     // Draws base (or its tint, for the tinted rows) and then top over it in the row's blend
     // mode at opacity alpha, on a canvas of base's size in points at the given scale.
     // Nothing for a row outside 0...17 or a base without pixels.
-    ImagePtr blendImage(const ImagePtr& base, const ImagePtr& top, int index, double alpha, double scale) const;
+    ImagePtr blendImage(const ImagePtr& base, const ImagePtr& top, int index, double alpha,
+                        double scale) const;
     // The same at the current device's screen scale.
     ImagePtr blendImage(const ImagePtr& base, const ImagePtr& top, int index, double alpha) const;
 

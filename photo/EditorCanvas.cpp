@@ -3,11 +3,14 @@
 namespace duet {
 
 namespace {
-constexpr double kTopInset = 89;     // the navigation bar above the canvas
-constexpr double kToolsHeight = 370; // the bar, the tool list and the slider below it, with the top inset
+constexpr double kTopInset = 89; // the navigation bar above the canvas
+constexpr double kToolsHeight =
+    370; // the bar, the tool list and the slider below it, with the top inset
 } // namespace
 
-Rect EditorCanvas::boundingRect(Size root) { return {0, kTopInset, root.width, root.height - kToolsHeight}; }
+Rect EditorCanvas::boundingRect(Size root) {
+    return {0, kTopInset, root.width, root.height - kToolsHeight};
+}
 
 EditorCanvas::EditorCanvas(Size rootViewSize, ImagePtr photo0, ImagePtr photo1) {
     rootView = Layer::make(Rect(0, 0, rootViewSize.width, rootViewSize.height));
@@ -26,7 +29,9 @@ EditorCanvas::EditorCanvas(Size rootViewSize, ImagePtr photo0, ImagePtr photo1) 
 }
 
 void EditorCanvas::handlePinch(PinchGesture& gesture) {
-    if (gesture.state != PinchGesture::State::Began && gesture.state != PinchGesture::State::Changed) return;
+    if (gesture.state != PinchGesture::State::Began &&
+        gesture.state != PinchGesture::State::Changed)
+        return;
     Size bounds = frontImgview->boundsSize();
     if (bounds.width <= 0) return;
     double s = frontImgview->frame().width() / bounds.width * gesture.scale;
@@ -40,6 +45,8 @@ void EditorCanvas::handlePan(PanGesture& gesture) {
     gesture.translation = {};
 }
 
-ImagePtr EditorCanvas::capture(double scale) const { return BackimgView->snapshot(scale); }
+ImagePtr EditorCanvas::capture(double scale) const {
+    return BackimgView->snapshot(scale);
+}
 
 } // namespace duet

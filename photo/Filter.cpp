@@ -19,7 +19,8 @@ Filter::Filter()
                    "CIGaussianBlur",
                    "CICMYKHalftone",
                    "CICrystallize"},
-      filterName{"ORIGINAL", "SEPIA", "COMPONENT", "CHROME",  "FADE",      "INSTANT",  "MONO",     "NOIR",
-                 "PROCESS",  "TONAL", "TRANSFER",  "MEDIAN",  "TONECURVE", "GAUSSIAN", "HALFTONE", "CRYSTALIZE"} {}
+      filterName{"ORIGINAL",  "SEPIA",    "COMPONENT", "CHROME",    "FADE",     "INSTANT",
+                 "MONO",      "NOIR",     "PROCESS",   "TONAL",     "TRANSFER", "MEDIAN",
+                 "TONECURVE", "GAUSSIAN", "HALFTONE",  "CRYSTALIZE"} {}
 
 } // namespace duet

@@ -16,7 +16,8 @@ public:
 
     // "Photo", "plist" -> <dir>/Photo.plist when it exists. An empty extension takes the
     // name as the whole file name. Names with a path separator or ".." are refused.
-    std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view extension) const;
+    std::optional<std::filesystem::path> pathForResource(std::string_view name,
+                                                         std::string_view extension) const;
     const std::filesystem::path& resourceDirectory() const { return directory_; }
     // For tests and tools that bring their own resources.
     void setResourceDirectory(std::filesystem::path dir) { directory_ = std::move(dir); }

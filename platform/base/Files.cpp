@@ -28,18 +28,24 @@ Error fileError(const fs::path& path, const std::string& what, int err) {
 
 fs::path Files::home() {
     if (const char* h = std::getenv("DUET_HOME"); h && *h) return ensureFolder(h);
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return ensureFolder(fs::path(x) / "duet");
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return ensureFolder(fs::path(x) / "duet");
     const char* u = std::getenv("HOME");
     return ensureFolder(fs::path(u && *u ? u : "/tmp") / ".local/share/duet");
 }
 
-fs::path Files::documents() { return ensureFolder(home() / "Documents"); }
-fs::path Files::temp() { return ensureFolder(home() / "tmp"); }
+fs::path Files::documents() {
+    return ensureFolder(home() / "Documents");
+}
+fs::path Files::temp() {
+    return ensureFolder(home() / "tmp");
+}
 
 Result<std::vector<uint8_t>> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return fileError(path, "cannot open", errno ? errno : ENOENT);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (in.bad()) return fileError(path, "cannot read", errno ? errno : EIO);
     return bytes;
 }
@@ -79,7 +85,8 @@ Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes)
 }
 
 Status writeFileAtomically(const fs::path& path, const std::string& text) {
-    return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return writeFileAtomically(
+        path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 } // namespace duet

@@ -35,8 +35,8 @@ AffineTransform AffineTransform::rotation(double radians) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-    return {a * o.a + b * o.c,       a * o.b + b * o.d,       c * o.a + d * o.c,
-            c * o.b + d * o.d,       tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 AffineTransform AffineTransform::inverted() const {
@@ -65,7 +65,11 @@ static Rect aspectRect(Size aspect, const Rect& bounds, bool fill) {
     return {bounds.midX() - w / 2, bounds.midY() - h / 2, w, h};
 }
 
-Rect aspectFitRect(Size aspectRatio, const Rect& bounds) { return aspectRect(aspectRatio, bounds, false); }
-Rect aspectFillRect(Size aspectRatio, const Rect& bounds) { return aspectRect(aspectRatio, bounds, true); }
+Rect aspectFitRect(Size aspectRatio, const Rect& bounds) {
+    return aspectRect(aspectRatio, bounds, false);
+}
+Rect aspectFillRect(Size aspectRatio, const Rect& bounds) {
+    return aspectRect(aspectRatio, bounds, true);
+}
 
 } // namespace duet

@@ -38,13 +38,17 @@ struct Rect {
     double midY() const { return origin.y + size.height / 2; }
     Point center() const { return {midX(), midY()}; }
     bool isEmpty() const { return size.isEmpty(); }
-    bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
+    bool contains(Point p) const {
+        return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
+    }
 
     Rect intersection(const Rect& other) const;
     Rect unionWith(const Rect& other) const;
     // The smallest rectangle with whole-number edges that holds this one.
     Rect integral() const;
-    Rect insetBy(double dx, double dy) const { return {x() + dx, y() + dy, width() - 2 * dx, height() - 2 * dy}; }
+    Rect insetBy(double dx, double dy) const {
+        return {x() + dx, y() + dy, width() - 2 * dx, height() - 2 * dy};
+    }
     bool operator==(const Rect&) const = default;
 };
 
@@ -61,7 +65,9 @@ struct AffineTransform {
 
     // this, then other.
     AffineTransform concat(const AffineTransform& other) const;
-    AffineTransform translatedBy(double x, double y) const { return translation(x, y).concat(*this); }
+    AffineTransform translatedBy(double x, double y) const {
+        return translation(x, y).concat(*this);
+    }
     AffineTransform scaledBy(double sx, double sy) const { return scale(sx, sy).concat(*this); }
     AffineTransform rotatedBy(double radians) const { return rotation(radians).concat(*this); }
     AffineTransform inverted() const; // identity when not invertible

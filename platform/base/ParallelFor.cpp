@@ -13,8 +13,8 @@ namespace duet {
 
 namespace {
 
-// Set while a thread runs a body, so nested loops stay on that thread: the outer loop
-// already keeps every worker busy, and splitting again would only add overhead.
+// Set while a thread runs a chunk of a split loop, so loops nested in it stay on that thread:
+// the outer loop already keeps every worker busy, and splitting again would only add overhead.
 thread_local bool insideBody = false;
 
 class BodyScope {
@@ -89,7 +89,8 @@ void parallelFor(ThreadPool& pool, int begin, int end, int grain,
     long length = long(end) - begin;
     long chunkLimit = length / std::max(1, grain);
     if (chunkLimit <= 1 || insideBody) {
-        BodyScope scope;
+        // A loop too small to split leaves the workers idle, so loops inside its body may
+        // still split; the flag stays as it was.
         body(begin, end);
         return;
     }

@@ -6,12 +6,17 @@
 
 namespace duet {
 
-int bytesPerPixel(PixelFormat format) { return format == PixelFormat::RGB8 ? 3 : 4; }
+int bytesPerPixel(PixelFormat format) {
+    return format == PixelFormat::RGB8 ? 3 : 4;
+}
 
-void Bitmap::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+void Bitmap::FreeDeleter::operator()(uint8_t* p) const {
+    std::free(p);
+}
 
 Bitmap::Bitmap(int width, int height, PixelFormat format, ColorSpace space)
-    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), format_(format), space_(space) {
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), format_(format),
+      space_(space) {
     if (width_ == 0 || height_ == 0) {
         width_ = height_ = 0;
         return;
@@ -37,7 +42,8 @@ bool Bitmap::isOpaque() const {
     for (int y = 0; y < height_; ++y) {
         const uint8_t* p = row(y);
         unsigned all = 255;
-        for (int x = 0; x < width_; ++x) all &= p[4 * x + 3];
+        for (int x = 0; x < width_; ++x)
+            all &= p[4 * x + 3];
         if (all != 255) return false;
     }
     return true;
@@ -55,7 +61,8 @@ Bitmap Bitmap::toRGBA() const {
                 d[0] = s[3 * x], d[1] = s[3 * x + 1], d[2] = s[3 * x + 2];
             } else {
                 unsigned k = 255 - s[4 * x + 3];
-                for (int c = 0; c < 3; ++c) d[c] = uint8_t(((255 - s[4 * x + c]) * k + 127) / 255);
+                for (int c = 0; c < 3; ++c)
+                    d[c] = uint8_t(((255 - s[4 * x + c]) * k + 127) / 255);
             }
             d[3] = 255;
         }
@@ -72,7 +79,8 @@ Bitmap Bitmap::toRGB(uint8_t background) const {
         uint8_t* d = out.row(y);
         for (int x = 0; x < width_; ++x) {
             unsigned inv = 255 - s[4 * x + 3];
-            for (int c = 0; c < 3; ++c) d[3 * x + c] = uint8_t(s[4 * x + c] + (background * inv + 127) / 255);
+            for (int c = 0; c < 3; ++c)
+                d[3 * x + c] = uint8_t(s[4 * x + c] + (background * inv + 127) / 255);
         }
     }
     return out;

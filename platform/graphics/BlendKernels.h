@@ -14,7 +14,8 @@ namespace duet {
 // reaches the destination in that proportion. Keeping the two apart matters for the modes
 // that are not "source over" (source in, plus darker): a pixel half covered by an edge is
 // halfway between the old destination and the full result.
-void blendRow(BlendMode mode, const uint8_t* src, uint8_t* dst, int n, float opacity, const uint8_t* coverage);
+void blendRow(BlendMode mode, const uint8_t* src, uint8_t* dst, int n, float opacity,
+              const uint8_t* coverage);
 
 // The same with one source colour for the whole row.
 void blendSolidRow(BlendMode mode, const uint8_t rgba[4], uint8_t* dst, int n, float opacity,

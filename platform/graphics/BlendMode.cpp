@@ -10,15 +10,24 @@ struct Entry {
 };
 
 constexpr Entry kNames[] = {
-    {BlendMode::Normal, "normal"},          {BlendMode::Multiply, "multiply"},
-    {BlendMode::Screen, "screen"},          {BlendMode::Overlay, "overlay"},
-    {BlendMode::Darken, "darken"},          {BlendMode::Lighten, "lighten"},
-    {BlendMode::ColorDodge, "color-dodge"}, {BlendMode::ColorBurn, "color-burn"},
-    {BlendMode::SoftLight, "soft-light"},   {BlendMode::HardLight, "hard-light"},
-    {BlendMode::Difference, "difference"},  {BlendMode::Exclusion, "exclusion"},
-    {BlendMode::Hue, "hue"},                {BlendMode::Saturation, "saturation"},
-    {BlendMode::Color, "color"},            {BlendMode::Luminosity, "luminosity"},
-    {BlendMode::SourceIn, "source-in"},     {BlendMode::PlusDarker, "plus-darker"},
+    {BlendMode::Normal, "normal"},
+    {BlendMode::Multiply, "multiply"},
+    {BlendMode::Screen, "screen"},
+    {BlendMode::Overlay, "overlay"},
+    {BlendMode::Darken, "darken"},
+    {BlendMode::Lighten, "lighten"},
+    {BlendMode::ColorDodge, "color-dodge"},
+    {BlendMode::ColorBurn, "color-burn"},
+    {BlendMode::SoftLight, "soft-light"},
+    {BlendMode::HardLight, "hard-light"},
+    {BlendMode::Difference, "difference"},
+    {BlendMode::Exclusion, "exclusion"},
+    {BlendMode::Hue, "hue"},
+    {BlendMode::Saturation, "saturation"},
+    {BlendMode::Color, "color"},
+    {BlendMode::Luminosity, "luminosity"},
+    {BlendMode::SourceIn, "source-in"},
+    {BlendMode::PlusDarker, "plus-darker"},
     {BlendMode::PlusLighter, "plus-lighter"},
 };
 

@@ -32,11 +32,11 @@ enum class BlendMode : int32_t {
 
 // Every mode above, in numeric order.
 inline constexpr BlendMode kAllBlendModes[] = {
-    BlendMode::Normal,     BlendMode::Multiply,   BlendMode::Screen,    BlendMode::Overlay,
-    BlendMode::Darken,     BlendMode::Lighten,    BlendMode::ColorDodge, BlendMode::ColorBurn,
-    BlendMode::SoftLight,  BlendMode::HardLight,  BlendMode::Difference, BlendMode::Exclusion,
-    BlendMode::Hue,        BlendMode::Saturation, BlendMode::Color,      BlendMode::Luminosity,
-    BlendMode::SourceIn,   BlendMode::PlusDarker, BlendMode::PlusLighter,
+    BlendMode::Normal,    BlendMode::Multiply,   BlendMode::Screen,      BlendMode::Overlay,
+    BlendMode::Darken,    BlendMode::Lighten,    BlendMode::ColorDodge,  BlendMode::ColorBurn,
+    BlendMode::SoftLight, BlendMode::HardLight,  BlendMode::Difference,  BlendMode::Exclusion,
+    BlendMode::Hue,       BlendMode::Saturation, BlendMode::Color,       BlendMode::Luminosity,
+    BlendMode::SourceIn,  BlendMode::PlusDarker, BlendMode::PlusLighter,
 };
 
 // Hue, saturation, color and luminosity mix the three channels; the rest work per channel.

@@ -12,10 +12,14 @@ namespace duet {
 
 namespace {
 
-bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-9; }
+bool isWhole(double v) {
+    return std::abs(v - std::round(v)) < 1e-9;
+}
 
 // The map of the unit square onto rect in user space.
-AffineTransform unitToRect(const Rect& r) { return {r.width(), 0, 0, r.height(), r.x(), r.y()}; }
+AffineTransform unitToRect(const Rect& r) {
+    return {r.width(), 0, 0, r.height(), r.x(), r.y()};
+}
 
 // Below this many device pixels per source pixel a turned picture is first shrunk with the
 // separable filter, so that bilinear sampling does not alias.
@@ -25,12 +29,14 @@ constexpr double kMinificationLimit = 0.75;
 
 Canvas::Canvas(Size points, double scale, bool opaque)
     : size_(points), scale_(scale > 0 ? scale : 1.0),
-      bitmap_(int(std::ceil(points.width * scale_ - 1e-9)), int(std::ceil(points.height * scale_ - 1e-9))) {
+      bitmap_(int(std::ceil(points.width * scale_ - 1e-9)),
+              int(std::ceil(points.height * scale_ - 1e-9))) {
     state_.ctm = AffineTransform::scale(scale_, scale_);
     state_.clipBounds = Rect(0, 0, bitmap_.width(), bitmap_.height());
     if (opaque)
         for (int y = 0; y < bitmap_.height(); ++y)
-            for (int x = 0; x < bitmap_.width(); ++x) bitmap_.row(y)[4 * x + 3] = 255;
+            for (int x = 0; x < bitmap_.width(); ++x)
+                bitmap_.row(y)[4 * x + 3] = 255;
 }
 
 Canvas::Canvas(int width, int height, ColorSpace space)
@@ -44,7 +50,9 @@ ImagePtr Canvas::makeImage() const {
     return Image::make(bitmap_, scale_);
 }
 
-void Canvas::saveState() { stack_.push_back(state_); }
+void Canvas::saveState() {
+    stack_.push_back(state_);
+}
 
 void Canvas::restoreState() {
     if (stack_.empty()) return;
@@ -52,7 +60,9 @@ void Canvas::restoreState() {
     stack_.pop_back();
 }
 
-void Canvas::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
+void Canvas::setAlpha(double alpha) {
+    state_.alpha = std::clamp(alpha, 0.0, 1.0);
+}
 
 void Canvas::composite(const Rect& region, const CoverageRow& coverage, const SourceRow* source,
                        const uint8_t* solid) {
@@ -93,26 +103,33 @@ void Canvas::composite(const Rect& region, const CoverageRow& coverage, const So
 
 void Canvas::paintBitmap(const Bitmap& pixels, const AffineTransform& m) {
     if (pixels.isEmpty() || !m.isInvertible()) return;
-    const Bitmap rgba = pixels.format() == PixelFormat::RGBA8Premultiplied ? Bitmap() : pixels.toRGBA();
+    const Bitmap rgba =
+        pixels.format() == PixelFormat::RGBA8Premultiplied ? Bitmap() : pixels.toRGBA();
     const Bitmap& src = rgba.isEmpty() ? pixels : rgba;
     QuadCoverage quad(AffineTransform::scale(src.width(), src.height()).concat(m));
     if (quad.isEmpty()) return;
-    CoverageRow coverage = [&](int y, int x0, int n, uint8_t* out) { return Span(quad.row(y, x0, n, out)); };
+    CoverageRow coverage = [&](int y, int x0, int n, uint8_t* out) {
+        return Span(quad.row(y, x0, n, out));
+    };
     Rect region = quad.deviceBounds().intersection(state_.clipBounds);
     if (region.isEmpty()) return;
 
     if (m.isScaleTranslate()) {
-        if (std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 &&
-            isWhole(m.tx) && isWhole(m.ty)) {
+        if (std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && isWhole(m.tx) &&
+            isWhole(m.ty)) {
             // One source pixel per device pixel: blend straight from the source rows.
             long ox = std::lround(m.tx), oy = std::lround(m.ty);
-            SourceRow rows = [&](int y, int x0, int, uint8_t*) { return src.row(int(y - oy)) + 4 * (x0 - ox); };
+            SourceRow rows = [&](int y, int x0, int, uint8_t*) {
+                return src.row(int(y - oy)) + 4 * (x0 - ox);
+            };
             return composite(region, coverage, &rows, nullptr);
         }
         int bx = int(region.x()), by = int(region.y());
-        Bitmap placed = Resampler::resample(src, {m.a, m.tx}, {m.d, m.ty}, bx, by, int(region.width()),
-                                            int(region.height()));
-        SourceRow rows = [&](int y, int x0, int, uint8_t*) { return placed.row(y - by) + 4 * (x0 - bx); };
+        Bitmap placed = Resampler::resample(src, {m.a, m.tx}, {m.d, m.ty}, bx, by,
+                                            int(region.width()), int(region.height()));
+        SourceRow rows = [&](int y, int x0, int, uint8_t*) {
+            return placed.row(y - by) + 4 * (x0 - bx);
+        };
         return composite(region, coverage, &rows, nullptr);
     }
 
@@ -133,8 +150,8 @@ void Canvas::paintBitmap(const Bitmap& pixels, const AffineTransform& m) {
         double py = y + 0.5;
         for (int i = 0; i < n; ++i) {
             double px = x0 + i + 0.5;
-            sampleBilinear(sampled, float(inv.a * px + inv.c * py + inv.tx), float(inv.b * px + inv.d * py + inv.ty),
-                           scratch + 4 * i);
+            sampleBilinear(sampled, float(inv.a * px + inv.c * py + inv.tx),
+                           float(inv.b * px + inv.d * py + inv.ty), scratch + 4 * i);
         }
         return static_cast<const uint8_t*>(scratch);
     };
@@ -179,8 +196,9 @@ void Canvas::fillQuad(const AffineTransform& unitToDevice, Color color) {
     if (quad.isEmpty()) return;
     auto pixel = color.premultipliedPixel();
     composite(
-        quad.deviceBounds(), [&](int y, int x0, int n, uint8_t* out) { return Span(quad.row(y, x0, n, out)); },
-        nullptr, pixel.data());
+        quad.deviceBounds(),
+        [&](int y, int x0, int n, uint8_t* out) { return Span(quad.row(y, x0, n, out)); }, nullptr,
+        pixel.data());
 }
 
 void Canvas::fillRect(const Rect& rect) {
@@ -200,7 +218,8 @@ void Canvas::strokeRect(const Rect& rect) {
     if (hw <= 0) return;
     QuadCoverage outer(unitToRect(rect.insetBy(-hw, -hw)).concat(state_.ctm));
     Rect innerRect = rect.insetBy(hw, hw);
-    if (innerRect.isEmpty()) return fillQuad(unitToRect(rect.insetBy(-hw, -hw)).concat(state_.ctm), state_.stroke);
+    if (innerRect.isEmpty())
+        return fillQuad(unitToRect(rect.insetBy(-hw, -hw)).concat(state_.ctm), state_.stroke);
     QuadCoverage inner(unitToRect(innerRect).concat(state_.ctm));
     auto pixel = state_.stroke.premultipliedPixel();
     // The frame is the outer rectangle less the inner one, so corners are covered once.
@@ -212,7 +231,8 @@ void Canvas::strokeRect(const Rect& rect) {
         auto i = inner.row(y, x0, n, in.data());
         if (i == QuadCoverage::Span::None) return Span(o);
         if (i == QuadCoverage::Span::Full) return Span::None;
-        for (int k = 0; k < n; ++k) out[k] = uint8_t(std::max(0, int(out[k]) - int(in[k])));
+        for (int k = 0; k < n; ++k)
+            out[k] = uint8_t(std::max(0, int(out[k]) - int(in[k])));
         return Span::Partial;
     };
     composite(outer.deviceBounds(), frame, nullptr, pixel.data());
@@ -236,8 +256,8 @@ void Canvas::intersectClip(const CoverageMask& mask, const Rect& deviceBounds) {
 void Canvas::clipToRect(const Rect& rect) {
     AffineTransform m = unitToRect(rect).concat(state_.ctm);
     Rect device = m.apply(Rect(0, 0, 1, 1));
-    if (m.b == 0 && m.c == 0 && isWhole(device.minX()) && isWhole(device.minY()) && isWhole(device.maxX()) &&
-        isWhole(device.maxY())) {
+    if (m.b == 0 && m.c == 0 && isWhole(device.minX()) && isWhole(device.minY()) &&
+        isWhole(device.maxX()) && isWhole(device.maxY())) {
         // Pixel-aligned: the bounds say it all.
         state_.clipBounds = state_.clipBounds.intersection(device.integral());
         return;
@@ -262,7 +282,8 @@ void Canvas::clipToMask(const Image& maskImage, const Rect& rect) {
     for (int y = 0; y < pixelHeight(); ++y) {
         const uint8_t* p = scratch.bitmap_.row(y);
         uint8_t* out = mask.row(y);
-        for (int x = 0; x < pixelWidth(); ++x) out[x] = p[4 * x + 3];
+        for (int x = 0; x < pixelWidth(); ++x)
+            out[x] = p[4 * x + 3];
     }
     intersectClip(mask, unitToRect(rect).concat(state_.ctm).apply(Rect(0, 0, 1, 1)));
 }

@@ -11,8 +11,12 @@ std::mutex mutex;
 std::optional<DeviceProfile> chosen;
 } // namespace
 
-DeviceProfile DeviceProfile::phone() { return {"phone", {390, 844}, 3}; }
-DeviceProfile DeviceProfile::tablet() { return {"tablet", {820, 1180}, 2}; }
+DeviceProfile DeviceProfile::phone() {
+    return {"phone", {390, 844}, 3};
+}
+DeviceProfile DeviceProfile::tablet() {
+    return {"tablet", {820, 1180}, 2};
+}
 
 std::optional<DeviceProfile> DeviceProfile::named(std::string_view name) {
     if (name == "phone") return phone();

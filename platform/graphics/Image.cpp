@@ -11,8 +11,8 @@
 namespace duet {
 
 bool swapsAxes(ImageOrientation o) {
-    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
-           o == ImageOrientation::RightMirrored;
+    return o == ImageOrientation::Left || o == ImageOrientation::Right ||
+           o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
 }
 
 bool isInfinite(const Rect& extent) {
@@ -25,14 +25,30 @@ namespace {
 // Where the upright pixel (X, Y) comes from in the stored pixels of size w x h.
 inline void storedCoordinate(ImageOrientation o, int X, int Y, int w, int h, int& x, int& y) {
     switch (o) {
-    case ImageOrientation::Up: x = X, y = Y; break;
-    case ImageOrientation::UpMirrored: x = w - 1 - X, y = Y; break;
-    case ImageOrientation::Down: x = w - 1 - X, y = h - 1 - Y; break;
-    case ImageOrientation::DownMirrored: x = X, y = h - 1 - Y; break;
-    case ImageOrientation::Right: x = Y, y = h - 1 - X; break;
-    case ImageOrientation::Left: x = w - 1 - Y, y = X; break;
-    case ImageOrientation::LeftMirrored: x = Y, y = X; break;
-    case ImageOrientation::RightMirrored: x = w - 1 - Y, y = h - 1 - X; break;
+    case ImageOrientation::Up:
+        x = X, y = Y;
+        break;
+    case ImageOrientation::UpMirrored:
+        x = w - 1 - X, y = Y;
+        break;
+    case ImageOrientation::Down:
+        x = w - 1 - X, y = h - 1 - Y;
+        break;
+    case ImageOrientation::DownMirrored:
+        x = X, y = h - 1 - Y;
+        break;
+    case ImageOrientation::Right:
+        x = Y, y = h - 1 - X;
+        break;
+    case ImageOrientation::Left:
+        x = w - 1 - Y, y = X;
+        break;
+    case ImageOrientation::LeftMirrored:
+        x = Y, y = X;
+        break;
+    case ImageOrientation::RightMirrored:
+        x = w - 1 - Y, y = h - 1 - X;
+        break;
     }
 }
 
@@ -55,9 +71,10 @@ Bitmap applyOrientation(const Bitmap& stored, ImageOrientation o) {
     return out;
 }
 
-Image::Image(std::shared_ptr<const Bitmap> pixels, std::shared_ptr<const ImageSource> source, double scale,
-             ImageOrientation o)
-    : source_(std::move(source)), scale_(scale > 0 ? scale : 1.0), orientation_(o), pixels_(std::move(pixels)) {}
+Image::Image(std::shared_ptr<const Bitmap> pixels, std::shared_ptr<const ImageSource> source,
+             double scale, ImageOrientation o)
+    : source_(std::move(source)), scale_(scale > 0 ? scale : 1.0), orientation_(o),
+      pixels_(std::move(pixels)) {}
 
 ImagePtr Image::make(Bitmap pixels, double scale, ImageOrientation o) {
     return make(std::make_shared<const Bitmap>(std::move(pixels)), scale, o);
@@ -80,7 +97,8 @@ ImagePtr Image::named(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
 
     std::optional<std::filesystem::path> path;
-    if (std::filesystem::path(name).has_extension()) path = Bundle::main().pathForResource(name, "");
+    if (std::filesystem::path(name).has_extension())
+        path = Bundle::main().pathForResource(name, "");
     for (const char* ext : {"png", "jpg", "jpeg", "tif", "tiff"}) {
         if (path) break;
         path = Bundle::main().pathForResource(name, ext);
@@ -121,7 +139,8 @@ std::shared_ptr<const Bitmap> Image::bitmap() const {
     renderTried_ = true;
     Rect e = source_->extent();
     if (isInfinite(e) || e.isEmpty()) return nullptr;
-    if (auto rendered = source_->render(e.integral())) pixels_ = std::make_shared<const Bitmap>(std::move(*rendered));
+    if (auto rendered = source_->render(e.integral()))
+        pixels_ = std::make_shared<const Bitmap>(std::move(*rendered));
     return pixels_;
 }
 
@@ -129,7 +148,8 @@ std::shared_ptr<const Bitmap> Image::uprightBitmap() const {
     auto stored = bitmap();
     if (!stored || orientation_ == ImageOrientation::Up) return stored;
     std::lock_guard lock(mutex_);
-    if (!upright_) upright_ = std::make_shared<const Bitmap>(applyOrientation(*stored, orientation_));
+    if (!upright_)
+        upright_ = std::make_shared<const Bitmap>(applyOrientation(*stored, orientation_));
     return upright_;
 }
 

@@ -48,7 +48,8 @@ using ImagePtr = std::shared_ptr<const Image>;
 // (pixels per point) and an orientation. Its size is in points.
 class Image : public std::enable_shared_from_this<Image> {
 public:
-    static ImagePtr make(Bitmap pixels, double scale = 1.0, ImageOrientation o = ImageOrientation::Up);
+    static ImagePtr make(Bitmap pixels, double scale = 1.0,
+                         ImageOrientation o = ImageOrientation::Up);
     static ImagePtr make(std::shared_ptr<const Bitmap> pixels, double scale = 1.0,
                          ImageOrientation o = ImageOrientation::Up);
     static ImagePtr lazy(std::shared_ptr<const ImageSource> source, double scale = 1.0,
@@ -78,8 +79,8 @@ public:
     // The same pixels with another scale and orientation.
     ImagePtr withScale(double scale, ImageOrientation o) const;
 
-    Image(std::shared_ptr<const Bitmap> pixels, std::shared_ptr<const ImageSource> source, double scale,
-          ImageOrientation o);
+    Image(std::shared_ptr<const Bitmap> pixels, std::shared_ptr<const ImageSource> source,
+          double scale, ImageOrientation o);
 
 private:
     std::shared_ptr<const ImageSource> source_;

@@ -25,11 +25,11 @@ struct DecodeOptions {
 
 // Errors use the domain "ImageCodec"; codes are the ImageCodecError values.
 enum ImageCodecError {
-    kImageCodecEmpty = 1,       // no bytes
-    kImageCodecUnknownFormat,   // not a JPEG, PNG or TIFF
-    kImageCodecCorrupt,         // the data cannot be decoded (truncated or damaged)
-    kImageCodecTooLarge,        // more pixels than the limit allows
-    kImageCodecEncodeFailed,    // the encoder refused the bitmap
+    kImageCodecEmpty = 1,     // no bytes
+    kImageCodecUnknownFormat, // not a JPEG, PNG or TIFF
+    kImageCodecCorrupt,       // the data cannot be decoded (truncated or damaged)
+    kImageCodecTooLarge,      // more pixels than the limit allows
+    kImageCodecEncodeFailed,  // the encoder refused the bitmap
 };
 
 // Sniffs the format from the first bytes.
@@ -38,13 +38,15 @@ std::optional<ImageFileType> sniffImageType(std::span<const uint8_t> bytes);
 std::optional<ImageFileType> imageTypeForPath(const std::filesystem::path& path);
 
 Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes, const DecodeOptions& options = {});
-Result<DecodedImage> decodeImageFile(const std::filesystem::path& path, const DecodeOptions& options = {});
+Result<DecodedImage> decodeImageFile(const std::filesystem::path& path,
+                                     const DecodeOptions& options = {});
 
 // quality runs from 0 (smallest) to 1 (best), as on the phone.
 Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality);
 Result<std::vector<uint8_t>> encodePNG(const Bitmap& bitmap);
 Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap);
-Result<std::vector<uint8_t>> encodeImage(const Bitmap& bitmap, ImageFileType type, double quality = 0.92);
+Result<std::vector<uint8_t>> encodeImage(const Bitmap& bitmap, ImageFileType type,
+                                         double quality = 0.92);
 
 // Encodes and writes atomically; an earlier file at the path survives a failure.
 Status writeImageFile(const Bitmap& bitmap, const std::filesystem::path& path, ImageFileType type,

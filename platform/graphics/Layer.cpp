@@ -21,9 +21,13 @@ void Layer::setFrame(const Rect& f) {
     center_ = f.center();
 }
 
-void Layer::setOpacity(double o) { opacity_ = std::clamp(o, 0.0, 1.0); }
+void Layer::setOpacity(double o) {
+    opacity_ = std::clamp(o, 0.0, 1.0);
+}
 
-void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { insertSublayer(layer, sublayers_.size()); }
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer) {
+    insertSublayer(layer, sublayers_.size());
+}
 
 void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, size_t index) {
     if (!layer || layer.get() == this) return;
@@ -73,7 +77,8 @@ void Layer::drawSelf(Canvas& canvas) const {
                                                         : bounds();
         canvas.drawImage(*image_, target);
     }
-    for (const auto& child : sublayers_) child->render(canvas);
+    for (const auto& child : sublayers_)
+        child->render(canvas);
     canvas.restoreState();
 }
 

@@ -46,14 +46,17 @@ Taps buildTaps(int srcLen, AxisMap m, int start, int n) {
             w[std::clamp(j, 0, srcLen - 1) - lo] += k;
             sum += k;
         }
-        for (int k = 0; k < cnt; ++k) t.weights[size_t(i) * t.stride + k] = float(w[k] / sum);
+        for (int k = 0; k < cnt; ++k)
+            t.weights[size_t(i) * t.stride + k] = float(w[k] / sum);
         t.first[i] = lo, t.count[i] = cnt;
         t.minSource = std::min(t.minSource, lo), t.maxSource = std::max(t.maxSource, hi);
     }
     return t;
 }
 
-inline uint8_t clampByte(float v) { return uint8_t(std::clamp(v + 0.5f, 0.f, 255.f)); }
+inline uint8_t clampByte(float v) {
+    return uint8_t(std::clamp(v + 0.5f, 0.f, 255.f));
+}
 
 // A cubic overshoots at sharp edges; keep the result a valid premultiplied pixel.
 inline void storePixel(const float acc[4], uint8_t* d) {
@@ -66,9 +69,11 @@ inline void storePixel(const float acc[4], uint8_t* d) {
 
 } // namespace
 
-Bitmap Resampler::resample(const Bitmap& src, AxisMap mx, AxisMap my, int x0, int y0, int w, int h) {
+Bitmap Resampler::resample(const Bitmap& src, AxisMap mx, AxisMap my, int x0, int y0, int w,
+                           int h) {
     Bitmap out(w, h, PixelFormat::RGBA8Premultiplied, src.colorSpace());
-    if (out.isEmpty() || src.isEmpty() || src.format() != PixelFormat::RGBA8Premultiplied) return out;
+    if (out.isEmpty() || src.isEmpty() || src.format() != PixelFormat::RGBA8Premultiplied)
+        return out;
     Taps tx = buildTaps(src.width(), mx, x0, w);
     Taps ty = buildTaps(src.height(), my, y0, h);
 
@@ -84,7 +89,8 @@ Bitmap Resampler::resample(const Bitmap& src, AxisMap mx, AxisMap my, int x0, in
                 const float* wt = &tx.weights[size_t(i) * tx.stride];
                 const uint8_t* p = s + 4 * size_t(tx.first[i]);
                 for (int k = 0; k < tx.count[i]; ++k, p += 4)
-                    for (int c = 0; c < 4; ++c) acc[c] += wt[k] * p[c];
+                    for (int c = 0; c < 4; ++c)
+                        acc[c] += wt[k] * p[c];
                 storePixel(acc, d + 4 * i);
             }
         }
@@ -98,10 +104,12 @@ Bitmap Resampler::resample(const Bitmap& src, AxisMap mx, AxisMap my, int x0, in
             for (int k = 0; k < ty.count[r]; ++k) {
                 const uint8_t* s = mid.row(ty.first[r] + k - ty.minSource);
                 float weight = wt[k];
-                for (size_t i = 0; i < acc.size(); ++i) acc[i] += weight * s[i];
+                for (size_t i = 0; i < acc.size(); ++i)
+                    acc[i] += weight * s[i];
             }
             uint8_t* d = out.row(r);
-            for (int i = 0; i < w; ++i) storePixel(&acc[4 * size_t(i)], d + 4 * i);
+            for (int i = 0; i < w; ++i)
+                storePixel(&acc[4 * size_t(i)], d + 4 * i);
         }
     });
     return out;
@@ -109,8 +117,8 @@ Bitmap Resampler::resample(const Bitmap& src, AxisMap mx, AxisMap my, int x0, in
 
 Bitmap Resampler::resize(const Bitmap& src, int width, int height) {
     if (src.isEmpty() || width <= 0 || height <= 0) return Bitmap();
-    return resample(src, {double(width) / src.width(), 0}, {double(height) / src.height(), 0}, 0, 0, width,
-                    height);
+    return resample(src, {double(width) / src.width(), 0}, {double(height) / src.height(), 0}, 0, 0,
+                    width, height);
 }
 
 void sampleBilinear(const Bitmap& src, float u, float v, uint8_t out[4]) {

@@ -191,30 +191,26 @@ Status readPixels(TIFF* tiff, uint16_t orientation, Bitmap& into) {
     return success();
 }
 
-void setTag(TIFF* tiff, uint32_t tag, auto... values) {
-    TIFFSetField(tiff, tag, values...);
-}
-
 void writeHeader(TIFF* tiff, const Bitmap& bitmap, bool alpha) {
     size_t rowBytes = size_t(bitmap.width()) * (alpha ? 4 : 3);
-    setTag(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(bitmap.width()));
-    setTag(tiff, TIFFTAG_IMAGELENGTH, uint32_t(bitmap.height()));
-    setTag(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    setTag(tiff, TIFFTAG_SAMPLESPERPIXEL, alpha ? 4 : 3);
-    setTag(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    setTag(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    setTag(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    setTag(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    setTag(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    setTag(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(std::max<size_t>(1, kStripBytes / rowBytes)));
-    setTag(tiff, TIFFTAG_XRESOLUTION, 72.0);
-    setTag(tiff, TIFFTAG_YRESOLUTION, 72.0);
-    setTag(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(bitmap.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(bitmap.height()));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, alpha ? 4 : 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(std::max<size_t>(1, kStripBytes / rowBytes)));
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     if (alpha) {
         // Unassociated alpha is what every viewer reads correctly; associated alpha is
         // shown wrongly by several.
         static const uint16_t kExtra[] = {EXTRASAMPLE_UNASSALPHA};
-        setTag(tiff, TIFFTAG_EXTRASAMPLES, 1, kExtra);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, kExtra);
     }
 }
 

@@ -17,8 +17,10 @@ namespace {
 constexpr float kShore = 0.64f; // the lake's far edge, as a fraction of the height
 
 Rgb sky(float v, float cloud, float cloudLight) {
-    static const Gradient gradient{{0.00f, Rgb::hex(0x2c4a80)}, {0.22f, Rgb::hex(0x5479b0)},
-                                   {0.42f, Rgb::hex(0xa3b5cc)}, {0.54f, Rgb::hex(0xeacba6)},
+    static const Gradient gradient{{0.00f, Rgb::hex(0x2c4a80)},
+                                   {0.22f, Rgb::hex(0x5479b0)},
+                                   {0.42f, Rgb::hex(0xa3b5cc)},
+                                   {0.54f, Rgb::hex(0xeacba6)},
                                    {0.64f, Rgb::hex(0xf6b77c)}};
     Rgb base = gradient.at(v / kShore * 0.64f);
     Rgb cloudColor = mix(Rgb::hex(0x8a86a8), Rgb::hex(0xffcfa6), cloudLight);
@@ -27,38 +29,54 @@ Rgb sky(float v, float cloud, float cloudLight) {
 
 class Painter {
 public:
-    explicit Painter(Canvas& canvas)
+    explicit Painter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
-          shoreY_(kShore * h_), noise_(7), sun_{.x = 0.70f * w_, .y = 0.47f * h_, .radius = 0, .unit = h_},
-          peaks_(canvas.width(), canvas.height(), [this](float x) { return peakTop(x); },
-                 peakStyle()),
-          range_(canvas.width(), canvas.height(), [this](float x) { return rangeTop(x); },
-                 rangeStyle()),
+          shoreY_(kShore * h_),
+          noise_(7), sun_{.x = 0.70f * w_, .y = 0.47f * h_, .radius = 0, .unit = h_},
+          peaks_(
+              canvas.width(), canvas.height(), [this](float x) { return peakTop(x); }, peakStyle()),
+          range_(
+              canvas.width(), canvas.height(), [this](float x) { return rangeTop(x); },
+              rangeStyle()),
           hills_(canvas.width(), [this](float x) { return hillTop(x); }),
           shore_(canvas.width(), [this](float x) { return shoreTop(x); }),
-          clouds_(canvas.width(), int(shoreY_) + 8, 4), cloudLight_(canvas.width(), int(shoreY_) + 8, 4),
+          clouds_(canvas.width(), int(shoreY_) + 8, 4),
+          cloudLight_(canvas.width(), int(shoreY_) + 8, 4),
           ripples_(canvas.width(), canvas.height() - int(shoreY_) + 8, 2) {}
 
     void paint() {
         fillClouds();
         fillRipples();
-        canvas_.paintRows(0, int(std::ceil(shoreY_)), [this](int x, int y, Rgb& p) { p = land(x, y); });
+        canvas_.paintRows(0, int(std::ceil(shoreY_)),
+                          [this](int x, int y, Rgb& p) { p = land(x, y); });
         canvas_.paintRows(int(std::ceil(shoreY_)), canvas_.height(),
                           [this](int x, int y, Rgb& p) { p = lake(x, y); });
     }
 
 private:
     static MountainRange::Style peakStyle() {
-        return {.rockLit = Rgb::hex(0xbf8c6c), .rockShade = Rgb::hex(0x4f5677),
-                .snowLit = Rgb::hex(0xffeedb), .snowShade = Rgb::hex(0x9eaed2),
-                .snowDepth = 0.015f, .snowGrowth = 0.08f, .baseline = 0.55f, .relief = 0.36f,
-                .detail = 1.0f, .seed = 11};
+        return {.rockLit = Rgb::hex(0xd08a62),
+                .rockShade = Rgb::hex(0x4f5677),
+                .snowLit = Rgb::hex(0xffe4c8),
+                .snowShade = Rgb::hex(0x9eaed2),
+                .snowDepth = 0.015f,
+                .snowGrowth = 0.08f,
+                .baseline = 0.55f,
+                .relief = 0.36f,
+                .detail = 1.0f,
+                .seed = 11};
     }
     static MountainRange::Style rangeStyle() {
-        return {.rockLit = Rgb::hex(0x9a7260), .rockShade = Rgb::hex(0x333d5a),
-                .snowLit = Rgb::hex(0xf3e0cf), .snowShade = Rgb::hex(0x8696bd),
-                .snowDepth = -0.01f, .snowGrowth = 0.03f, .baseline = 0.565f, .relief = 0.13f,
-                .detail = 1.6f, .seed = 12};
+        return {.rockLit = Rgb::hex(0x9a7260),
+                .rockShade = Rgb::hex(0x333d5a),
+                .snowLit = Rgb::hex(0xf3e0cf),
+                .snowShade = Rgb::hex(0x8696bd),
+                .snowDepth = -0.01f,
+                .snowGrowth = 0.03f,
+                .baseline = 0.565f,
+                .relief = 0.13f,
+                .detail = 1.6f,
+                .seed = 12};
     }
 
     float peakTop(float x) const {
@@ -96,7 +114,7 @@ private:
         // towards the sun.
         cloudLight_.fill([this](float x, float y) {
             float dx = sun_.x - x, dy = sun_.y - y;
-            float len = std::hypot(dx, dy) + 1e-3f;
+            float len = length(dx, dy) + 1e-3f;
             float step = 0.03f * h_;
             float ahead = cloudDensity(x + dx / len * step, y + dy / len * step);
             float near = std::exp(-len / h_ * 1.6f);
@@ -117,10 +135,11 @@ private:
         });
     }
 
-    float haze(float y, float top, float amount) const {
-        // Each ridge fades into the valley mist towards its foot.
+    // Each ridge fades into the valley mist towards its foot; `pooling` is how much mist
+    // lies in the valley below it.
+    float haze(float y, float top, float amount, float pooling = 0.55f) const {
         float foot = smoothstep(top + 0.02f * h_, top + 0.16f * h_, y);
-        return saturate(amount + (1.0f - amount) * 0.55f * foot);
+        return saturate(amount + (1.0f - amount) * pooling * foot);
     }
 
     Rgb land(int x, int y) const {
@@ -130,8 +149,9 @@ private:
         LayerStack layers;
         layers.add(shore_.coverage(x, y),
                    [&] { return forest(px, py, shore_.top(x), 0.10f, mist); });
-        layers.add(hills_.coverage(x, y),
-                   [&] { return forest(px, py, hills_.top(x), 0.30f, mist); });
+        layers.add(hills_.coverage(x, y), [&] {
+            return forest(px, py, hills_.top(x), 0.22f, mist, std::tanh(hills_.slope(x) * 8.0f));
+        });
         layers.add(range_.edge().coverage(x, y), [&] { return rangeColor(x, y, mist); });
         layers.add(peaks_.edge().coverage(x, y), [&] {
             return mix(peaks_.color(x, y), mist, haze(py, peaks_.edge().top(x), 0.36f));
@@ -153,13 +173,15 @@ private:
         return mix(c, mist, haze(py, top, 0.26f));
     }
 
-    Rgb forest(float px, float py, float top, float hazeAmount, Rgb mist) const {
+    // Conifer forest; `facing` (-1..1) is how much the slope turns towards the sun.
+    Rgb forest(float px, float py, float top, float hazeAmount, Rgb mist, float facing = 0) const {
         float u = px / h_, v = py / h_;
         float canopy = noise_.fbm(u * 60.0f, v * 60.0f, 3);
-        Rgb c = mix(Rgb::hex(0x17261f), Rgb::hex(0x2f4a34), 0.5f + canopy);
+        Rgb c = mix(Rgb::hex(0x132219), Rgb::hex(0x2c4630), 0.5f + canopy);
+        c = mix(c, Rgb::hex(0x6d6a34), 0.35f * smoothstep(-0.1f, 0.6f, facing));
         // The tops of the trees catch the last light.
-        c = mix(c, Rgb::hex(0x7a6a3c), 0.5f * (1.0f - smoothstep(top, top + 0.01f * h_, py)));
-        return mix(c, mist, haze(py, top, hazeAmount));
+        c = mix(c, Rgb::hex(0x8a7238), 0.5f * (1.0f - smoothstep(top, top + 0.01f * h_, py)));
+        return mix(c, mist, haze(py, top, hazeAmount, 0.2f));
     }
 
     Rgb lake(int x, int y) const {
@@ -167,7 +189,8 @@ private:
         float below = py - shoreY_;
         float ripple = ripples_.at(px, below);
         float spread = 0.6f + below * 0.05f;
-        Rgb reflected = canvas_.sample(px + ripple * spread * 1.5f, 2.0f * shoreY_ - py + ripple * spread);
+        Rgb reflected =
+            canvas_.sample(px + ripple * spread * 1.5f, 2.0f * shoreY_ - py + ripple * spread);
         float near = smoothstep(0.0f, h_ - shoreY_, below);
         Rgb water = mix(Rgb::hex(0x1d3440), Rgb::hex(0x0f1d26), near);
         // Water reflects more at grazing angles, so the far lake mirrors the sky.
@@ -178,7 +201,7 @@ private:
         return mix(c, Rgb::hex(0xd9cdc6), sheen);
     }
 
-    Canvas& canvas_;
+    FloatCanvas& canvas_;
     float w_, h_, shoreY_;
     Noise noise_;
     Sun sun_;
@@ -192,6 +215,8 @@ private:
 AlpineLakeScene::AlpineLakeScene(int width, int height)
     : SceneRenderer("stock_alpine_lake", width, height) {}
 
-void AlpineLakeScene::paint(Canvas& canvas) const { Painter(canvas).paint(); }
+void AlpineLakeScene::paint(FloatCanvas& canvas) const {
+    Painter(canvas).paint();
+}
 
 } // namespace duet::resgen

@@ -11,7 +11,7 @@ public:
     explicit AlpineLakeScene(int width = 1600, int height = 1200);
 
 protected:
-    void paint(Canvas& canvas) const override;
+    void paint(FloatCanvas& canvas) const override;
 };
 
 } // namespace duet::resgen

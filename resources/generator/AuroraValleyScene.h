@@ -11,7 +11,7 @@ public:
     explicit AuroraValleyScene(int width = 1200, int height = 1600);
 
 protected:
-    void paint(Canvas& canvas) const override;
+    void paint(FloatCanvas& canvas) const override;
     FilmLook look() const override { return {.vignette = 0.3f, .grain = 0.012f, .seed = 4}; }
 };
 

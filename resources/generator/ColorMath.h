@@ -23,22 +23,43 @@ struct Rgb {
     }
 };
 
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-inline Rgb operator*(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
-inline Rgb operator*(float s, Rgb a) { return a * s; }
+inline Rgb operator+(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgb operator-(Rgb a, Rgb b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b};
+}
+inline Rgb operator*(Rgb a, Rgb b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+inline Rgb operator*(Rgb a, float s) {
+    return {a.r * s, a.g * s, a.b * s};
+}
+inline Rgb operator*(float s, Rgb a) {
+    return a * s;
+}
 
-inline float saturate(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float mix(float a, float b, float t) { return a + (b - a) * t; }
-inline Rgb mix(Rgb a, Rgb b, float t) { return a + (b - a) * t; }
+inline float saturate(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Rgb mix(Rgb a, Rgb b, float t) {
+    return a + (b - a) * t;
+}
 
 inline float smoothstep(float edge0, float edge1, float v) {
     float t = saturate((v - edge0) / (edge1 - edge0));
     return t * t * (3.0f - 2.0f * t);
 }
 
-inline float luminance(Rgb c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+// Euclidean length without std::hypot's overflow care, which costs a library call per pixel.
+inline float length(float x, float y) { return std::sqrt(x * x + y * y); }
+
+inline float luminance(Rgb c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 // Screen blending keeps added light (glows, highlights) from clipping harshly.
 inline Rgb screen(Rgb base, Rgb light) {
@@ -46,6 +67,8 @@ inline Rgb screen(Rgb base, Rgb light) {
             1 - (1 - base.b) * (1 - light.b)};
 }
 
-inline Rgb clampColor(Rgb c) { return {saturate(c.r), saturate(c.g), saturate(c.b)}; }
+inline Rgb clampColor(Rgb c) {
+    return {saturate(c.r), saturate(c.g), saturate(c.b)};
+}
 
 } // namespace duet::resgen

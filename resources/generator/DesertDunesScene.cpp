@@ -47,9 +47,9 @@ float duneShape(float t) {
 
 class Painter {
 public:
-    explicit Painter(Canvas& canvas)
-        : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())), noise_(41),
-          moon_{.x = 0.78f * w_, .y = 0.16f * h_, .radius = 0.03f * h_, .unit = h_} {
+    explicit Painter(FloatCanvas& canvas)
+        : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
+          noise_(41), moon_{.x = 0.78f * w_, .y = 0.16f * h_, .radius = 0.03f * h_, .unit = h_} {
         for (const Dune& dune : kDunes) {
             crests_.emplace_back(canvas.width(), [&](float x) { return crestY(dune, x, true); });
             shapes_.emplace_back(canvas.width(), [&](float x) { return crestY(dune, x, false); });
@@ -71,8 +71,8 @@ private:
     float crestY(const Dune& dune, float x, bool detail) const {
         float u = x / h_;
         // Warping the phase bends the crests so neighbouring dunes differ.
-        float phase =
-            u / dune.wavelength + 0.7f * noise_.fbm(u * 1.3f + dune.seedOffset, 2) + dune.seedOffset;
+        float phase = u / dune.wavelength + 0.7f * noise_.fbm(u * 1.3f + dune.seedOffset, 2) +
+                      dune.seedOffset;
         float cell = std::floor(phase);
         float size = 0.45f + 0.55f * Random::hashUnit(uint32_t(int(cell) + 1000), 7, 41);
         float ripple = detail ? 0.03f * noise_.fbm(u * 12.0f, 3) : 0.0f;
@@ -80,13 +80,15 @@ private:
     }
 
     Rgb sky(float px, float py) const {
-        static const Gradient gradient{{0.00f, Rgb::hex(0x123a7e)}, {0.20f, Rgb::hex(0x2c64ad)},
-                                       {0.38f, Rgb::hex(0x6f9fcf)}, {0.48f, Rgb::hex(0xb9d0de)},
+        static const Gradient gradient{{0.00f, Rgb::hex(0x123a7e)},
+                                       {0.20f, Rgb::hex(0x2c64ad)},
+                                       {0.38f, Rgb::hex(0x6f9fcf)},
+                                       {0.48f, Rgb::hex(0xb9d0de)},
                                        {0.52f, Rgb::hex(0xecd9bd)}};
         float v = py / h_;
         Rgb c = gradient.at(v);
         // Sunlight from beyond the left edge warms that side of the sky.
-        float warm = std::exp(-std::hypot(px + 0.2f * w_, py - 0.35f * h_) / h_ * 2.0f);
+        float warm = std::exp(-length(px + 0.2f * w_, py - 0.35f * h_) / h_ * 2.0f);
         c = screen(c, Rgb::hex(0x9a6a3a) * warm * 0.6f);
         return mix(c, moonColor(px, py, c), moon_.disc(px, py));
     }
@@ -113,8 +115,8 @@ private:
         float lit = smoothstep(0.03f, -0.08f, slope + 0.05f * body);
         // Dune faces lit near the crest are brighter; the lower slopes settle into shade.
         float fall = smoothstep(0.0f, dune.relief * 1.5f * h_, depth);
-        Rgb litSand = mix(Rgb::hex(0xf7bf7a), Rgb::hex(0xdc8644), 0.55f * fall + 0.2f * body);
-        Rgb shadeSand = mix(Rgb::hex(0x9a6658), Rgb::hex(0x5e4252), 0.6f * fall);
+        Rgb litSand = mix(Rgb::hex(0xfabb72), Rgb::hex(0xdc7e3c), 0.55f * fall + 0.2f * body);
+        Rgb shadeSand = mix(Rgb::hex(0x925a52), Rgb::hex(0x553a50), 0.6f * fall);
         Rgb c = mix(shadeSand, litSand, lit);
         c = c * (1.0f - 0.08f * ripples(px, py, depth, dune) * lit);
         // A thin bright rim where the crest catches the sun.
@@ -132,7 +134,7 @@ private:
         return ripple * ripple * smoothstep(0.33f, 0.8f, dune.wavelength);
     }
 
-    Canvas& canvas_;
+    FloatCanvas& canvas_;
     float w_, h_;
     Noise noise_;
     Sun moon_;
@@ -144,6 +146,8 @@ private:
 DesertDunesScene::DesertDunesScene(int width, int height)
     : SceneRenderer("stock_desert_dunes", width, height) {}
 
-void DesertDunesScene::paint(Canvas& canvas) const { Painter(canvas).paint(); }
+void DesertDunesScene::paint(FloatCanvas& canvas) const {
+    Painter(canvas).paint();
+}
 
 } // namespace duet::resgen

@@ -33,8 +33,8 @@ Rgb MountainRange::color(int x, int y) const {
     // Snow lies deeper on the higher peaks and clings to the crests of the spurs.
     float height = std::clamp((style_.baseline - top / h_) / style_.relief, 0.0f, 1.0f);
     float patches = noise_.fbm(u * 5.0f, v * 9.0f, 3);
-    float snowLine = style_.snowDepth + style_.snowGrowth * height +
-                     0.12f * (crest - 0.55f) + 0.05f * patches + 0.012f * fine;
+    float snowLine = style_.snowDepth + style_.snowGrowth * height + 0.12f * (crest - 0.55f) +
+                     0.05f * patches + 0.012f * fine;
     float snow = smoothstep(-0.003f, 0.003f, snowLine - depth);
 
     Rgb rock = mix(style_.rockShade, style_.rockLit, lit);

@@ -9,15 +9,21 @@
 namespace duet::resgen {
 namespace {
 
-float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 // Eight unit directions: fewer axis-aligned artefacts than the classic corner gradients.
 constexpr float kDiagonal = 0.70710678f;
 constexpr float kGradX[8] = {1, kDiagonal, 0, -kDiagonal, -1, -kDiagonal, 0, kDiagonal};
 constexpr float kGradY[8] = {0, kDiagonal, 1, kDiagonal, 0, -kDiagonal, -1, -kDiagonal};
 
-float dotGradient(int h, float dx, float dy) { return kGradX[h & 7] * dx + kGradY[h & 7] * dy; }
+float dotGradient(int h, float dx, float dy) {
+    return kGradX[h & 7] * dx + kGradY[h & 7] * dy;
+}
 
 // Each octave is rotated and shifted so that the lattices of successive octaves do not
 // line up, which would otherwise show as a faint grid in smooth areas.
@@ -31,8 +37,10 @@ Noise::Noise(uint64_t seed) {
     std::array<uint16_t, 256> p{};
     std::iota(p.begin(), p.end(), uint16_t(0));
     Random random(seed);
-    for (int i = 255; i > 0; --i) std::swap(p[i], p[random.next() % uint64_t(i + 1)]);
-    for (int i = 0; i < 512; ++i) perm_[i] = p[i & 255];
+    for (int i = 255; i > 0; --i)
+        std::swap(p[i], p[random.next() % uint64_t(i + 1)]);
+    for (int i = 0; i < 512; ++i)
+        perm_[i] = p[i & 255];
 }
 
 float Noise::gradient(float x) const {

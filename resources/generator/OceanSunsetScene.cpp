@@ -16,20 +16,27 @@ constexpr float kHorizon = 0.57f;
 
 class Painter {
 public:
-    explicit Painter(Canvas& canvas)
+    explicit Painter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
-          horizonY_(kHorizon * h_), noise_(23),
-          sun_{.x = 0.46f * w_, .y = horizonY_ - 0.028f * h_, .radius = 0.036f * h_, .unit = h_,
-               .core = Rgb::hex(0xfff0c8), .halo = Rgb::hex(0xff9a4a), .coreFalloff = 16.0f,
-               .haloFalloff = 3.2f, .haloStrength = 0.7f},
+          horizonY_(kHorizon * h_), noise_(23), sun_{.x = 0.46f * w_,
+                                                     .y = horizonY_ - 0.028f * h_,
+                                                     .radius = 0.036f * h_,
+                                                     .unit = h_,
+                                                     .core = Rgb::hex(0xfff0c8),
+                                                     .halo = Rgb::hex(0xff9a4a),
+                                                     .coreFalloff = 16.0f,
+                                                     .haloFalloff = 3.2f,
+                                                     .haloStrength = 0.7f},
           headland_(canvas.width(), [this](float x) { return headlandTop(x); }),
-          clouds_(canvas.width(), int(horizonY_) + 8, 4), cloudLight_(canvas.width(), int(horizonY_) + 8, 4) {}
+          clouds_(canvas.width(), int(horizonY_) + 8, 4),
+          cloudLight_(canvas.width(), int(horizonY_) + 8, 4) {}
 
     void paint() {
         fillClouds();
         int horizonRow = int(std::ceil(horizonY_));
         canvas_.paintRows(0, horizonRow, [this](int x, int y, Rgb& p) { p = above(x, y); });
-        canvas_.paintRows(horizonRow, canvas_.height(), [this](int x, int y, Rgb& p) { p = sea(x, y); });
+        canvas_.paintRows(horizonRow, canvas_.height(),
+                          [this](int x, int y, Rgb& p) { p = sea(x, y); });
     }
 
 private:
@@ -119,7 +126,8 @@ private:
         float wave = waves(px, below);
         // Each wave facet mirrors a different height of sky: that is what draws the waves.
         float tilt = wave * (4.0f + below * 0.3f);
-        float mirrorY = std::clamp(2.0f * horizonY_ - py - std::fabs(tilt) * 1.5f - tilt, 0.0f, horizonY_ - 1.0f);
+        float mirrorY = std::clamp(2.0f * horizonY_ - py - std::fabs(tilt) * 1.5f - tilt, 0.0f,
+                                   horizonY_ - 1.0f);
         Rgb reflected = canvas_.sample(px + tilt * 0.3f, mirrorY);
         Rgb deep = mix(Rgb::hex(0x4a2f55), Rgb::hex(0x141533), smoothstep(0.0f, 1.0f, near));
         Rgb c = mix(deep, reflected, mix(0.85f, 0.45f, std::sqrt(near)));
@@ -129,13 +137,14 @@ private:
         float across = (px - sun_.x) / spread;
         float path = std::exp(-across * across);
         Rgb pathGlow = Rgb::hex(0xffa850) * (0.45f * path * std::exp(-near * 1.2f));
-        float facet = noise_.gradient(px / h_ * 160.0f * (0.25f + near), py / h_ * 400.0f * (0.15f + near));
+        float facet =
+            noise_.gradient(px / h_ * 160.0f * (0.25f + near), py / h_ * 400.0f * (0.15f + near));
         float glitter = smoothstep(0.5f - 0.35f * path, 0.85f, facet + wave * 0.8f) * path;
         c = screen(c, pathGlow);
         return screen(c, Rgb::hex(0xffe6a8) * (glitter * 1.3f));
     }
 
-    Canvas& canvas_;
+    FloatCanvas& canvas_;
     float w_, h_, horizonY_;
     Noise noise_;
     Sun sun_;
@@ -148,6 +157,8 @@ private:
 OceanSunsetScene::OceanSunsetScene(int width, int height)
     : SceneRenderer("stock_ocean_sunset", width, height) {}
 
-void OceanSunsetScene::paint(Canvas& canvas) const { Painter(canvas).paint(); }
+void OceanSunsetScene::paint(FloatCanvas& canvas) const {
+    Painter(canvas).paint();
+}
 
 } // namespace duet::resgen

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/generator/CoverageMask.h"
+#include "resources/generator/ShapeMask.h"
 
 #include <cstdint>
 
@@ -10,13 +10,14 @@ namespace duet::resgen {
 // branches, with ragged edges, on a short trunk.
 class PineTree {
 public:
-    // x: trunk centre; baseY: where the trunk meets the ground; height: to the tip. Pixels.
-    PineTree(float x, float baseY, float height, uint32_t seed);
+    // x: trunk centre; baseY: where the trunk meets the ground; height: to the tip, in
+    // pixels. bareTrunk: the fraction of the height below the lowest branches.
+    PineTree(float x, float baseY, float height, uint32_t seed, float bareTrunk = 0.07f);
 
-    void stamp(CoverageMask& mask) const;
+    void stamp(ShapeMask& mask) const;
 
 private:
-    float x_, baseY_, height_;
+    float x_, baseY_, height_, bareTrunk_;
     uint32_t seed_;
 };
 

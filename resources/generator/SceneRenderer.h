@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Bitmap.h"
-#include "resources/generator/Canvas.h"
+#include "resources/generator/FloatCanvas.h"
 
 #include <string>
 
@@ -24,8 +24,11 @@ public:
     Bitmap render() const;
 
 protected:
-    virtual void paint(Canvas& canvas) const = 0;
+    virtual void paint(FloatCanvas& canvas) const = 0;
     virtual FilmLook look() const { return {}; }
+    // Small pictures with fine detail are painted this many times larger and averaged down,
+    // which antialiases every edge at once.
+    virtual int supersampling() const { return 1; }
 
 private:
     std::string name_;

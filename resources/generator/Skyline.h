@@ -12,7 +12,8 @@ class Skyline {
 public:
     // top(x) gives the edge's y at horizontal pixel position x (pixel centres are at +0.5).
     template <typename Top> Skyline(int width, Top&& top) : tops_(size_t(width) + 2) {
-        for (int x = -1; x <= width; ++x) tops_[size_t(x + 1)] = top(float(x) + 0.5f);
+        for (int x = -1; x <= width; ++x)
+            tops_[size_t(x + 1)] = top(float(x) + 0.5f);
         highest_ = *std::min_element(tops_.begin(), tops_.end());
     }
 

@@ -13,12 +13,13 @@ struct Sun {
     Rgb core = Rgb::hex(0xfff2d0), halo = Rgb::hex(0xffb061);
     float coreFalloff = 28.0f, haloFalloff = 4.5f, haloStrength = 0.55f;
 
-    float distance(float px, float py) const { return std::hypot(px - x, py - y); }
+    float distance(float px, float py) const { return length(px - x, py - y); }
 
     // Light to screen over the sky.
     Rgb glow(float px, float py) const {
         float d = distance(px, py) / unit;
-        return core * std::exp(-d * coreFalloff) + halo * (haloStrength * std::exp(-d * haloFalloff));
+        return core * std::exp(-d * coreFalloff) +
+               halo * (haloStrength * std::exp(-d * haloFalloff));
     }
     // How much of pixel (px, py) the disc covers.
     float disc(float px, float py) const { return saturate(radius - distance(px, py) + 0.5f); }

@@ -25,7 +25,8 @@ float TreeLine::treeHeight(int cell, float x) const {
 float TreeLine::height(float x) const {
     int cell = int(std::floor(x / spacing_));
     float h = 0;
-    for (int c = cell - 2; c <= cell + 2; ++c) h = std::max(h, treeHeight(c, x));
+    for (int c = cell - 2; c <= cell + 2; ++c)
+        h = std::max(h, treeHeight(c, x));
     return h;
 }
 

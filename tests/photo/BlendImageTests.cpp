@@ -12,7 +12,8 @@ ImagePtr photo() {
         for (int x = 0; x < 4; ++x) {
             uint8_t* p = b.row(y) + 4 * x;
             bool hole = x == 3 && y == 0;
-            p[0] = hole ? 0 : uint8_t(40 + 50 * x), p[1] = hole ? 0 : uint8_t(30 + 60 * y), p[2] = hole ? 0 : 90;
+            p[0] = hole ? 0 : uint8_t(40 + 50 * x), p[1] = hole ? 0 : uint8_t(30 + 60 * y),
+            p[2] = hole ? 0 : 90;
             p[3] = hole ? 0 : 255;
         }
     return Image::make(std::move(b));

@@ -16,8 +16,9 @@ TEST(BlendFilterCatalogue, RowsMapToTheirModes) {
         const char* name;
         int32_t mode;
     };
-    for (auto r : {Row{0, "ORIGINAL", 0}, Row{6, "HUE", 12}, Row{10, "EXCLUSIVE", 11}, Row{14, "DODGE", 6},
-                   Row{15, "LIGHTER", 27}, Row{16, "DARKER", 26}, Row{17, "SOURCEIN", 18}, Row{7, "COLORBURN", 7}}) {
+    for (auto r : {Row{0, "ORIGINAL", 0}, Row{6, "HUE", 12}, Row{10, "EXCLUSIVE", 11},
+                   Row{14, "DODGE", 6}, Row{15, "LIGHTER", 27}, Row{16, "DARKER", 26},
+                   Row{17, "SOURCEIN", 18}, Row{7, "COLORBURN", 7}}) {
         EXPECT_EQ(b.blendName[r.index], r.name);
         EXPECT_EQ(int32_t(b.blendMethod[r.index]), r.mode) << r.name;
     }
@@ -25,7 +26,8 @@ TEST(BlendFilterCatalogue, RowsMapToTheirModes) {
 
 TEST(BlendFilterCatalogue, TintsBelongToFourRows) {
     for (int i = 0; i < BlendFilter::count; ++i)
-        EXPECT_EQ(BlendFilter::tintColor(i).has_value(), i == 4 || i == 5 || i == 12 || i == 13) << i;
+        EXPECT_EQ(BlendFilter::tintColor(i).has_value(), i == 4 || i == 5 || i == 12 || i == 13)
+            << i;
     EXPECT_GT(BlendFilter::tintColor(5)->red, 1.0);
     EXPECT_DOUBLE_EQ(BlendFilter::tintColor(12)->alpha, 0.6);
 }
@@ -48,7 +50,8 @@ TEST(AdjustCatalogue, IconsOfTheVignetteDifferByOneLetter) {
     EXPECT_EQ(a.adjustNotselectedArray[7], "ic_vignett");
     EXPECT_EQ(a.adjustSelectedArray[7], "ic_vignette");
     EXPECT_EQ(a.AdjustArray[4], "Shaprness");
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(a.adjustSelectedArray[i], a.adjustNotselectedArray[i] + "1");
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(a.adjustSelectedArray[i], a.adjustNotselectedArray[i] + "1");
 }
 
 } // namespace

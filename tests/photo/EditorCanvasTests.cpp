@@ -8,7 +8,8 @@ namespace {
 ImagePtr solid(int w, int h, std::array<uint8_t, 4> px) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) std::copy(px.begin(), px.end(), b.row(y) + 4 * x);
+        for (int x = 0; x < w; ++x)
+            std::copy(px.begin(), px.end(), b.row(y) + 4 * x);
     return Image::make(std::move(b));
 }
 
@@ -25,7 +26,8 @@ TEST(EditorCanvas, PortraitPhotoOnAWideScreenGivesANarrowCentredCanvas) {
     EXPECT_DOUBLE_EQ(frame.midX(), bounding.midX());
     EXPECT_DOUBLE_EQ(frame.midY(), bounding.midY());
     EXPECT_TRUE(canvas.Backgroundview2images->clipsToBounds());
-    EXPECT_EQ(canvas.rootView->sublayers().front(), canvas.Backgroundview2images) << "behind every other view";
+    EXPECT_EQ(canvas.rootView->sublayers().front(), canvas.Backgroundview2images)
+        << "behind every other view";
 
     // The wide foreground fills the narrow canvas: cut at its sides, no gaps anywhere.
     auto shot = canvas.capture(1.0);
@@ -80,7 +82,8 @@ TEST(EditorCanvas, BackgroundOpacityFadesTheForegroundToo) {
 
 TEST(EditorCanvas, CaptureOfA300By400CanvasAtThreeTimesIs900By1200) {
     // A root view whose bounding rectangle is exactly 300 x 400 points.
-    EditorCanvas canvas(Size{300, 770}, solid(300, 400, {1, 2, 3, 255}), solid(10, 10, {0, 0, 0, 255}));
+    EditorCanvas canvas(Size{300, 770}, solid(300, 400, {1, 2, 3, 255}),
+                        solid(10, 10, {0, 0, 0, 255}));
     auto shot = canvas.capture(3.0);
     EXPECT_EQ(shot->pixelWidth(), 900);
     EXPECT_EQ(shot->pixelHeight(), 1200);
@@ -88,7 +91,8 @@ TEST(EditorCanvas, CaptureOfA300By400CanvasAtThreeTimesIs900By1200) {
 }
 
 TEST(EditorCanvas, ZoomedAndMovedForegroundIsClippedToTheCanvas) {
-    EditorCanvas canvas(Size{100, 470}, solid(100, 100, {255, 0, 0, 255}), solid(100, 100, {0, 255, 0, 255}));
+    EditorCanvas canvas(Size{100, 470}, solid(100, 100, {255, 0, 0, 255}),
+                        solid(100, 100, {0, 255, 0, 255}));
     PinchGesture pinch{PinchGesture::State::Began, 0.5};
     canvas.handlePinch(pinch);
     PanGesture pan{{25, 25}};

@@ -4,11 +4,10 @@
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/Canvas.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace duet {
@@ -19,7 +18,9 @@ struct Px {
     double r, g, b, a; // premultiplied, 0...1
 };
 
-double lum(const Rgb& c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
+double lum(const Rgb& c) {
+    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
+}
 
 Rgb clipColor(Rgb c) {
     double l = lum(c), n = std::min({c[0], c[1], c[2]}), x = std::max({c[0], c[1], c[2]});
@@ -35,11 +36,14 @@ Rgb clipColor(Rgb c) {
 
 Rgb setLum(Rgb c, double l) {
     double d = l - lum(c);
-    for (auto& v : c) v += d;
+    for (auto& v : c)
+        v += d;
     return clipColor(c);
 }
 
-double sat(const Rgb& c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); }
+double sat(const Rgb& c) {
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+}
 
 // SetSat as the model states it: the largest channel becomes s, the smallest 0, the middle
 // one in proportion.
@@ -56,33 +60,49 @@ Rgb setSat(Rgb c, double s) {
 
 double separable(BlendMode m, double cb, double cs) {
     switch (m) {
-    case BlendMode::Normal: return cs;
-    case BlendMode::Multiply: return cb * cs;
-    case BlendMode::Screen: return cb + cs - cb * cs;
-    case BlendMode::Overlay: return separable(BlendMode::HardLight, cs, cb);
-    case BlendMode::Darken: return std::min(cb, cs);
-    case BlendMode::Lighten: return std::max(cb, cs);
-    case BlendMode::ColorDodge: return cb == 0 ? 0 : (cs >= 1 ? 1 : std::min(1.0, cb / (1 - cs)));
-    case BlendMode::ColorBurn: return cb >= 1 ? 1 : (cs <= 0 ? 0 : 1 - std::min(1.0, (1 - cb) / cs));
+    case BlendMode::Normal:
+        return cs;
+    case BlendMode::Multiply:
+        return cb * cs;
+    case BlendMode::Screen:
+        return cb + cs - cb * cs;
+    case BlendMode::Overlay:
+        return separable(BlendMode::HardLight, cs, cb);
+    case BlendMode::Darken:
+        return std::min(cb, cs);
+    case BlendMode::Lighten:
+        return std::max(cb, cs);
+    case BlendMode::ColorDodge:
+        return cb == 0 ? 0 : (cs >= 1 ? 1 : std::min(1.0, cb / (1 - cs)));
+    case BlendMode::ColorBurn:
+        return cb >= 1 ? 1 : (cs <= 0 ? 0 : 1 - std::min(1.0, (1 - cb) / cs));
     case BlendMode::HardLight:
-        return cs <= 0.5 ? separable(BlendMode::Multiply, cb, 2 * cs) : separable(BlendMode::Screen, cb, 2 * cs - 1);
+        return cs <= 0.5 ? separable(BlendMode::Multiply, cb, 2 * cs)
+                         : separable(BlendMode::Screen, cb, 2 * cs - 1);
     case BlendMode::SoftLight: {
         if (cs <= 0.5) return cb - (1 - 2 * cs) * cb * (1 - cb);
         double d = cb <= 0.25 ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
         return cb + (2 * cs - 1) * (d - cb);
     }
-    case BlendMode::Difference: return std::abs(cb - cs);
-    case BlendMode::Exclusion: return cb + cs - 2 * cb * cs;
-    default: return 0;
+    case BlendMode::Difference:
+        return std::abs(cb - cs);
+    case BlendMode::Exclusion:
+        return cb + cs - 2 * cb * cs;
+    default:
+        return 0;
     }
 }
 
 Rgb nonSeparable(BlendMode m, const Rgb& cb, const Rgb& cs) {
     switch (m) {
-    case BlendMode::Hue: return setLum(setSat(cs, sat(cb)), lum(cb));
-    case BlendMode::Saturation: return setLum(setSat(cb, sat(cs)), lum(cb));
-    case BlendMode::Color: return setLum(cs, lum(cb));
-    default: return setLum(cb, lum(cs)); // luminosity
+    case BlendMode::Hue:
+        return setLum(setSat(cs, sat(cb)), lum(cb));
+    case BlendMode::Saturation:
+        return setLum(setSat(cb, sat(cs)), lum(cb));
+    case BlendMode::Color:
+        return setLum(cs, lum(cb));
+    default:
+        return setLum(cb, lum(cs)); // luminosity
     }
 }
 
@@ -90,25 +110,31 @@ Rgb nonSeparable(BlendMode m, const Rgb& cb, const Rgb& cs) {
 Px reference(BlendMode m, Px s, Px b, double alpha) {
     s = {s.r * alpha, s.g * alpha, s.b * alpha, s.a * alpha};
     if (m == BlendMode::PlusLighter)
-        return {std::min(1.0, s.r + b.r), std::min(1.0, s.g + b.g), std::min(1.0, s.b + b.b), std::min(1.0, s.a + b.a)};
+        return {std::min(1.0, s.r + b.r), std::min(1.0, s.g + b.g), std::min(1.0, s.b + b.b),
+                std::min(1.0, s.a + b.a)};
     if (m == BlendMode::PlusDarker) {
         double ra = std::min(1.0, s.a + b.a);
-        auto f = [&](double sc, double bc) { return std::max(0.0, ra - ((b.a - bc) + (s.a - sc))); };
+        auto f = [&](double sc, double bc) {
+            return std::max(0.0, ra - ((b.a - bc) + (s.a - sc)));
+        };
         return {f(s.r, b.r), f(s.g, b.g), f(s.b, b.b), ra};
     }
     if (m == BlendMode::SourceIn) return {s.r * b.a, s.g * b.a, s.b * b.a, s.a * b.a};
 
     auto un = [](double c, double a) { return a > 0 ? std::min(1.0, c / a) : 0.0; };
-    Rgb cs = {un(s.r, s.a), un(s.g, s.a), un(s.b, s.a)}, cb = {un(b.r, b.a), un(b.g, b.a), un(b.b, b.a)};
+    Rgb cs = {un(s.r, s.a), un(s.g, s.a), un(s.b, s.a)},
+        cb = {un(b.r, b.a), un(b.g, b.a), un(b.b, b.a)};
     Rgb blended;
     if (isNonSeparable(m))
         blended = nonSeparable(m, cb, cs);
     else
-        for (int c = 0; c < 3; ++c) blended[c] = separable(m, cb[c], cs[c]);
+        for (int c = 0; c < 3; ++c)
+            blended[c] = separable(m, cb[c], cs[c]);
     Rgb sp = {s.r, s.g, s.b}, bp = {b.r, b.g, b.b};
     Px out{};
     double* o[3] = {&out.r, &out.g, &out.b};
-    for (int c = 0; c < 3; ++c) *o[c] = (1 - s.a) * bp[c] + (1 - b.a) * sp[c] + s.a * b.a * blended[c];
+    for (int c = 0; c < 3; ++c)
+        *o[c] = (1 - s.a) * bp[c] + (1 - b.a) * sp[c] + s.a * b.a * blended[c];
     out.a = s.a + b.a - s.a * b.a;
     return out;
 }
@@ -117,18 +143,37 @@ Px reference(BlendMode m, Px s, Px b, double alpha) {
 // saturated colours, transparent and half-transparent pixels on either side, and random ones.
 std::vector<std::pair<std::array<uint8_t, 4>, std::array<uint8_t, 4>>> pixelPairs() {
     std::vector<std::array<uint8_t, 4>> samples = {
-        {0, 0, 0, 255},     {255, 255, 255, 255}, {128, 128, 128, 255}, {255, 0, 0, 255},
-        {0, 200, 60, 255},  {30, 60, 220, 255},   {0, 0, 0, 0},         {64, 32, 16, 128},
-        {100, 100, 100, 100}, {10, 120, 40, 128}, {200, 180, 20, 255},  {3, 2, 1, 4},
+        {0, 0, 0, 255},       {255, 255, 255, 255}, {128, 128, 128, 255}, {255, 0, 0, 255},
+        {0, 200, 60, 255},    {30, 60, 220, 255},   {0, 0, 0, 0},         {64, 32, 16, 128},
+        {100, 100, 100, 100}, {10, 120, 40, 128},   {200, 180, 20, 255},  {3, 2, 1, 4},
     };
     std::vector<std::pair<std::array<uint8_t, 4>, std::array<uint8_t, 4>>> pairs;
     for (const auto& s : samples)
-        for (const auto& b : samples) pairs.push_back({s, b});
+        for (const auto& b : samples)
+            pairs.push_back({s, b});
     std::mt19937 rng(7);
     for (int i = 0; i < 200; ++i) {
         std::array<uint8_t, 4> s, b;
         s[3] = uint8_t(rng() % 256), b[3] = uint8_t(i % 3 == 0 ? 255 : rng() % 256);
-        for (int c = 0; c < 3; ++c) s[c] = uint8_t(rng() % (s[3] + 1)), b[c] = uint8_t(rng() % (b[3] + 1));
+        for (int c = 0; c < 3; ++c)
+            s[c] = uint8_t(rng() % (s[3] + 1)), b[c] = uint8_t(rng() % (b[3] + 1));
+        pairs.push_back({s, b});
+    }
+    return pairs;
+}
+
+// Opaque photographs take shortcuts through the kernels (whole runs of opaque pixels), so
+// they get a table of their own, long enough to fill several runs and a ragged tail.
+std::vector<std::pair<std::array<uint8_t, 4>, std::array<uint8_t, 4>>> opaquePairs() {
+    std::vector<std::pair<std::array<uint8_t, 4>, std::array<uint8_t, 4>>> pairs;
+    std::mt19937 rng(11);
+    const uint8_t corners[] = {0, 1, 127, 128, 254, 255};
+    for (uint8_t a : corners)
+        for (uint8_t b : corners)
+            pairs.push_back({{a, b, a, 255}, {b, a, uint8_t(255 - a), 255}});
+    for (int i = 0; i < 300; ++i) {
+        std::array<uint8_t, 4> s{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+        std::array<uint8_t, 4> b{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
         pairs.push_back({s, b});
     }
     return pairs;
@@ -136,7 +181,8 @@ std::vector<std::pair<std::array<uint8_t, 4>, std::array<uint8_t, 4>>> pixelPair
 
 Bitmap rowOf(const std::vector<std::array<uint8_t, 4>>& pixels) {
     Bitmap b(int(pixels.size()), 1);
-    for (size_t i = 0; i < pixels.size(); ++i) std::copy(pixels[i].begin(), pixels[i].end(), b.row(0) + 4 * i);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        std::copy(pixels[i].begin(), pixels[i].end(), b.row(0) + 4 * i);
     return b;
 }
 
@@ -144,27 +190,32 @@ class BlendFormulaTest : public ::testing::TestWithParam<BlendMode> {};
 
 TEST_P(BlendFormulaTest, MatchesTheImagingModelAtSeveralOpacities) {
     BlendMode mode = GetParam();
-    auto pairs = pixelPairs();
-    std::vector<std::array<uint8_t, 4>> src, dst;
-    for (const auto& [s, b] : pairs) src.push_back(s), dst.push_back(b);
-    ImagePtr top = Image::make(rowOf(src));
-    ImagePtr base = Image::make(rowOf(dst));
-    for (double alpha : {1.0, 0.75, 0.5, 0.2, 0.0}) {
-        Canvas canvas(Size{double(src.size()), 1}, 1.0);
-        Rect rect(0, 0, double(src.size()), 1);
-        canvas.drawImage(*base, rect);
-        canvas.drawImage(*top, rect, mode, alpha);
-        const uint8_t* got = canvas.bitmap().row(0);
-        for (size_t i = 0; i < src.size(); ++i) {
-            auto f = [](const std::array<uint8_t, 4>& p) { return Px{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0}; };
-            Px want = reference(mode, f(src[i]), f(dst[i]), alpha);
-            double w[4] = {want.r, want.g, want.b, want.a};
-            for (int c = 0; c < 4; ++c) {
-                ASSERT_NEAR(got[4 * i + c], w[c] * 255.0, 1.51)
-                    << blendModeName(mode) << " alpha " << alpha << " pixel " << i << " channel " << c << " src ("
-                    << int(src[i][0]) << "," << int(src[i][1]) << "," << int(src[i][2]) << "," << int(src[i][3])
-                    << ") dst (" << int(dst[i][0]) << "," << int(dst[i][1]) << "," << int(dst[i][2]) << ","
-                    << int(dst[i][3]) << ")";
+    for (const auto& pairs : {pixelPairs(), opaquePairs()}) {
+        std::vector<std::array<uint8_t, 4>> src, dst;
+        for (const auto& [s, b] : pairs)
+            src.push_back(s), dst.push_back(b);
+        ImagePtr top = Image::make(rowOf(src));
+        ImagePtr base = Image::make(rowOf(dst));
+        for (double alpha : {1.0, 0.75, 0.5, 0.2, 0.0}) {
+            Canvas canvas(Size{double(src.size()), 1}, 1.0);
+            Rect rect(0, 0, double(src.size()), 1);
+            canvas.drawImage(*base, rect);
+            canvas.drawImage(*top, rect, mode, alpha);
+            const uint8_t* got = canvas.bitmap().row(0);
+            for (size_t i = 0; i < src.size(); ++i) {
+                auto f = [](const std::array<uint8_t, 4>& p) {
+                    return Px{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
+                };
+                Px want = reference(mode, f(src[i]), f(dst[i]), alpha);
+                double w[4] = {want.r, want.g, want.b, want.a};
+                for (int c = 0; c < 4; ++c) {
+                    ASSERT_NEAR(got[4 * i + c], w[c] * 255.0, 1.51)
+                        << blendModeName(mode) << " alpha " << alpha << " pixel " << i
+                        << " channel " << c << " src (" << int(src[i][0]) << "," << int(src[i][1])
+                        << "," << int(src[i][2]) << "," << int(src[i][3]) << ") dst ("
+                        << int(dst[i][0]) << "," << int(dst[i][1]) << "," << int(dst[i][2]) << ","
+                        << int(dst[i][3]) << ")";
+                }
             }
         }
     }

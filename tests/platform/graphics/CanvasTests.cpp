@@ -1,8 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace duet {
 namespace {
@@ -10,7 +9,8 @@ namespace {
 Bitmap solid(int w, int h, std::array<uint8_t, 4> px) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) std::copy(px.begin(), px.end(), b.row(y) + 4 * x);
+        for (int x = 0; x < w; ++x)
+            std::copy(px.begin(), px.end(), b.row(y) + 4 * x);
     return b;
 }
 
@@ -50,7 +50,7 @@ TEST(Canvas, OneToOneDrawCopiesPixelsExactly) {
 
 TEST(Canvas, ScaledSolidPictureStaysSolidAndEdgesAreAntialiased) {
     auto red = Image::make(solid(3, 3, {255, 0, 0, 255}));
-    Canvas c(Size{10, 10}, 2.0); // 20 x 20 pixels
+    Canvas c(Size{10, 10}, 2.0);               // 20 x 20 pixels
     c.drawImage(*red, Rect(1.25, 1.25, 5, 5)); // device 2.5 ... 12.5
     EXPECT_EQ(at(c, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(at(c, 0, 5)[3], 0);
@@ -71,7 +71,8 @@ TEST(Canvas, ShrinkingAveragesInsteadOfAliasing) {
     Canvas c(Size{8, 8}, 1.0);
     c.drawImage(*Image::make(std::move(checker)), Rect(0, 0, 8, 8));
     for (int y = 1; y < 7; ++y)
-        for (int x = 1; x < 7; ++x) EXPECT_NEAR(at(c, x, y)[0], 128, 3) << x << "," << y;
+        for (int x = 1; x < 7; ++x)
+            EXPECT_NEAR(at(c, x, y)[0], 128, 3) << x << "," << y;
 }
 
 TEST(Canvas, QuarterTurnMapsPixelsExactly) {
@@ -143,7 +144,8 @@ TEST(Canvas, SaveAndRestoreScopeTheState) {
     c.clipToRect(Rect(0, 0, 1, 1));
     c.restoreState();
     c.fillRect(Rect(0, 0, 4, 1), Color::white());
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(at(c, x, 0)[3], 255);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(at(c, x, 0)[3], 255);
 }
 
 TEST(Canvas, GroupDrawnWithAlphaFadesAsOne) {

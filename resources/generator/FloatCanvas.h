@@ -16,9 +16,9 @@ struct FilmLook {
 };
 
 // A float RGB picture that scenes paint into before it is quantised to 8 bits.
-class Canvas {
+class FloatCanvas {
 public:
-    Canvas(int width, int height);
+    FloatCanvas(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -33,10 +33,14 @@ public:
     template <typename Shade> void paintRows(int y0, int y1, Shade&& shade) {
         for (int y = y0; y < y1; ++y) {
             Rgb* p = row(y);
-            for (int x = 0; x < width_; ++x) shade(x, y, p[x]);
+            for (int x = 0; x < width_; ++x)
+                shade(x, y, p[x]);
         }
     }
     template <typename Shade> void paint(Shade&& shade) { paintRows(0, height_, shade); }
+
+    // Averages factor x factor blocks; the size must be a multiple of the factor.
+    FloatCanvas downsample(int factor) const;
 
     // Applies the film look and quantises with dither, so smooth gradients do not band.
     Bitmap develop(const FilmLook& look) const;

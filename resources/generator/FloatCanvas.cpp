@@ -1,4 +1,4 @@
-#include "resources/generator/Canvas.h"
+#include "resources/generator/FloatCanvas.h"
 
 #include "resources/generator/Random.h"
 
@@ -20,10 +20,10 @@ float triangular(uint32_t x, uint32_t y, uint32_t seed) {
 
 } // namespace
 
-Canvas::Canvas(int width, int height)
+FloatCanvas::FloatCanvas(int width, int height)
     : width_(width), height_(height), pixels_(size_t(width) * size_t(height)) {}
 
-Rgb Canvas::sample(float x, float y) const {
+Rgb FloatCanvas::sample(float x, float y) const {
     x = std::clamp(x - 0.5f, 0.0f, float(width_ - 1));
     y = std::clamp(y - 0.5f, 0.0f, float(height_ - 1));
     int x0 = int(x), y0 = int(y);
@@ -34,7 +34,22 @@ Rgb Canvas::sample(float x, float y) const {
     return mix(top, bottom, fy);
 }
 
-Bitmap Canvas::develop(const FilmLook& look) const {
+FloatCanvas FloatCanvas::downsample(int factor) const {
+    FloatCanvas out(width_ / factor, height_ / factor);
+    float weight = 1.0f / float(factor * factor);
+    for (int y = 0; y < out.height_; ++y) {
+        Rgb* dst = out.row(y);
+        for (int sy = 0; sy < factor; ++sy) {
+            const Rgb* src = row(y * factor + sy);
+            for (int x = 0; x < out.width_; ++x)
+                for (int sx = 0; sx < factor; ++sx)
+                    dst[x] += src[x * factor + sx] * weight;
+        }
+    }
+    return out;
+}
+
+Bitmap FloatCanvas::develop(const FilmLook& look) const {
     Bitmap out(width_, height_);
     float cx = 0.5f * float(width_), cy = 0.5f * float(height_);
     float inverseRadius2 = 1.0f / (cx * cx + cy * cy);

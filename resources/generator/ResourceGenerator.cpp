@@ -1,0 +1,130 @@
+#include "resources/generator/ResourceGenerator.h"
+
+#include "platform/base/Files.h"
+#include "platform/graphics/ImageCodec.h"
+#include "resources/generator/AlpineLakeScene.h"
+#include "resources/generator/AuroraValleyScene.h"
+#include "resources/generator/DesertDunesScene.h"
+#include "resources/generator/HotAirBalloonScene.h"
+#include "resources/generator/IconRenderer.h"
+#include "resources/generator/LavenderFieldScene.h"
+#include "resources/generator/MistyForestScene.h"
+#include "resources/generator/OceanSunsetScene.h"
+#include "resources/generator/PhotoList.h"
+#include "resources/generator/TropicalBeachScene.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace duet::resgen {
+namespace {
+
+constexpr double kPhotoQuality = 0.9;
+
+// One file to produce: its name and how to write it to a path.
+struct Job {
+    std::string fileName;
+    std::function<Status(const std::filesystem::path&)> write;
+};
+
+Job pictureJob(std::shared_ptr<SceneRenderer> scene) {
+    std::string name = scene->name() + ".jpg";
+    return {name, [scene](const std::filesystem::path& path) {
+                return writeImageFile(scene->render(), path, ImageFileType::JPEG, kPhotoQuality);
+            }};
+}
+
+Job iconJob(std::string name, Bitmap (IconRenderer::*draw)() const) {
+    return {name + ".png", [draw](const std::filesystem::path& path) {
+                return writeImageFile((IconRenderer().*draw)(), path, ImageFileType::PNG);
+            }};
+}
+
+// The slowest pictures come first so that the threads finish together.
+std::vector<Job> jobs() {
+    std::vector<Job> list;
+    std::vector<std::string> photoNames;
+    for (auto& scene : ResourceGenerator::stockScenes()) {
+        photoNames.push_back(scene->name());
+        list.push_back(pictureJob(std::move(scene)));
+    }
+    list.push_back(pictureJob(std::make_shared<HotAirBalloonScene>()));
+    list.push_back(iconJob("ic_add", &IconRenderer::add));
+    list.push_back(iconJob("ic_photobackground", &IconRenderer::photoBackground));
+    list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));
+    list.push_back({"Photo.plist", [photoNames](const std::filesystem::path& path) {
+                        return writeFileAtomically(path, PhotoList(photoNames).xml());
+                    }});
+    return list;
+}
+
+Status runJob(const Job& job, const std::filesystem::path& directory) {
+    Status status = job.write(directory / job.fileName);
+    if (status) return status;
+    Error error = status.error();
+    error.description = job.fileName + ": " + error.description;
+    return error;
+}
+
+} // namespace
+
+ResourceGenerator::ResourceGenerator(std::filesystem::path outputDirectory)
+    : directory_(std::move(outputDirectory)) {}
+
+std::vector<std::unique_ptr<SceneRenderer>> ResourceGenerator::stockScenes() {
+    // Alternating warm and cool, wide and tall, so the picker never shows two alike in a row.
+    std::vector<std::unique_ptr<SceneRenderer>> scenes;
+    scenes.push_back(std::make_unique<AlpineLakeScene>());
+    scenes.push_back(std::make_unique<TropicalBeachScene>());
+    scenes.push_back(std::make_unique<DesertDunesScene>());
+    scenes.push_back(std::make_unique<AuroraValleyScene>());
+    scenes.push_back(std::make_unique<OceanSunsetScene>());
+    scenes.push_back(std::make_unique<MistyForestScene>());
+    scenes.push_back(std::make_unique<LavenderFieldScene>());
+    return scenes;
+}
+
+std::vector<std::string> ResourceGenerator::fileNames() {
+    std::vector<std::string> names;
+    for (const Job& job : jobs())
+        names.push_back(job.fileName);
+    return names;
+}
+
+Status ResourceGenerator::generate(unsigned threads) const {
+    std::error_code ec;
+    std::filesystem::create_directories(directory_, ec);
+    if (ec || !std::filesystem::is_directory(directory_))
+        return Error{"ResourceGenerator", kResourceGeneratorNoFolder,
+                     "cannot create the folder " + directory_.string() +
+                         (ec ? ": " + ec.message() : std::string())};
+
+    std::vector<Job> list = jobs();
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    threads = std::min<unsigned>(threads, unsigned(list.size()));
+
+    std::vector<std::optional<Error>> failures(list.size());
+    std::atomic<size_t> next = 0;
+    auto work = [&] {
+        for (size_t i = next++; i < list.size(); i = next++) {
+            Status status = runJob(list[i], directory_);
+            if (!status) failures[i] = status.error();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    workers.clear();
+
+    for (auto& failure : failures)
+        if (failure) return *failure;
+    return success();
+}
+
+} // namespace duet::resgen
