@@ -19,17 +19,15 @@ int runComposite(const std::vector<std::string>& words) {
     std::string out = args.required("output");
     double quality = qualityOption(args);
 
-    // The two decodes are independent and each runs on one core.
+    // The two decodes are independent and each runs on one core. The base's pixels become
+    // the canvas itself rather than being drawn into a fresh one.
     auto top = std::async(std::launch::async, [&] { return loadPicture(args.positionals()[1]); });
-    ImagePtr base = loadPicture(args.positionals()[0]);
+    Canvas canvas(loadPixels(args.positionals()[0]), 1.0);
     ImagePtr over = top.get();
 
-    Size size = base->size();
-    Canvas canvas(size, 1.0);
-    Rect rect(0, 0, size.width, size.height);
-    canvas.drawImage(*base, rect);
+    Rect rect(0, 0, canvas.size().width, canvas.size().height);
     canvas.drawImage(*over, rect, *mode, alpha);
-    savePicture(*canvas.makeImage(), out, quality);
+    savePicture(canvas.bitmap(), out, quality);
     return 0;
 }
 

@@ -12,14 +12,25 @@ ImagePtr loadPicture(const std::filesystem::path& path) {
     return image.value();
 }
 
-void savePicture(const Image& image, const std::filesystem::path& path, double quality) {
+Bitmap loadPixels(const std::filesystem::path& path) {
+    auto decoded = decodeImageFile(path);
+    if (!decoded) throw Failure("cannot read " + path.string() + ": " + decoded.error().description);
+    if (decoded->orientation == ImageOrientation::Up) return std::move(decoded->bitmap);
+    return applyOrientation(decoded->bitmap, decoded->orientation);
+}
+
+void savePicture(const Bitmap& pixels, const std::filesystem::path& path, double quality) {
     auto type = imageTypeForPath(path);
     if (!type)
         throw UsageError("unknown output format " + path.string() + " (use .png, .jpg or .tif)");
+    if (auto status = writeImageFile(pixels, path, *type, quality); !status)
+        throw Failure("cannot write " + path.string() + ": " + status.error().description);
+}
+
+void savePicture(const Image& image, const std::filesystem::path& path, double quality) {
     auto pixels = image.uprightBitmap();
     if (!pixels) throw Failure("nothing to write to " + path.string());
-    if (auto status = writeImageFile(*pixels, path, *type, quality); !status)
-        throw Failure("cannot write " + path.string() + ": " + status.error().description);
+    savePicture(*pixels, path, quality);
 }
 
 double qualityOption(const Arguments& args) {

@@ -8,9 +8,12 @@ namespace duet::cli {
 
 // Decodes a picture file or throws Failure with the decoder's reason.
 ImagePtr loadPicture(const std::filesystem::path& path);
+// The same, turned upright, as pixels of one's own.
+Bitmap loadPixels(const std::filesystem::path& path);
 // The encoder follows the extension (png, jpg/jpeg, tif/tiff); quality is for JPEG.
 // Throws UsageError for an unknown extension and Failure when the file cannot be written.
 void savePicture(const Image& image, const std::filesystem::path& path, double quality);
+void savePicture(const Bitmap& pixels, const std::filesystem::path& path, double quality);
 // The output quality option: --quality Q, 0 to 1, default 0.92.
 double qualityOption(const class Arguments& args);
 

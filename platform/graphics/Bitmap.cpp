@@ -10,8 +10,24 @@ int bytesPerPixel(PixelFormat format) {
     return format == PixelFormat::RGB8 ? 3 : 4;
 }
 
+namespace {
+
+// Pixels come from calloc: large blocks are fresh zero pages from the kernel, so a new
+// bitmap is transparent black without a pass over its memory. The 64-byte alignment is made
+// by hand and the offset to the block's start is kept in the byte before the pixels.
+uint8_t* allocateZeroed(size_t bytes) {
+    auto* block = static_cast<uint8_t*>(std::calloc(bytes + 64, 1));
+    if (!block) throw std::bad_alloc();
+    size_t offset = 64 - (reinterpret_cast<uintptr_t>(block) & 63);
+    uint8_t* aligned = block + offset;
+    aligned[-1] = uint8_t(offset);
+    return aligned;
+}
+
+} // namespace
+
 void Bitmap::FreeDeleter::operator()(uint8_t* p) const {
-    std::free(p);
+    if (p) std::free(p - p[-1]);
 }
 
 Bitmap::Bitmap(int width, int height, PixelFormat format, ColorSpace space)
@@ -22,10 +38,7 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, ColorSpace space)
         return;
     }
     stride_ = (size_t(width_) * bytesPerPixel(format) + 63) & ~size_t(63);
-    void* p = std::aligned_alloc(64, stride_ * size_t(height_));
-    if (!p) throw std::bad_alloc();
-    std::memset(p, 0, stride_ * size_t(height_));
-    data_.reset(static_cast<uint8_t*>(p));
+    data_.reset(allocateZeroed(stride_ * size_t(height_)));
 }
 
 Bitmap::Bitmap(const Bitmap& o) : Bitmap(o.width_, o.height_, o.format_, o.space_) {

@@ -24,6 +24,9 @@ public:
     // An image canvas of the given size in points at scale pixels per point. A canvas that
     // is not opaque starts transparent; an opaque one starts black.
     Canvas(Size points, double scale = 1.0, bool opaque = false);
+    // A canvas that starts with these pixels (converted to premultiplied RGBA), at the given
+    // scale; the pixels are taken over, not copied.
+    Canvas(Bitmap pixels, double scale);
     // A bitmap context of width x height pixels, one pixel per point.
     Canvas(int width, int height, ColorSpace space = ColorSpace::DeviceRGB);
 

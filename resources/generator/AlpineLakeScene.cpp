@@ -22,7 +22,7 @@ Rgb sky(float v, float cloud, float cloudLight) {
                                    {0.42f, Rgb::hex(0xa3b5cc)},
                                    {0.54f, Rgb::hex(0xeacba6)},
                                    {0.64f, Rgb::hex(0xf6b77c)}};
-    Rgb base = gradient.at(v / kShore * 0.64f);
+    Rgb base = gradient.at(v);
     Rgb cloudColor = mix(Rgb::hex(0x8a86a8), Rgb::hex(0xffcfa6), cloudLight);
     return mix(base, cloudColor, cloud);
 }

@@ -55,7 +55,9 @@ inline float smoothstep(float edge0, float edge1, float v) {
 }
 
 // Euclidean length without std::hypot's overflow care, which costs a library call per pixel.
-inline float length(float x, float y) { return std::sqrt(x * x + y * y); }
+inline float length(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 inline float luminance(Rgb c) {
     return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;

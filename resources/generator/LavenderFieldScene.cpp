@@ -68,7 +68,8 @@ private:
         float offset = far ? 40.0f : 2.0f;
         float rise = far ? 0.045f : 0.02f;
         float bushes = 0.004f * std::max(0.0f, noise_.fbm(u * 70.0f + offset, 3) + 0.1f);
-        return horizonY_ - h_ * (0.008f + rise * (0.5f + noise_.fbm(u * 1.5f + offset, 4)) + bushes);
+        return horizonY_ -
+               h_ * (0.008f + rise * (0.5f + noise_.fbm(u * 1.5f + offset, 4)) + bushes);
     }
     // The far edge of the field: a gentle rise where the lone tree stands.
     float riseTop(float x) const {
@@ -102,7 +103,7 @@ private:
                                        {0.31f, Rgb::hex(0xc996a8)},
                                        {0.42f, Rgb::hex(0xf5b488)},
                                        {0.50f, Rgb::hex(0xffd494)}};
-        Rgb c = gradient.at(py / h_ * (0.5f / kHorizon));
+        Rgb c = gradient.at(py / h_);
         c = screen(c, sun_.glow(px, py));
         c = mix(c, Rgb::hex(0xfffcee), sun_.disc(px, py));
         float cloud = clouds_.at(px, py);
@@ -166,7 +167,8 @@ private:
         layers.add(tree_.at(x, y), [&] { return mix(Rgb::hex(0x2a2232), air(px), 0.35f); });
         layers.add(rise_.coverage(x, y), [&] { return mix(Rgb::hex(0x4a3a5a), air(px), 0.55f); });
         layers.add(hills_.coverage(x, y), [&] { return mix(Rgb::hex(0x4e3f6a), air(px), 0.55f); });
-        layers.add(farHills_.coverage(x, y), [&] { return mix(Rgb::hex(0x6a5a86), air(px), 0.75f); });
+        layers.add(farHills_.coverage(x, y),
+                   [&] { return mix(Rgb::hex(0x6a5a86), air(px), 0.75f); });
         return layers.over([&] { return sky(px, py); });
     }
 

@@ -44,7 +44,8 @@ public:
         // and pixel.
         static const Gradient gradient{
             {0.0f, Rgb::hex(0xeadcbc)}, {0.40f, Rgb::hex(0xaec3bd)}, {1.0f, Rgb::hex(0x5f7f86)}};
-        for (int y = 0; y < canvas_.height(); ++y) airRows_.push_back(gradient.at((float(y) + 0.5f) / h_));
+        for (int y = 0; y < canvas_.height(); ++y)
+            airRows_.push_back(gradient.at((float(y) + 0.5f) / h_));
         mist_.fill([this](float x, float y) {
             float glow = std::exp(-length(x - lightX_, y - lightY_) / unit_ * 2.0f);
             return glow + 0.05f * noise_.fbm(x / unit_ * 2.5f, y / unit_ * 5.0f, 4);
@@ -123,7 +124,8 @@ private:
             float fog = saturate(row.fog + (1.0f - row.fog) * 0.5f * pooled);
             // The near trees are not quite black: the lit mist shows through their branches.
             // Far rows are too deep in the mist for it to show.
-            float branches = row.fog < 0.5f ? noise_.fbm(px / unit_ * 12.0f, py / unit_ * 30.0f, 2) : 0.0f;
+            float branches =
+                row.fog < 0.5f ? noise_.fbm(px / unit_ * 12.0f, py / unit_ * 30.0f, 2) : 0.0f;
             Rgb c = forest * (1.0f + (1.0f - row.fog) * (0.6f * branches + 0.2f));
             p = mix(p, mix(c, air(px, py, row.fog), fog), cover);
         });

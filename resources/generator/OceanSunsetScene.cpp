@@ -69,7 +69,7 @@ private:
         static const Gradient gradient{{0.00f, Rgb::hex(0x1b1f4b)}, {0.18f, Rgb::hex(0x38366e)},
                                        {0.34f, Rgb::hex(0x7d4b7c)}, {0.45f, Rgb::hex(0xd2705a)},
                                        {0.52f, Rgb::hex(0xf7a04c)}, {0.57f, Rgb::hex(0xffcf7e)}};
-        float v = py / h_ * (0.57f / kHorizon);
+        float v = py / h_;
         Rgb c = gradient.at(v);
         // Away from the sun the sky near the horizon turns rose and violet.
         float away = smoothstep(0.1f, 0.9f, std::fabs(px - sun_.x) / w_);

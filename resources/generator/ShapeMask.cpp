@@ -66,7 +66,8 @@ void ShapeMask::blur(int radius) {
             source.assign(row, row + width_);
             auto at = [&](int x) { return source[size_t(std::clamp(x, 0, width_ - 1))]; };
             float sum = 0;
-            for (int x = -radius; x <= radius; ++x) sum += at(x);
+            for (int x = -radius; x <= radius; ++x)
+                sum += at(x);
             for (int x = 0; x < width_; ++x) {
                 row[x] = sum * scale;
                 sum += at(x + radius + 1) - at(x - radius);
@@ -80,7 +81,8 @@ void ShapeMask::blur(int radius) {
         std::vector<float> sums(size_t(width_), 0.0f);
         auto row = [&](int y) { return &source[index(0, std::clamp(y, 0, height_ - 1))]; };
         for (int y = -radius; y <= radius; ++y)
-            for (int x = 0; x < width_; ++x) sums[size_t(x)] += row(y)[x];
+            for (int x = 0; x < width_; ++x)
+                sums[size_t(x)] += row(y)[x];
         for (int y = 0; y < height_; ++y) {
             float* out = &values_[index(0, y)];
             const float* entering = row(y + radius + 1);

@@ -53,7 +53,7 @@ private:
                                        {0.18f, Rgb::hex(0x2f80c8)},
                                        {0.33f, Rgb::hex(0x7ab8e4)},
                                        {0.42f, Rgb::hex(0xc6e6f4)}};
-        Rgb c = gradient.at(py / h_ * (0.42f / kHorizon));
+        Rgb c = gradient.at(py / h_);
         float density = clouds_.at(px, py);
         // Tops in full sun, bases in their own shade.
         float lit = smoothstep(0.38f * h_, 0.24f * h_, py);
