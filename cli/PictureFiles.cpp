@@ -14,7 +14,8 @@ ImagePtr loadPicture(const std::filesystem::path& path) {
 
 Bitmap loadPixels(const std::filesystem::path& path) {
     auto decoded = decodeImageFile(path);
-    if (!decoded) throw Failure("cannot read " + path.string() + ": " + decoded.error().description);
+    if (!decoded)
+        throw Failure("cannot read " + path.string() + ": " + decoded.error().description);
     if (decoded->orientation == ImageOrientation::Up) return std::move(decoded->bitmap);
     return applyOrientation(decoded->bitmap, decoded->orientation);
 }

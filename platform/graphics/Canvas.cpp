@@ -47,7 +47,8 @@ Canvas::Canvas(int width, int height, ColorSpace space)
 
 Canvas::Canvas(Bitmap pixels, double scale)
     : scale_(scale > 0 ? scale : 1.0),
-      bitmap_(pixels.format() == PixelFormat::RGBA8Premultiplied ? std::move(pixels) : pixels.toRGBA()) {
+      bitmap_(pixels.format() == PixelFormat::RGBA8Premultiplied ? std::move(pixels)
+                                                                 : pixels.toRGBA()) {
     size_ = {bitmap_.width() / scale_, bitmap_.height() / scale_};
     state_.ctm = AffineTransform::scale(scale_, scale_);
     state_.clipBounds = Rect(0, 0, bitmap_.width(), bitmap_.height());
