@@ -26,5 +26,9 @@ int runComposite(const std::vector<std::string>& words);
 int runBlendImage(const std::vector<std::string>& words);
 int runPhoto(const std::vector<std::string>& words);
 int runDemo(const std::vector<std::string>& words);
+int runVideo(const std::vector<std::string>& words);
+int runPromo(const std::vector<std::string>& words);
+int runRating(const std::vector<std::string>& words);
+int runFilter(const std::vector<std::string>& words);
 
 } // namespace duet::cli

@@ -2,22 +2,65 @@
 #include "cli/Command.h"
 #include "cli/PhotoJob.h"
 #include "cli/PictureFiles.h"
+#include "photo/Adjust.h"
 #include "photo/BlendFilter.h"
+#include "photo/Filter.h"
+#include "photo/ToolSliders.h"
 
 namespace duet::cli {
 
 namespace {
 
-std::optional<int> rowOption(const Arguments& args, const std::string& name) {
+std::optional<int> rowOption(const Arguments& args, const std::string& name, int count) {
     if (!args.has(name)) return std::nullopt;
-    return args.integer(name, 0, 0, BlendFilter::count - 1);
+    return args.integer(name, 0, 0, count - 1);
+}
+
+// A slider value the editor's slider could deliver for that row, or a UsageError.
+double sliderValue(const Arguments& args, const std::string& name, const SliderSetting& range) {
+    return args.number(name, range.value, range.minimum, range.maximum);
+}
+
+std::optional<PhotoJob::FilterChoice> filterOption(const Arguments& args, const std::string& layer,
+                                                   int target) {
+    auto row = rowOption(args, layer + "-filter", Filter::count);
+    if (!row) {
+        if (args.has(layer + "-value"))
+            throw UsageError("--" + layer + "-value needs --" + layer + "-filter");
+        return std::nullopt;
+    }
+    PhotoJob::FilterChoice choice{*row, std::nullopt};
+    if (args.has(layer + "-value"))
+        choice.value = sliderValue(args, layer + "-value", filterSliderSetting(*row, target));
+    return choice;
+}
+
+int targetOption(const Arguments& args) {
+    std::string on = args.value("on").value_or("foreground");
+    if (on == "background") return backgroundTarget;
+    if (on == "foreground") return foregroundTarget;
+    if (on == "both") return bothTargets;
+    throw UsageError("--on must be background, foreground or both: " + on);
+}
+
+std::optional<PhotoJob::AdjustChoice> adjustOption(const Arguments& args) {
+    auto row = rowOption(args, "adjust", Adjust::count);
+    if (!row) {
+        if (args.has("value") || args.has("on")) throw UsageError("--value and --on need --adjust");
+        return std::nullopt;
+    }
+    if (!args.has("value")) throw UsageError("--adjust needs --value");
+    int target = targetOption(args);
+    return PhotoJob::AdjustChoice{
+        *row, sliderValue(args, "value", adjustSliderSetting(*row, target)), target};
 }
 
 } // namespace
 
 int runPhoto(const std::vector<std::string>& words) {
-    Arguments args(words, {"device", "bg-row", "bg-alpha", "fg-row", "fg-alpha", "zoom", "move",
-                           "output", "quality"});
+    Arguments args(words, {"device", "bg-row", "bg-alpha", "fg-row", "fg-alpha", "bg-filter",
+                           "bg-value", "fg-filter", "fg-value", "adjust", "value", "on", "zoom",
+                           "move", "output", "quality"});
     args.expectPositionals(2, "BACKGROUND and FOREGROUND photos");
     PhotoJob job;
     if (auto name = args.value("device")) {
@@ -25,10 +68,13 @@ int runPhoto(const std::vector<std::string>& words) {
         if (!device) throw UsageError("unknown device " + *name + " (phone or tablet)");
         job.device = *device;
     }
-    job.backgroundRow = rowOption(args, "bg-row");
-    job.foregroundRow = rowOption(args, "fg-row");
+    job.backgroundRow = rowOption(args, "bg-row", BlendFilter::count);
+    job.foregroundRow = rowOption(args, "fg-row", BlendFilter::count);
     job.backgroundAlpha = args.number("bg-alpha", 1.0, 0.0, 1.0);
     job.foregroundAlpha = args.number("fg-alpha", 1.0, 0.0, 1.0);
+    job.backgroundFilter = filterOption(args, "bg", backgroundTarget);
+    job.foregroundFilter = filterOption(args, "fg", foregroundTarget);
+    job.adjustment = adjustOption(args);
     job.zoom = args.number("zoom", 1.0, 0.01, 100.0);
     if (auto move = args.value("move")) {
         auto [dx, dy] = parsePair(*move, "--move");

@@ -24,15 +24,47 @@ const std::vector<Command>& commands() {
          runBlendImage},
         {"photo",
          "photo BACKGROUND FOREGROUND [--device phone|tablet] [--bg-row N] [--bg-alpha A]\n"
-         "      [--fg-row N] [--fg-alpha A] [--zoom S] [--move DX,DY] -o OUT [--quality Q]\n"
+         "      [--fg-row N] [--fg-alpha A] [--bg-filter ROW [--bg-value V]]\n"
+         "      [--fg-filter ROW [--fg-value V]] [--adjust ROW --value V\n"
+         "      --on background|foreground|both] [--zoom S] [--move DX,DY] -o OUT [--quality Q]\n"
          "    The photo editor's canvas for the device: each layer blended with its row and faded\n"
-         "    to its alpha, the foreground zoomed by S and moved by (DX, DY) points, captured at\n"
-         "    the device's scale.",
+         "    to its alpha, then given a filter row (V: where the slider was moved) and an\n"
+         "    adjustment row at V, as the editor applies them; the foreground zoomed by S and\n"
+         "    moved by (DX, DY) points, captured at the device's scale.",
          runPhoto},
+        {"filter",
+         "filter IMAGE --name FILTERNAME [--param KEY=VALUE ...] -o OUT [--quality Q]\n"
+         "    The named image filter (CIGaussianBlur, CISepiaTone, ...) at its defaults, then the\n"
+         "    given parameters (a number, or a vector written X,Y), rendered over its output.",
+         runFilter},
         {"demo",
          "demo [-o DIR] [--device phone|tablet]\n"
          "    Composites of the first two stock photos, saved in DIR; prints each path.",
          runDemo},
+        {"video",
+         "video blend A B -o OUT | video merge A B [C ...] [--no-fade] -o OUT\n"
+         "      | video convert IN [--quality low|medium|high] -o OUT\n"
+         "      | video frame IN [--time SECONDS] -o OUT.png | video still IMAGE\n"
+         "      [--quality low|medium|high] -o OUT | video info IN\n"
+         "    Movies as the video editor makes them: blend plays A and B at once at half opacity;\n"
+         "    merge plays the clips in turn, each fading out over its last second; convert\n"
+         "    re-encodes at the MP4 sheet's quality (default high); frame saves the upright frame\n"
+         "    at SECONDS (default 1/30); still turns a picture into a movie with silent sound;\n"
+         "    info prints duration, size, preferred transform and tracks. Movies are MPEG-4.",
+         runVideo},
+        {"promo",
+         "promo --base URL [--app NAME] [--account CODE] [--wait SECONDS]\n"
+         "    Asks the promotion service at URL for a custom interstitial as app NAME (default:\n"
+         "    the display name) and prints each answer: interstitial WIDTHxHEIGHT LINK (- when\n"
+         "    there is no link) or error DOMAIN CODE DESCRIPTION. Waits at most SECONDS\n"
+         "    (default 10). CODE is accepted for symmetry; interstitials do not compare it.",
+         runPromo},
+        {"rating",
+         "rating --base URL [--app NAME] [--account CODE] [--rated]\n"
+         "    Whether the share screen shows its rating panel: show or hide, then why. NAME and\n"
+         "    CODE default to the display name and the configured account code; --rated is a\n"
+         "    stored \"isRate\".",
+         runRating},
     };
     return all;
 }

@@ -3,6 +3,7 @@
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "resources/generator/AlpineLakeScene.h"
+#include "resources/generator/AudioTrackGenerator.h"
 #include "resources/generator/AuroraValleyScene.h"
 #include "resources/generator/DesertDunesScene.h"
 #include "resources/generator/HotAirBalloonScene.h"
@@ -57,6 +58,8 @@ std::vector<Job> jobs() {
     list.push_back(iconJob("ic_add", &IconRenderer::add));
     list.push_back(iconJob("ic_photobackground", &IconRenderer::photoBackground));
     list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));
+    for (auto& track : AudioTrackGenerator::tracks())
+        list.push_back({track.fileName, std::move(track.write)});
     list.push_back({"Photo.plist", [photoNames](const std::filesystem::path& path) {
                         return writeFileAtomically(path, PhotoList(photoNames).xml());
                     }});

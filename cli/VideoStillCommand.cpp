@@ -1,0 +1,42 @@
+#include "cli/Arguments.h"
+#include "cli/Command.h"
+#include "cli/PictureFiles.h"
+#include "cli/VideoJob.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/MainQueue.h"
+#include "platform/media/StillVideoGenerator.h"
+
+#include <atomic>
+
+namespace duet::cli {
+
+// The MP4 sheet's photo path: the picture becomes a movie with "Blank Audio", which the
+// converter then re-encodes at the chosen quality.
+int runVideoStill(const std::vector<std::string>& words) {
+    Arguments args(words, {"output", "quality"});
+    args.expectPositionals(1, "a picture IMAGE");
+    ExportPreset preset = qualityPreset(args);
+    std::filesystem::path output = args.required("output");
+    VideoJob::checkOutputFolder(output);
+    ImagePtr picture = loadPicture(args.positionals()[0]);
+    auto blank = Bundle::main().pathForResource("Blank Audio", "mp3");
+    if (!blank) throw Failure("the resource Blank Audio.mp3 is missing");
+
+    std::atomic<double> progress = 0;
+    bool done = false; // set on the main queue, which this thread runs
+    std::optional<Result<std::filesystem::path>> movie;
+    StillVideoGenerator::shared().generate(
+        {picture}, {*blank}, 0, [&](double p) { progress = p; },
+        [&](Result<std::filesystem::path> result) {
+            mainQueue().async([&, result] {
+                movie = result;
+                done = true;
+            });
+        });
+    VideoJob::wait([&] { return done; }, [&] { return progress.load(); });
+    if (!*movie) throw Failure("fail: " + movie->error().description);
+    convertAndDeliver(movie->value(), preset, output);
+    return 0;
+}
+
+} // namespace duet::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Layer.h"
+
+namespace duet {
+
+// The editor's eight adjustments (rows of the Adjust catalogue). Each renders the layer's
+// source photo through its filter at value v and shows the result, with the photo's scale
+// and orientation, on the target layer; when the filter yields nothing the layer keeps the
+// picture it had.
+void applyBrightness(Layer& target, const ImagePtr& picture, double value);
+void applyContrast(Layer& target, const ImagePtr& picture, double value);
+void applyExposure(Layer& target, const ImagePtr& picture, double value);
+void applyWarmth(Layer& target, const ImagePtr& picture, double value);
+void applySaturation(Layer& target, const ImagePtr& picture, double value);
+void applyHue(Layer& target, const ImagePtr& picture, double value);
+void applyVignette(Layer& target, const ImagePtr& picture, double value);
+void applySharpness(Layer& target, const ImagePtr& picture, double value);
+
+// The adjustment of catalogue row `row` (0 to 7); other rows do nothing.
+void applyAdjustment(int row, Layer& target, const ImagePtr& picture, double value);
+// The picture the adjustment of that row would show; nothing when it yields nothing.
+ImagePtr adjustedImage(int row, const ImagePtr& picture, double value);
+
+} // namespace duet

@@ -1,0 +1,162 @@
+#include "photo/EditorTools.h"
+
+#include "photo/Adjustments.h"
+#include "photo/BlendFilter.h"
+#include "photo/FilterPipeline.h"
+#include "platform/base/GlobalQueue.h"
+#include "platform/base/MainQueue.h"
+#include "platform/graphics/DeviceProfile.h"
+
+namespace duet {
+
+namespace {
+
+// An operation that yields nothing leaves the layer as it was.
+void show(Layer& layer, const ImagePtr& image) {
+    if (image) layer.setImage(image);
+}
+
+} // namespace
+
+EditorTools::EditorTools(const EditorCanvas& canvas, ImagePtr photo0, ImagePtr photo1)
+    : background_(canvas.BackimgView), foreground_(canvas.frontImgview), photo0_(std::move(photo0)),
+      photo1_(std::move(photo1)) {}
+
+void EditorTools::selectRow(int row) {
+    switch (ButtonSelection) {
+    case blendTool:
+        selectBlend(row);
+        break;
+    case filterTool:
+        selectFilter(row);
+        break;
+    case adjustTool:
+        selectAdjust(row);
+        break;
+    default:
+        break;
+    }
+}
+
+void EditorTools::onMainQueue(std::function<void()> work) {
+    ++*pending_;
+    mainQueue().async([work = std::move(work), pending = pending_] {
+        work();
+        --*pending;
+    });
+}
+
+void EditorTools::blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo,
+                             double alpha, std::optional<double> fadeTo) {
+    ++*pending_;
+    double scale = DeviceProfile::current().scale;
+    int row = index;
+    globalQueue(QualityOfService::UserInitiated)
+        .async([layer, photo, alpha, fadeTo, scale, row, pending = pending_] {
+            ImagePtr blended = BlendFilter().blendImage(photo, photo, row, alpha, scale);
+            mainQueue().async([layer, blended, fadeTo, pending] {
+                show(*layer, blended);
+                if (fadeTo) layer->setOpacity(*fadeTo);
+                --*pending;
+            });
+        });
+}
+
+void EditorTools::selectBlend(int row) {
+    index = row;
+    slider = {0.0, 1.0, 0.5};
+    // The stored slider value, not the slider's new position, as the editor does.
+    if (imagSelection == backgroundTarget)
+        blendLayer(background_, photo0_, currentsliderValue, std::nullopt);
+    else
+        blendLayer(foreground_, photo1_, currentsliderValue, std::nullopt);
+}
+
+void EditorTools::selectFilter(int row) {
+    index = row;
+    slider = filterSliderSetting(row, imagSelection);
+    if (imagSelection != backgroundTarget) {
+        // The foreground always gets the filter at its defaults, sepia, halftone and
+        // crystallize included.
+        show(*foreground_, applyFilter(row, photo1_));
+        return;
+    }
+    switch (row) {
+    case 14:
+        show(*background_, applyWidthFilter("CICMYKHalftone", photo0_, currentsliderValue));
+        break;
+    case 15:
+        onMainQueue([layer = background_, photo = photo0_, radius = slider.value] {
+            show(*layer, applyCrystallize(photo, radius));
+        });
+        break;
+    case 1:
+        show(*background_, applySepia(photo0_, currentsliderValue));
+        break;
+    default:
+        show(*background_, applyFilter(row, photo0_));
+        break;
+    }
+}
+
+void EditorTools::selectAdjust(int row) {
+    index = row;
+    AdjustType = row;
+    slider = adjustSliderSetting(row, imagSelection);
+    if (imagSelection == bothTargets || imagSelection == backgroundTarget)
+        applyAdjustment(AdjustType, *background_, photo0_, currentsliderValue);
+    if (imagSelection == bothTargets || imagSelection == foregroundTarget)
+        applyAdjustment(AdjustType, *foreground_, photo1_, currentsliderValue);
+}
+
+void EditorTools::adjustTargets(double value) {
+    int row = AdjustType, target = imagSelection;
+    onMainQueue([=, bg = background_, fg = foreground_, p0 = photo0_, p1 = photo1_] {
+        if (target == bothTargets || target == backgroundTarget)
+            applyAdjustment(row, *bg, p0, value);
+        if (target == bothTargets || target == foregroundTarget)
+            applyAdjustment(row, *fg, p1, value);
+    });
+}
+
+void EditorTools::filterSliderChanged(double value) {
+    bool toBackground = imagSelection == backgroundTarget;
+    const auto& layer = toBackground ? background_ : foreground_;
+    const ImagePtr& photo = toBackground ? photo0_ : photo1_;
+    switch (index) {
+    case 1:
+        show(*layer, applySepia(photo, value));
+        break;
+    case 15:
+        onMainQueue([layer, photo, value] { show(*layer, applyCrystallize(photo, value)); });
+        break;
+    case 14:
+        show(*layer, applyWidthFilter("CICMYKHalftone", photo, value));
+        break;
+    default:
+        show(*layer, applyFilter(index, photo));
+        layer->setOpacity(value);
+        break;
+    }
+}
+
+void EditorTools::sliderChanged(double value) {
+    currentsliderValue = float(value);
+    slider.value = value;
+    switch (ButtonSelection) {
+    case adjustTool:
+        adjustTargets(value);
+        break;
+    case blendTool:
+        if (imagSelection == foregroundTarget) blendLayer(foreground_, photo1_, value, value);
+        if (imagSelection == backgroundTarget) blendLayer(background_, photo0_, value, value);
+        break;
+    case filterTool:
+        filterSliderChanged(value);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace duet

@@ -1,0 +1,34 @@
+#include "photo/FilterPipeline.h"
+
+#include "photo/Filter.h"
+#include "photo/RenderedFilter.h"
+#include "platform/imaging/FilterKeys.h"
+
+namespace duet {
+
+ImagePtr applyFilter(int index, const ImagePtr& picture) {
+    if (index == 0) return picture;
+    if (index < 0 || index >= Filter::count || !picture) return nullptr;
+    auto filter = filterOnStoredPixels(Filter().FilterMethod[size_t(index)], picture);
+    return filter ? renderedLike(*filter, *picture) : nullptr;
+}
+
+ImagePtr applySepia(const ImagePtr& picture, double intensity) {
+    auto filter = filterOnStoredPixels("CISepiaTone", picture);
+    if (!filter || !filter->setValue(kCIInputIntensityKey, intensity).ok()) return nullptr;
+    return renderedLike(*filter, *picture);
+}
+
+ImagePtr applyWidthFilter(const std::string& filterName, const ImagePtr& picture, double width) {
+    auto filter = filterOnStoredPixels(filterName, picture);
+    if (!filter || !filter->setValue(kCIInputWidthKey, width).ok()) return nullptr;
+    return Image::lazy(filter->outputImage());
+}
+
+ImagePtr applyCrystallize(const ImagePtr& picture, double radius) {
+    auto filter = filterOnStoredPixels("CICrystallize", picture);
+    if (!filter || !filter->setValue(kCIInputRadiusKey, radius).ok()) return nullptr;
+    return Image::lazy(filter->outputImage());
+}
+
+} // namespace duet

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <string>
+
+namespace duet {
+
+// The editor's filter operations on one picture. Each starts again from the picture it is
+// given and yields nothing when the filter cannot be made or rendered; the caller then keeps
+// the picture it had. The filter sees the picture's stored pixels, as the phone's image
+// framework does, and a rendered result gets the picture's scale and orientation back.
+
+// Filter row k of the catalogue at the filter's defaults; row 0 returns the very same picture.
+ImagePtr applyFilter(int index, const ImagePtr& picture);
+// Sepia toning at the given intensity.
+ImagePtr applySepia(const ImagePtr& picture, double intensity);
+// The named filter with its width set; the result wraps the lazy filter output (drawn only
+// when shown; scale 1, upright).
+ImagePtr applyWidthFilter(const std::string& filterName, const ImagePtr& picture, double width);
+// Crystallize with the given cell radius, wrapping the lazy output like applyWidthFilter.
+ImagePtr applyCrystallize(const ImagePtr& picture, double radius);
+
+} // namespace duet

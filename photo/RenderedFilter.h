@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/imaging/ImageFilter.h"
+
+#include <memory>
+#include <string>
+
+namespace duet {
+
+// The named filter at its defaults with the picture's stored pixels (orientation not
+// applied) as its input image; nothing for an unknown name or a picture without pixels.
+std::unique_ptr<ImageFilter> filterOnStoredPixels(const std::string& name, const ImagePtr& picture);
+
+// The filter's output rendered over its extent, as a picture with the source's scale and
+// orientation; nothing when the output is missing, infinite or fails to render.
+ImagePtr renderedLike(const ImageFilter& filter, const Image& source);
+
+} // namespace duet

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/imaging/FilterParameters.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace duet {
+
+struct FilterParameter {
+    std::string key;
+    FilterValue defaultValue; // also fixes the kind of value the key accepts
+};
+
+// Makes a filter's output from its input pixels (upright, premultiplied RGBA, covering
+// (0, 0, width, height)) and its parameters; nothing when the parameters allow no output.
+using OutputBuilder = std::function<std::shared_ptr<const ImageSource>(
+    std::shared_ptr<const Bitmap> input, const FilterParameters& parameters)>;
+
+// A per-pixel operation on n premultiplied RGBA pixels; src and dst may be the same.
+using PixelOperation = std::function<void(const uint8_t* src, uint8_t* dst, int n)>;
+// Makes a per-pixel filter's operation from its parameters; nothing when they allow none.
+using PixelOperationBuilder = std::function<PixelOperation(const FilterParameters& parameters)>;
+
+// What the registry knows about one filter name.
+struct FilterDefinition {
+    std::string name;
+    std::vector<FilterParameter> parameters; // besides the input image
+    OutputBuilder makeOutput;
+    // Set for filters that work pixel by pixel, which also take inputs without bounds.
+    PixelOperationBuilder makePixelOperation = nullptr;
+};
+
+// A per-pixel filter: its output over a bitmap follows from its operation.
+FilterDefinition pixelFilter(std::string name, std::vector<FilterParameter> parameters,
+                             PixelOperationBuilder makeOperation);
+
+// The families of filters, one source file each; the registry gathers them.
+std::vector<FilterDefinition> colorFilterDefinitions();
+std::vector<FilterDefinition> convolutionFilterDefinitions();
+std::vector<FilterDefinition> stylizeFilterDefinitions();
+std::vector<FilterDefinition> colorCubeFilterDefinitions();
+
+} // namespace duet

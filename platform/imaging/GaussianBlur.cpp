@@ -1,0 +1,171 @@
+#include "platform/imaging/GaussianBlur.h"
+
+#include "platform/base/ParallelFor.h"
+#include "platform/imaging/KernelClones.h"
+#include "platform/imaging/LargeBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace duet {
+
+namespace {
+
+// Columns are blurred in strips this many pixels wide: wide enough to fill vector
+// registers, narrow enough that a strip's working lines stay in the caches.
+constexpr int stripPixels = 16;
+// Rows are blurred this many at a time (see blurRows).
+constexpr int rowGroup = 8;
+
+// out[i] = the mean of in[i ... i + 2r], for nOut elements of `lanes` interleaved floats:
+// a "valid" box pass that shortens the line by 2r. Columns use wide lines of many lanes.
+DUET_KERNEL_CLONES
+void boxPass(const float* __restrict in, float* __restrict out, int nOut, int r, int lanes,
+             float* __restrict sum) {
+    float inv = 1.0f / float(2 * r + 1);
+    std::fill(sum, sum + lanes, 0.0f);
+    for (int k = 0; k < 2 * r; ++k)
+        for (int l = 0; l < lanes; ++l)
+            sum[l] += in[size_t(k) * lanes + l];
+    for (int i = 0; i < nOut; ++i) {
+        const float* add = in + size_t(i + 2 * r) * lanes;
+        const float* drop = in + size_t(i) * lanes;
+        float* o = out + size_t(i) * lanes;
+        for (int l = 0; l < lanes; ++l) {
+            sum[l] += add[l];
+            o[l] = sum[l] * inv;
+            sum[l] -= drop[l];
+        }
+    }
+}
+
+DUET_KERNEL_CLONES
+void toBytes(const float* in, uint8_t* out, int n) {
+    for (int i = 0; i < n; ++i)
+        out[i] = uint8_t(std::clamp(in[i] + 0.5f, 0.0f, 255.0f));
+}
+
+// Three box passes over a line of n + 2 * reach elements in `a`; returns where the result is.
+float* threePasses(float* a, float* b, int n, const std::array<int, 3>& r, int lanes, float* sum) {
+    int len = n + 2 * (r[0] + r[1] + r[2]);
+    for (int pass = 0; pass < 3; ++pass) {
+        len -= 2 * r[size_t(pass)];
+        boxPass(a, b, len, r[size_t(pass)], lanes, sum);
+        std::swap(a, b);
+    }
+    return a;
+}
+
+DUET_KERNEL_CLONES
+void toFloats(const uint8_t* in, float* out, int n) {
+    for (int i = 0; i < n; ++i)
+        out[i] = in[i];
+}
+
+// Working lines, kept per thread: fresh large blocks would cost a page fault per 4 KiB
+// every time, which on a virtual machine outweighs the arithmetic.
+float* scratch(int slot, size_t floats) {
+    thread_local std::vector<float> lines[3];
+    auto& line = lines[slot];
+    if (line.size() < floats) line.resize(floats);
+    return line.data();
+}
+
+// Pixels [x0, x0 + n) of a row of w pixels as floats, one pixel every `step` floats; beyond
+// the row transparent or the edge pixel repeated. No row at all gives transparent pixels.
+void fillLine(const uint8_t* row, int w, int x0, int n, EdgeMode edges, float* out, int step) {
+    auto put = [&](int x, const uint8_t* px) {
+        for (int c = 0; c < 4; ++c)
+            out[size_t(x - x0) * step + c] = px ? px[c] : 0.0f;
+    };
+    bool clamp = row && edges == EdgeMode::Clamp;
+    int xs = std::max(x0, 0), xe = std::min(x0 + n, w);
+    for (int x = x0; x < std::min(xs, x0 + n); ++x)
+        put(x, clamp ? row : nullptr);
+    for (int x = xs; x < xe; ++x)
+        put(x, row ? row + 4 * x : nullptr);
+    for (int x = std::max(xe, x0); x < x0 + n; ++x)
+        put(x, clamp ? row + 4 * (w - 1) : nullptr);
+}
+
+std::array<int, 3> boxRadii(double sigma) {
+    if (!(sigma > 0)) return {0, 0, 0};
+    const int n = 3;
+    double ideal = std::sqrt(12 * sigma * sigma / n + 1);
+    int wl = int(std::floor(ideal));
+    if (wl % 2 == 0) --wl;
+    int wu = wl + 2;
+    double mIdeal = (12 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4);
+    int m = int(std::lround(mIdeal));
+    std::array<int, 3> radii{};
+    for (int i = 0; i < n; ++i)
+        radii[size_t(i)] = ((i < m ? wl : wu) - 1) / 2;
+    return radii;
+}
+
+} // namespace
+
+// Past a few hundred pixels a blur is a flat wash, while its grown extent (three sigma on
+// each side) would need ever more memory; larger radii are held there.
+GaussianBlur::GaussianBlur(double sigma) : radii_(boxRadii(std::min(sigma, 500.0))) {}
+
+void GaussianBlur::render(const Bitmap& input, EdgeMode edges, Bitmap& out, int x0, int y0) const {
+    int R = reach();
+    int height = out.height() + 2 * R;
+    LargeBuffer rows(size_t(out.width()) * 4 * size_t(height));
+    if (!rows.ok()) return;
+    blurRows(input, edges, x0, y0 - R, rows.data(), out.width(), height);
+    blurColumns(rows.data(), out);
+}
+
+// rows[j] is the horizontal blur of input row y0 + j over columns x0 ... . A running sum
+// along one row is a chain of dependent additions, so rowGroup rows are blurred side by side
+// as the lanes of one line, which keeps the vector units busy.
+void GaussianBlur::blurRows(const Bitmap& input, EdgeMode edges, int x0, int y0, uint8_t* rows,
+                            int W, int height) const {
+    int R = reach(), w = input.width(), h = input.height();
+    int groups = (height + rowGroup - 1) / rowGroup;
+    const int lanes = 4 * rowGroup;
+    parallelFor(0, groups, 2, [&](int begin, int end) {
+        size_t floats = size_t(W + 2 * R) * lanes;
+        float *a = scratch(0, floats), *b = scratch(1, floats), *sum = scratch(2, lanes);
+        for (int g = begin; g < end; ++g) {
+            int first = g * rowGroup, count = std::min(rowGroup, height - first);
+            for (int k = 0; k < rowGroup; ++k) {
+                int y = y0 + first + k;
+                if (edges == EdgeMode::Clamp) y = std::clamp(y, 0, h - 1);
+                const uint8_t* src = k < count && y >= 0 && y < h ? input.row(y) : nullptr;
+                fillLine(src, w, x0 - R, W + 2 * R, edges, a + 4 * k, lanes);
+            }
+            const float* blurred = threePasses(a, b, W, radii_, lanes, sum);
+            for (int k = 0; k < count; ++k) {
+                uint8_t* dst = rows + size_t(first + k) * 4 * W;
+                const float* src = blurred + 4 * k;
+                for (int x = 0; x < W; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        dst[4 * x + c] =
+                            uint8_t(std::clamp(src[size_t(x) * lanes + c] + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    });
+}
+
+void GaussianBlur::blurColumns(const uint8_t* rows, Bitmap& out) const {
+    int R = reach(), W = out.width(), H = out.height();
+    int strips = (W + stripPixels - 1) / stripPixels;
+    parallelFor(0, strips, 1, [&](int begin, int end) {
+        size_t floats = size_t(H + 2 * R) * 4 * stripPixels;
+        float *a = scratch(0, floats), *b = scratch(1, floats), *sum = scratch(2, 4 * stripPixels);
+        for (int s = begin; s < end; ++s) {
+            int x = s * stripPixels, lanes = 4 * std::min(stripPixels, W - x);
+            for (int j = 0; j < H + 2 * R; ++j)
+                toFloats(rows + (size_t(j) * W + x) * 4, a + size_t(j) * lanes, lanes);
+            const float* blurred = threePasses(a, b, H, radii_, lanes, sum);
+            for (int j = 0; j < H; ++j)
+                toBytes(blurred + size_t(j) * lanes, out.row(j) + 4 * size_t(x), lanes);
+        }
+    });
+}
+
+} // namespace duet

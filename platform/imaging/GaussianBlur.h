@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/graphics/Bitmap.h"
+
+#include <array>
+
+namespace duet {
+
+// What lies beyond the input's edges: transparent black, or the edge pixels repeated.
+enum class EdgeMode { Transparent, Clamp };
+
+// A Gaussian blur approximated by three box blurs per axis, whose widths are chosen so that
+// their combined variance is sigma squared: constant work per pixel whatever the radius.
+class GaussianBlur {
+public:
+    // Sigma is held to at most 500 pixels.
+    explicit GaussianBlur(double sigma);
+
+    // How far one input pixel spreads: the output of a transparent-edged blur covers the
+    // input grown by this many pixels on each side.
+    int reach() const { return radii_[0] + radii_[1] + radii_[2]; }
+
+    // Fills `out` with the blurred pixels whose top-left corner is (x0, y0) in the input's
+    // coordinates.
+    void render(const Bitmap& input, EdgeMode edges, Bitmap& out, int x0, int y0) const;
+
+private:
+    // rows: out's width by out's height + 2 * reach() pixels, packed (4 * width bytes a row).
+    void blurRows(const Bitmap& input, EdgeMode edges, int x0, int y0, uint8_t* rows, int width,
+                  int height) const;
+    void blurColumns(const uint8_t* rows, Bitmap& out) const;
+
+    std::array<int, 3> radii_;
+};
+
+} // namespace duet

@@ -1,0 +1,204 @@
+// Filters that restyle the picture by position: crystallize, CMYK halftone and vignette.
+#include "platform/base/ParallelFor.h"
+#include "platform/imaging/FilterDefinition.h"
+#include "platform/imaging/FilterKeys.h"
+#include "platform/imaging/KernelOutput.h"
+#include "platform/imaging/PointKernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace duet {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// floor() without a library call: the baseline x86-64 instruction set has no rounding
+// instruction, and these kernels take several floors per pixel.
+inline double fastFloor(double x) {
+    if (!(std::abs(x) < 1e15)) return std::floor(x);
+    double t = double(int64_t(x));
+    return t > x ? t - 1 : t;
+}
+
+// A stable pseudo-random number in [0, 1) for a grid cell, so cells never move between renders.
+double cellNoise(int64_t i, int64_t j, uint32_t salt) {
+    uint64_t h = uint64_t(i) * 0x9E3779B97F4A7C15ull ^ uint64_t(j) * 0xC2B2AE3D27D4EB4Full ^ salt;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return double(h >> 11) / double(1ull << 53);
+}
+
+// Crystallize: one seed per grid square of side `radius`, jittered inside it; every pixel
+// takes the colour of the input under its nearest seed, so each cell is flat.
+struct Crystallize {
+    double size;
+    Point center;
+
+    Point seed(int64_t i, int64_t j) const {
+        return {center.x + (double(i) + cellNoise(i, j, 1)) * size,
+                center.y + (double(j) + cellNoise(i, j, 2)) * size};
+    }
+
+    // Row y of the output from column xs to xs + n - 1: each pixel the colour of the input
+    // under its nearest seed. The seeds of the three grid rows around the row, and their
+    // colours, are worked out once for the whole row.
+    void renderRow(const Bitmap& input, int xs, int n, int y, uint8_t* dst) const {
+        double py = y + 0.5;
+        auto cj = int64_t(fastFloor((py - center.y) / size));
+        auto column = [&](double px) { return int64_t(fastFloor((px - center.x) / size)); };
+        int64_t first = column(xs + 0.5) - 1, last = column(xs + n - 0.5) + 1;
+        size_t columns = size_t(last - first + 1);
+        std::vector<Point> seeds(3 * columns);
+        std::vector<uint32_t> colours(seeds.size());
+        int w = input.width(), h = input.height();
+        for (size_t dj = 0; dj < 3; ++dj)
+            for (size_t k = 0; k < columns; ++k) {
+                Point s = seed(first + int64_t(k), cj - 1 + int64_t(dj));
+                int sx = std::clamp(int(fastFloor(s.x)), 0, w - 1);
+                int sy = std::clamp(int(fastFloor(s.y)), 0, h - 1);
+                seeds[dj * columns + k] = s;
+                std::memcpy(&colours[dj * columns + k], input.row(sy) + 4 * sx, 4);
+            }
+        for (int i = 0; i < n; ++i) {
+            double px = xs + i + 0.5, bestD = INFINITY;
+            size_t ci = size_t(column(px) - first), best = 0;
+            for (size_t dj = 0; dj < 3; ++dj)
+                for (size_t k = dj * columns + ci - 1; k <= dj * columns + ci + 1; ++k) {
+                    double d = (seeds[k].x - px) * (seeds[k].x - px) +
+                               (seeds[k].y - py) * (seeds[k].y - py);
+                    if (d < bestD) bestD = d, best = k;
+                }
+            std::memcpy(dst + 4 * i, &colours[best], 4);
+        }
+    }
+};
+
+std::shared_ptr<const ImageSource> crystallizeOutput(std::shared_ptr<const Bitmap> input,
+                                                     const FilterParameters& p) {
+    Crystallize cells{std::max(1.0, p.number(kCIInputRadiusKey)), p.point(kCIInputCenterKey)};
+    return std::make_shared<KernelOutput>(
+        extentOf(*input), [input, cells](Bitmap& out, int x0, int y0) {
+            forEachInputRow(*input, out, x0, y0, [&](const uint8_t*, uint8_t* dst, int n, int y) {
+                cells.renderRow(*input, std::max(0, x0), n, y, dst);
+            });
+        });
+}
+
+// CMYK halftone: the colour separated into cyan, magenta, yellow and black, each printed as
+// a screen of round dots of period `width` at the classic screen angles (15, 75, 0 and 45
+// degrees plus the filter's angle), whose areas carry the ink amounts.
+class Halftone {
+public:
+    Halftone(double width, double angle, double sharpness, double gcr, double ucr, Point center)
+        : width_(std::max(1.0, width)), gcr_(gcr), ucr_(ucr), center_(center),
+          // Sharpness 1 gives a hard dot edge; lower values a soft one, up to half a period.
+          softness_(std::max(1e-3, (1.0 - std::clamp(sharpness, 0.0, 1.0)) * 0.5)) {
+        const double offsets[4] = {pi / 12, 5 * pi / 12, 0, pi / 4}; // C, M, Y, K
+        for (int i = 0; i < 4; ++i)
+            screens_[i] = {std::cos(angle + offsets[i]) / width_,
+                           std::sin(angle + offsets[i]) / width_};
+    }
+
+    void pixel(double x, double y, const uint8_t* in, uint8_t* out) const {
+        int a = in[3];
+        if (a == 0) return;
+        double ink[4] = {1 - in[0] / double(a), 1 - in[1] / double(a), 1 - in[2] / double(a), 0};
+        ink[3] = std::min({ink[0], ink[1], ink[2]}) * gcr_;
+        for (int i = 0; i < 3; ++i)
+            ink[i] -= ink[3] * ucr_;
+        double dx = x - center_.x, dy = y - center_.y, cover[4];
+        for (int i = 0; i < 4; ++i)
+            cover[i] = dot(screens_[i], dx, dy, ink[i]);
+        double paper = 1 - cover[3];
+        for (int i = 0; i < 3; ++i)
+            out[i] = uint8_t(std::lround((1 - cover[i]) * paper * a));
+        out[3] = uint8_t(a);
+    }
+
+private:
+    struct Screen {
+        double cos, sin; // of the screen angle, over the period
+    };
+
+    // How much of the pixel at (dx, dy) from the centre one screen's dot covers for ink v.
+    double dot(const Screen& s, double dx, double dy, double v) const {
+        double u = dx * s.cos + dy * s.sin, w = dy * s.cos - dx * s.sin;
+        u -= fastFloor(u) + 0.5;
+        w -= fastFloor(w) + 0.5;
+        double d = std::sqrt(u * u + w * w);
+        double r = std::sqrt(std::clamp(v, 0.0, 1.0) / pi);
+        return std::clamp((r - d) / softness_ + 0.5, 0.0, 1.0);
+    }
+
+    double width_, gcr_, ucr_;
+    Point center_;
+    double softness_;
+    Screen screens_[4];
+};
+
+std::shared_ptr<const ImageSource> halftoneOutput(std::shared_ptr<const Bitmap> input,
+                                                  const FilterParameters& p) {
+    Halftone screen(p.number(kCIInputWidthKey), p.number(kCIInputAngleKey),
+                    p.number(kCIInputSharpnessKey), p.number("inputGCR"), p.number("inputUCR"),
+                    p.point(kCIInputCenterKey));
+    return std::make_shared<KernelOutput>(extentOf(*input), [input, screen](Bitmap& out, int x0,
+                                                                            int y0) {
+        forEachInputRow(*input, out, x0, y0, [&](const uint8_t* src, uint8_t* dst, int n, int y) {
+            int xs = std::max(0, x0);
+            for (int i = 0; i < n; ++i)
+                screen.pixel(xs + i + 0.5, y + 0.5, src + 4 * i, dst + 4 * i);
+        });
+    });
+}
+
+// Vignette: colour scaled by 1 - intensity * s, where s is the smoothstep of the distance
+// from the centre (in half-diagonals) times the radius: 0 at the centre, and 1 wherever that
+// product reaches 1. A negative intensity brightens the edges instead of darkening them.
+std::shared_ptr<const ImageSource> vignetteOutput(std::shared_ptr<const Bitmap> input,
+                                                  const FilterParameters& p) {
+    float intensity = float(p.number(kCIInputIntensityKey));
+    float radius = float(std::max(0.0, p.number(kCIInputRadiusKey)));
+    float cx = input->width() / 2.0f, cy = input->height() / 2.0f;
+    float halfDiagonal = std::max(std::hypot(cx, cy), 1.0f);
+    return std::make_shared<KernelOutput>(extentOf(*input), [=](Bitmap& out, int x0, int y0) {
+        forEachInputRow(*input, out, x0, y0, [&](const uint8_t* src, uint8_t* dst, int n, int y) {
+            float dy = (y + 0.5f - cy) / halfDiagonal;
+            float xs = float(std::max(0, x0)) + 0.5f - cx;
+            for (int i = 0; i < n; ++i) {
+                float dx = (xs + float(i)) / halfDiagonal;
+                float t = std::min(1.0f, std::sqrt(dx * dx + dy * dy) * radius);
+                float f = 1 - intensity * t * t * (3 - 2 * t);
+                float a = src[4 * i + 3];
+                for (int c = 0; c < 3; ++c)
+                    dst[4 * i + c] = uint8_t(std::clamp(src[4 * i + c] * f + 0.5f, 0.0f, a));
+                dst[4 * i + 3] = src[4 * i + 3];
+            }
+        });
+    });
+}
+
+} // namespace
+
+std::vector<FilterDefinition> stylizeFilterDefinitions() {
+    return {
+        {"CICrystallize",
+         {{kCIInputRadiusKey, 20.0}, {kCIInputCenterKey, FilterVector{150, 150}}},
+         crystallizeOutput},
+        {"CICMYKHalftone",
+         {{kCIInputCenterKey, FilterVector{150, 150}},
+          {kCIInputWidthKey, 6.0},
+          {kCIInputAngleKey, 0.0},
+          {kCIInputSharpnessKey, 0.7},
+          {"inputGCR", 1.0},
+          {"inputUCR", 0.5}},
+         halftoneOutput},
+        {"CIVignette", {{kCIInputIntensityKey, 0.0}, {kCIInputRadiusKey, 1.0}}, vignetteOutput},
+    };
+}
+
+} // namespace duet

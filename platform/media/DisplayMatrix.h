@@ -1,0 +1,23 @@
+#pragma once
+
+// Internal to platform/media: the container's 3 x 3 display matrix and our transforms.
+
+#include "platform/base/Geometry.h"
+
+#include <array>
+#include <cstdint>
+
+struct AVStream;
+
+namespace duet {
+
+// The QuickTime track matrix {a, b, u, c, d, v, tx, ty, w}: a to ty in 16.16 fixed point,
+// u, v, w in 2.30. It maps (x, y) the same way our AffineTransform does.
+using DisplayMatrix = std::array<int32_t, 9>;
+
+AffineTransform transformFromMatrix(const DisplayMatrix& m);
+DisplayMatrix matrixFromTransform(const AffineTransform& t);
+// The identity when the stream carries no matrix.
+AffineTransform preferredTransformOf(const AVStream& stream);
+
+} // namespace duet

@@ -1,0 +1,232 @@
+#include "platform/media/ExportSession.h"
+
+#include "platform/media/AudioMixer.h"
+#include "platform/media/Compositor.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/VideoTrackFeed.h"
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+namespace duet {
+namespace {
+
+// The first video track's source, shown upright for the length of the composition.
+VideoComposition defaultVideoComposition(const Composition& composition) {
+    VideoComposition vc;
+    for (const CompositionTrack* track : composition.tracksWithMediaType(MediaType::Video)) {
+        if (track->segments.empty()) continue;
+        const CompositionSegment& first = track->segments.front();
+        auto source = first.asset->track(first.sourceTrackID);
+        if (!source) continue;
+        vc.renderSize = orientedSize(*source);
+        if (source->nominalFrameRate > 0)
+            vc.frameDuration = MediaTime::fromSeconds(1.0 / source->nominalFrameRate, 600000);
+        LayerInstruction layer(track->trackID);
+        layer.setTransform(uprightTransform(*source), MediaTime::zero());
+        vc.instructions.push_back({{MediaTime::zero(), composition.duration()}, {layer}});
+        break;
+    }
+    return vc;
+}
+
+int64_t frameCount(const MediaTime& duration, const MediaTime& frameDuration) {
+    __int128 num = __int128(duration.value()) * frameDuration.timescale();
+    __int128 den = __int128(duration.timescale()) * frameDuration.value();
+    return int64_t((num + den - 1) / den);
+}
+
+// The work of one export: the feeds, the mixer and the writer, frame by frame.
+class ExportRun {
+public:
+    ExportRun(const Composition& composition, const VideoComposition& vc, Size output)
+        : vc_(vc), mixer_(composition),
+          toOutput_(AffineTransform::scale(output.width / vc.renderSize.width,
+                                           output.height / vc.renderSize.height)),
+          width_(int(output.width)), height_(int(output.height)) {
+        for (const auto& instruction : vc.instructions)
+            for (const auto& layer : instruction.layerInstructions) {
+                const CompositionTrack* track = composition.track(layer.trackID());
+                if (track && track->mediaType == MediaType::Video && !feeds_.count(layer.trackID()))
+                    feeds_[layer.trackID()] = std::make_unique<VideoTrackFeed>(*track);
+            }
+    }
+
+    bool hasAudio() const { return mixer_.hasAudio(); }
+
+    // The frame stays valid until the next call: the encoder copies what it keeps, so one
+    // canvas serves every frame.
+    Result<YuvFrame> frameAt(const MediaTime& t) {
+        if (canvas_.isEmpty())
+            canvas_ = YuvFrame::black(width_, height_);
+        else
+            canvas_.fillBlack();
+        YuvFrame& out = canvas_;
+        const VideoCompositionInstruction* instruction = vc_.instructionAt(t);
+        if (instruction) {
+            const auto& layers = instruction->layerInstructions;
+            for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+                auto feed = feeds_.find(layer->trackID());
+                if (feed == feeds_.end()) continue;
+                auto frame = feed->second->frameAt(t);
+                if (!frame) return frame.error();
+                if (!*frame) continue;
+                Compositor::draw(
+                    out, {*frame, layer->transformAt(t).concat(toOutput_), layer->opacityAt(t)});
+            }
+        }
+        if (vc_.filter) return filtered(out, t);
+        return out;
+    }
+
+    Status mixAudio(int64_t untilSample, MovieWriter& writer) {
+        if (!mixer_.hasAudio() || untilSample <= mixer_.position()) return success();
+        Status s = mixer_.mix(size_t(untilSample - mixer_.position()), samples_);
+        if (!s) return s;
+        return writer.writeAudio(samples_.data(), samples_.size() / kMixChannels);
+    }
+
+private:
+    Result<YuvFrame> filtered(const YuvFrame& frame, const MediaTime& t) {
+        auto rgb = bitmapFromYuv(frame);
+        if (!rgb) return rgb.error();
+        Bitmap result = vc_.filter(*rgb, t);
+        if (result.isEmpty()) return frame;
+        if (result.width() != frame.width() || result.height() != frame.height())
+            return mediaError(kMediaInvalidArgument, "the frame filter changed the frame size");
+        return yuvFromBitmap(result);
+    }
+
+    const VideoComposition& vc_;
+    AudioMixer mixer_;
+    AffineTransform toOutput_;
+    int width_, height_;
+    std::map<int, std::unique_ptr<VideoTrackFeed>> feeds_;
+    std::vector<float> samples_;
+    YuvFrame canvas_;
+};
+
+} // namespace
+
+std::filesystem::path partialPathFor(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter = 0;
+    std::string name = "." + path.filename().string() + ".partial-" + std::to_string(getpid()) +
+                       "-" + std::to_string(counter++) + path.extension().string();
+    return path.parent_path() / name;
+}
+
+ExportSession::ExportSession(Composition composition, ExportPreset preset)
+    : composition_(std::move(composition)), preset_(preset) {}
+
+std::shared_ptr<ExportSession> ExportSession::make(Composition composition, ExportPreset preset) {
+    return std::make_shared<ExportSession>(std::move(composition), preset);
+}
+
+Result<std::shared_ptr<ExportSession>> ExportSession::make(const AssetPtr& asset,
+                                                           ExportPreset preset) {
+    if (!asset || !asset->firstTrack(MediaType::Video))
+        return mediaError(kMediaNoVideoTrack, "the movie has no video track");
+    return make(Composition::ofAsset(asset), preset);
+}
+
+std::optional<Error> ExportSession::error() const {
+    std::lock_guard lock(errorMutex_);
+    return error_;
+}
+
+void ExportSession::exportAsynchronously(std::function<void()> completion) {
+    if (started_.exchange(true)) return;
+    completion_ = std::move(completion);
+    status_ = ExportStatus::Waiting;
+    std::thread([self = shared_from_this()] { self->finish(self->run()); }).detach();
+}
+
+Status ExportSession::run() {
+    status_ = ExportStatus::Exporting;
+    if (outputPath_.empty()) return mediaError(kMediaCannotWrite, "no output file was given");
+    std::error_code ec;
+    if (std::filesystem::exists(outputPath_, ec))
+        return mediaError(kMediaCannotWrite, "a file is in the way at " + outputPath_.string());
+    auto partial = partialPathFor(outputPath_);
+    Status rendered = render(partial);
+    if (rendered && cancelled_) rendered = mediaError(kMediaCancelled, "the export was cancelled");
+    if (rendered && std::filesystem::exists(outputPath_, ec))
+        rendered = mediaError(kMediaCannotWrite, "a file is in the way at " + outputPath_.string());
+    if (rendered) {
+        std::filesystem::rename(partial, outputPath_, ec);
+        if (ec)
+            rendered =
+                mediaError(kMediaCannotWrite, "cannot move the movie into place: " + ec.message());
+    }
+    if (!rendered) std::filesystem::remove(partial, ec);
+    return rendered;
+}
+
+Status ExportSession::render(const std::filesystem::path& partial) {
+    if (composition_.tracksWithMediaType(MediaType::Video).empty())
+        return mediaError(kMediaEmptyComposition, "the composition has no video track");
+    MediaTime duration = composition_.duration();
+    if (!(duration > MediaTime::zero()))
+        return mediaError(kMediaEmptyComposition, "the composition is empty");
+    VideoComposition vc =
+        videoComposition_ ? *videoComposition_ : defaultVideoComposition(composition_);
+    if (vc.renderSize.isEmpty() || vc.renderSize.width > 16384 || vc.renderSize.height > 16384)
+        return mediaError(kMediaInvalidArgument, "the render size is invalid");
+    if (!vc.frameDuration.isNumeric() || vc.frameDuration.value() <= 0)
+        return mediaError(kMediaInvalidArgument, "the frame duration is invalid");
+
+    ExportPresetSettings preset = settingsForPreset(preset_);
+    Size output = preset.outputSize(vc.renderSize);
+    ExportRun job(composition_, vc, output);
+    MovieSettings settings;
+    settings.width = int(output.width);
+    settings.height = int(output.height);
+    settings.frameDuration = vc.frameDuration;
+    settings.x264Preset = preset.x264Preset;
+    settings.crf = preset.crf;
+    settings.audioBitRate = preset.audioBitRate;
+    settings.hasAudio = job.hasAudio();
+    settings.fileType = fileType_;
+    settings.fastStart = fastStart_;
+    auto writer = MovieWriter::create(partial, settings);
+    if (!writer) return writer.error();
+
+    int64_t frames = frameCount(duration, vc.frameDuration);
+    int64_t totalSamples = std::llround(duration.seconds() * kMixSampleRate);
+    for (int64_t k = 0; k < frames; ++k) {
+        if (cancelled_) return mediaError(kMediaCancelled, "the export was cancelled");
+        MediaTime t(k * vc.frameDuration.value(), vc.frameDuration.timescale());
+        auto frame = job.frameAt(t);
+        if (!frame) return frame.error();
+        Status s = (*writer)->writeVideo(*frame, k);
+        if (s) {
+            double end = double(k + 1) * vc.frameDuration.seconds();
+            s = job.mixAudio(std::min<int64_t>(totalSamples, std::llround(end * kMixSampleRate)),
+                             **writer);
+        }
+        if (!s) return s;
+        progress_ = double(k + 1) / double(frames);
+    }
+    return (*writer)->finish();
+}
+
+void ExportSession::finish(Status outcome) {
+    if (outcome) {
+        progress_ = 1.0;
+        status_ = ExportStatus::Completed;
+    } else {
+        {
+            std::lock_guard lock(errorMutex_);
+            error_ = outcome.error();
+        }
+        status_ = cancelled_ ? ExportStatus::Cancelled : ExportStatus::Failed;
+    }
+    auto completion = std::move(completion_);
+    if (completion) completion();
+}
+
+} // namespace duet

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/base/Geometry.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/media/Asset.h"
+#include "platform/media/LayerInstruction.h"
+
+#include <functional>
+#include <vector>
+
+namespace duet {
+
+// What is drawn during one time range; the first layer is the top-most.
+struct VideoCompositionInstruction {
+    MediaTimeRange timeRange;
+    std::vector<LayerInstruction> layerInstructions;
+};
+
+// Given the upright source frame (opaque RGBA) and its time, the frame to show instead.
+// Runs on an export worker thread; returning an empty bitmap keeps the source frame.
+using FrameFilterHandler = std::function<Bitmap(const Bitmap& source, const MediaTime& time)>;
+
+// How the video tracks of a composition become frames: either instructions laid over
+// time, or a filter applied to every frame of one asset.
+struct VideoComposition {
+    std::vector<VideoCompositionInstruction> instructions;
+    MediaTime frameDuration = MediaTime(1, 30);
+    Size renderSize;
+    FrameFilterHandler filter; // set only by filtering()
+
+    // The asset's first video track upright at its oriented size, each frame passed
+    // through `handler`; the frame rate follows the track's own (30 when unknown).
+    static VideoComposition filtering(const AssetPtr& asset, FrameFilterHandler handler);
+
+    // The instruction covering time t, if any.
+    const VideoCompositionInstruction* instructionAt(const MediaTime& t) const;
+};
+
+// The size a track shows at once its preferred transform is applied.
+Size orientedSize(const AssetTrack& track);
+// The transform that shows a track upright with its top-left corner at the origin.
+AffineTransform uprightTransform(const AssetTrack& track);
+
+} // namespace duet

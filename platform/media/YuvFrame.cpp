@@ -1,0 +1,98 @@
+#include "platform/media/YuvFrame.h"
+
+#include "platform/base/Geometry.h"
+#include "platform/media/MediaError.h"
+
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace duet {
+namespace {
+
+struct SwsFreer {
+    void operator()(SwsContext* c) const { sws_freeContext(c); }
+};
+
+// One conversion between a packed RGB layout and planar 4:2:0 of the same size.
+Status convert(Size from, AVPixelFormat fromFormat, const uint8_t* const src[],
+               const int srcStride[], Size to, AVPixelFormat toFormat, uint8_t* const dst[],
+               const int dstStride[]) {
+    std::unique_ptr<SwsContext, SwsFreer> sws(
+        sws_getContext(int(from.width), int(from.height), fromFormat, int(to.width), int(to.height),
+                       toFormat, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+    if (!sws) return mediaError(kMediaInvalidArgument, "cannot convert the picture's pixels");
+    sws_scale(sws.get(), src, srcStride, 0, int(from.height), dst, dstStride);
+    return success();
+}
+
+} // namespace
+
+YuvFrame::YuvFrame(int width, int height, std::array<uint8_t*, 3> planes,
+                   std::array<int, 3> strides, std::shared_ptr<void> owner)
+    : width_(width), height_(height), planes_(planes), strides_(strides), owner_(std::move(owner)) {
+}
+
+YuvFrame YuvFrame::black(int width, int height) {
+    width = (std::max(width, 2) + 1) & ~1;
+    height = (std::max(height, 2) + 1) & ~1;
+    // Strides are rounded up to 64 bytes so that every row starts aligned for the kernels.
+    int lumaStride = (width + 63) & ~63;
+    int chromaStride = (width / 2 + 63) & ~63;
+    size_t lumaBytes = size_t(lumaStride) * height;
+    size_t chromaBytes = size_t(chromaStride) * (height / 2);
+    auto storage = std::make_shared<std::vector<uint8_t>>(lumaBytes + 2 * chromaBytes + 64);
+    uint8_t* base = storage->data();
+    std::memset(base, 16, lumaBytes);
+    std::memset(base + lumaBytes, 128, 2 * chromaBytes);
+    return YuvFrame(width, height, {base, base + lumaBytes, base + lumaBytes + chromaBytes},
+                    {lumaStride, chromaStride, chromaStride}, storage);
+}
+
+void YuvFrame::fillBlack() {
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < planeHeight(p); ++y)
+            std::memset(row(p, y), p == 0 ? 16 : 128, size_t(planeWidth(p)));
+}
+
+Result<YuvFrame> yuvFromBitmap(const Bitmap& bitmap) {
+    return yuvFromBitmap(bitmap, bitmap.width() & ~1, bitmap.height() & ~1);
+}
+
+Result<YuvFrame> yuvFromBitmap(const Bitmap& bitmap, int width, int height) {
+    if (bitmap.width() < 2 || bitmap.height() < 2 || width < 2 || height < 2 || width % 2 ||
+        height % 2)
+        return mediaError(kMediaInvalidArgument, "the picture is too small for a movie");
+    Bitmap rgba = bitmap.format() == PixelFormat::RGBA8Premultiplied ? Bitmap() : bitmap.toRGBA();
+    const Bitmap& source = rgba.isEmpty() ? bitmap : rgba;
+    // Premultiplied pixels over black are what the movie shows, so they convert as they are.
+    int w = source.width() & ~1, h = source.height() & ~1;
+    YuvFrame frame = YuvFrame::black(width, height);
+    const uint8_t* src[4] = {source.data(), nullptr, nullptr, nullptr};
+    int srcStride[4] = {int(source.stride()), 0, 0, 0};
+    uint8_t* dst[4] = {frame.row(0, 0), frame.row(1, 0), frame.row(2, 0), nullptr};
+    int dstStride[4] = {frame.stride(0), frame.stride(1), frame.stride(2), 0};
+    Status s = convert({double(w), double(h)}, AV_PIX_FMT_RGBA, src, srcStride,
+                       {double(width), double(height)}, AV_PIX_FMT_YUV420P, dst, dstStride);
+    if (!s) return s.error();
+    return frame;
+}
+
+Result<Bitmap> bitmapFromYuv(const YuvFrame& frame) {
+    if (frame.isEmpty()) return mediaError(kMediaInvalidArgument, "the frame is empty");
+    Bitmap out(frame.width(), frame.height());
+    const uint8_t* src[4] = {frame.row(0, 0), frame.row(1, 0), frame.row(2, 0), nullptr};
+    int srcStride[4] = {frame.stride(0), frame.stride(1), frame.stride(2), 0};
+    uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {int(out.stride()), 0, 0, 0};
+    Size size{double(frame.width()), double(frame.height())};
+    Status s =
+        convert(size, AV_PIX_FMT_YUV420P, src, srcStride, size, AV_PIX_FMT_RGBA, dst, dstStride);
+    if (!s) return s.error();
+    return out;
+}
+
+} // namespace duet

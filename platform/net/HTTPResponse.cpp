@@ -1,0 +1,25 @@
+#include "platform/net/HTTPResponse.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace duet {
+
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+std::optional<std::string> HTTPResponse::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (sameIgnoringCase(key, name)) return value;
+    return std::nullopt;
+}
+
+} // namespace duet

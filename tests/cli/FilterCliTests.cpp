@@ -1,0 +1,121 @@
+// duet-cli filter, and the filter and adjust options of duet-cli photo.
+#include "TempDir.h"
+#include "platform/base/Files.h"
+#include "platform/graphics/ImageCodec.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace duet {
+namespace {
+
+class FilterCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Bitmap b(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                uint8_t* p = b.row(y) + 4 * x;
+                p[0] = uint8_t(x * 6), p[1] = uint8_t(100 + y * 4), p[2] = 60, p[3] = 255;
+            }
+        ASSERT_TRUE(writeImageFile(b, dir_ / "in.png", ImageFileType::PNG));
+        ASSERT_TRUE(writeFileAtomically(dir_ / "corrupt.png", std::string("\x89PNG broken")));
+    }
+
+    int run(const std::string& args) {
+        std::string cmd = "cd '" + dir_.path().string() + "' && DUET_HOME='" +
+                          (dir_ / "home").string() + "' '" + DUET_CLI_PATH + "' " + args +
+                          " >/dev/null 2>'" + (dir_ / "stderr.txt").string() + "'";
+        int raw = std::system(cmd.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    Bitmap written(const std::string& name) {
+        auto d = decodeImageFile(dir_ / name);
+        EXPECT_TRUE(d) << name;
+        return d ? d->bitmap.toRGBA() : Bitmap{};
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(FilterCliTest, FilterRendersOverTheOutputsExtent) {
+    ASSERT_EQ(run("filter in.png --name CIGaussianBlur --param inputRadius=3 -o blur.png"), 0);
+    Bitmap blur = written("blur.png");
+    EXPECT_GT(blur.width(), 40 + 10) << "the blur's extent has grown";
+    EXPECT_EQ(blur.width() - 40, blur.height() - 30);
+
+    ASSERT_EQ(run("filter in.png --name CIPhotoEffectMono -o mono.png"), 0);
+    Bitmap mono = written("mono.png");
+    ASSERT_EQ(mono.width(), 40);
+    const uint8_t* p = mono.row(12) + 4 * 20;
+    EXPECT_EQ(p[0], p[1]);
+    EXPECT_EQ(p[1], p[2]);
+
+    ASSERT_EQ(run("filter in.png --name CICrystallize --param inputRadius=8 "
+                  "--param inputCenter=5,-3 -o cells.png"),
+              0);
+    EXPECT_EQ(written("cells.png").height(), 30);
+}
+
+TEST_F(FilterCliTest, FilterRefusesBadWordsWithTwoAndBadPicturesWithOne) {
+    struct Case {
+        const char* args;
+        int status;
+    } cases[] = {
+        {"filter in.png --name CINoSuchFilter -o out.png", 2},
+        {"filter in.png -o out.png", 2},
+        {"filter in.png --name CISepiaTone", 2},
+        {"filter in.png --name CISepiaTone --param inputWidth=3 -o out.png", 2},
+        {"filter in.png --name CISepiaTone --param inputIntensity -o out.png", 2},
+        {"filter in.png --name CISepiaTone --param inputIntensity=strong -o out.png", 2},
+        {"filter in.png --name CISepiaTone --param inputIntensity=1,2 -o out.png", 2},
+        {"filter in.png --name CICrystallize --param inputCenter=4 -o out.png", 2},
+        {"filter in.png --name CISepiaTone --param -o out.png", 2},
+        {"filter corrupt.png --name CISepiaTone -o out.png", 1},
+        {"filter missing.png --name CISepiaTone -o out.png", 1},
+        {"filter in.png --name CIColorCubeWithColorSpace --param inputCubeDimension=3 -o out.png",
+         1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.args), c.status) << c.args;
+}
+
+TEST_F(FilterCliTest, PhotoAppliesFilterAndAdjustRowsAsTheEditorDoes) {
+    // The monochrome foreground covers the canvas at full opacity.
+    ASSERT_EQ(run("photo in.png in.png --fg-filter 6 -o mono.png"), 0);
+    Bitmap mono = written("mono.png");
+    const uint8_t* p = mono.row(mono.height() / 2) + 4 * (mono.width() / 2);
+    EXPECT_EQ(p[0], p[1]);
+    EXPECT_EQ(p[1], p[2]);
+
+    // A hue turn of zero on both layers is the plain composite, up to rounding.
+    ASSERT_EQ(run("photo in.png in.png -o plain.png"), 0);
+    ASSERT_EQ(run("photo in.png in.png --adjust 6 --value 0 --on both -o hue.png"), 0);
+    Bitmap plain = written("plain.png"), hue = written("hue.png");
+    ASSERT_EQ(plain.width(), hue.width());
+    for (int y = 0; y < plain.height(); y += 97)
+        for (int i = 0; i < 4 * plain.width(); i += 13)
+            ASSERT_NEAR(plain.row(y)[i], hue.row(y)[i], 2);
+
+    EXPECT_EQ(run("photo in.png in.png --bg-filter 15 --bg-value 12 --fg-filter 1 -o c.png"), 0);
+}
+
+TEST_F(FilterCliTest, PhotoRefusesFilterAndAdjustOptionsThatDoNotFit) {
+    for (const char* args : {
+             "photo in.png in.png --bg-filter 16 -o out.png",
+             "photo in.png in.png --bg-value 0.5 -o out.png",
+             "photo in.png in.png --bg-filter 14 --bg-value 30 -o out.png",
+             "photo in.png in.png --fg-filter 14 --fg-value 10 -o out.png",
+             "photo in.png in.png --adjust 2 -o out.png",
+             "photo in.png in.png --adjust 8 --value 0.5 -o out.png",
+             "photo in.png in.png --adjust 2 --value 0.5 --on sideways -o out.png",
+             "photo in.png in.png --adjust 0 --value 0.8 --on background -o out.png",
+             "photo in.png in.png --value 0.5 -o out.png",
+         })
+        EXPECT_EQ(run(args), 2) << args;
+}
+
+} // namespace
+} // namespace duet

@@ -1,0 +1,132 @@
+// What choosing a row and moving the slider do to the editor's layers, and when.
+#include "ManualMainQueue.h"
+#include "photo/BlendFilter.h"
+#include "photo/EditorTools.h"
+#include "photo/FilterPipeline.h"
+#include "platform/graphics/DeviceProfile.h"
+
+#include <gtest/gtest.h>
+
+namespace duet {
+namespace {
+
+ImagePtr picture(uint8_t seed) {
+    Bitmap b(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            uint8_t* p = b.row(y) + 4 * x;
+            p[0] = uint8_t(x * 6 + seed), p[1] = uint8_t(y * 8), p[2] = uint8_t(seed * 3),
+            p[3] = 255;
+        }
+    return Image::make(std::move(b));
+}
+
+class EditorToolsTest : public ::testing::Test {
+protected:
+    void waitUntilIdle() {
+        for (int i = 0; i < 100 && !tools.idle(); ++i) {
+            main->waitForTask(std::chrono::seconds(10));
+            main->runPending();
+        }
+        ASSERT_TRUE(tools.idle());
+    }
+
+    static Bitmap pixels(const ImagePtr& image) {
+        EXPECT_TRUE(image && image->bitmap());
+        return image && image->bitmap() ? *image->bitmap() : Bitmap{};
+    }
+
+    test::ManualMainQueue main;
+    ImagePtr photo0 = picture(10), photo1 = picture(90);
+    EditorCanvas canvas{{390, 844}, photo0, photo1};
+    EditorTools tools{canvas, photo0, photo1};
+};
+
+TEST_F(EditorToolsTest, HalftoneOnTheBackgroundRendersWithTheStoredSliderValue) {
+    tools.ButtonSelection = EditorTools::filterTool;
+    tools.imagSelection = backgroundTarget;
+    tools.currentsliderValue = 3.0f;
+    tools.selectRow(14);
+    EXPECT_EQ(tools.slider, (SliderSetting{0.0, 25.0, 10.0}));
+    ImagePtr shown = canvas.BackimgView->image();
+    ASSERT_TRUE(shown->isLazy());
+    EXPECT_EQ(pixels(shown), pixels(applyWidthFilter("CICMYKHalftone", photo0, 3.0)));
+    EXPECT_NE(pixels(shown), pixels(applyWidthFilter("CICMYKHalftone", photo0, 10.0)));
+
+    tools.sliderChanged(7.0);
+    EXPECT_EQ(pixels(canvas.BackimgView->image()),
+              pixels(applyWidthFilter("CICMYKHalftone", photo0, 7.0)));
+}
+
+TEST_F(EditorToolsTest, HalftoneOnTheForegroundRendersAtTheFiltersDefaults) {
+    tools.ButtonSelection = EditorTools::filterTool;
+    tools.currentsliderValue = 3.0f;
+    tools.selectRow(14);
+    EXPECT_EQ(tools.slider, (SliderSetting{0.0, 0.8, 0.5}));
+    EXPECT_EQ(pixels(canvas.frontImgview->image()), pixels(applyFilter(14, photo1)));
+    EXPECT_EQ(canvas.BackimgView->image(), photo0);
+}
+
+TEST_F(EditorToolsTest, FilterRowFifteenThenTheBlendSliderBlendsWithIndexFifteen) {
+    tools.ButtonSelection = EditorTools::filterTool;
+    tools.selectRow(15);
+    tools.ButtonSelection = EditorTools::blendTool;
+    tools.sliderChanged(0.7);
+    waitUntilIdle();
+    double scale = DeviceProfile::current().scale;
+    auto lighter = BlendFilter().blendImage(photo1, photo1, 15, 0.7, scale);
+    EXPECT_EQ(pixels(canvas.frontImgview->image()), pixels(lighter));
+    EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), 0.7);
+}
+
+TEST_F(EditorToolsTest, BlendSliderRightAfterLoadingBlendsTheForegroundWithOriginal) {
+    tools.sliderChanged(0.4);
+    EXPECT_EQ(canvas.frontImgview->image(), photo1) << "applied on the main queue only";
+    waitUntilIdle();
+    double scale = DeviceProfile::current().scale;
+    EXPECT_EQ(pixels(canvas.frontImgview->image()),
+              pixels(BlendFilter().blendImage(photo1, photo1, 0, 0.4, scale)));
+    EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), 0.4);
+    // With both layers targeted the blend slider does nothing.
+    tools.imagSelection = bothTargets;
+    tools.sliderChanged(0.9);
+    EXPECT_TRUE(tools.idle());
+}
+
+TEST_F(EditorToolsTest, CrystallizeOnTheBackgroundIsQueuedToTheMainQueue) {
+    tools.ButtonSelection = EditorTools::filterTool;
+    tools.imagSelection = backgroundTarget;
+    tools.selectRow(15);
+    EXPECT_EQ(canvas.BackimgView->image(), photo0);
+    EXPECT_FALSE(tools.idle());
+    main->runPending();
+    EXPECT_EQ(pixels(canvas.BackimgView->image()), pixels(applyCrystallize(photo0, 5.0)));
+}
+
+TEST_F(EditorToolsTest, FilterSliderOnAPlainRowFadesTheLayer) {
+    tools.ButtonSelection = EditorTools::filterTool;
+    tools.selectRow(6);
+    tools.sliderChanged(0.3);
+    EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), 0.3);
+    EXPECT_EQ(pixels(canvas.frontImgview->image()), pixels(applyFilter(6, photo1)));
+}
+
+TEST_F(EditorToolsTest, AdjustmentOnBothLayersAtOnceThenQueuedOnTheSlider) {
+    tools.ButtonSelection = EditorTools::adjustTool;
+    tools.imagSelection = bothTargets;
+    tools.selectRow(2);
+    EXPECT_EQ(tools.AdjustType, 2);
+    EXPECT_EQ(tools.slider, (SliderSetting{0.0, 1.0, 0.4}));
+    ImagePtr bg = canvas.BackimgView->image(), fg = canvas.frontImgview->image();
+    EXPECT_NE(bg, photo0);
+    EXPECT_NE(fg, photo1);
+    tools.sliderChanged(0.9);
+    EXPECT_EQ(canvas.BackimgView->image(), bg) << "not before the main queue runs";
+    main->runPending();
+    EXPECT_NE(canvas.BackimgView->image(), bg);
+    EXPECT_NE(canvas.frontImgview->image(), fg);
+    EXPECT_EQ(tools.currentsliderValue, 0.9f);
+}
+
+} // namespace
+} // namespace duet

@@ -1,0 +1,138 @@
+// The neighbourhood and position-dependent filters, each by its defining property.
+#include "FilterFixtures.h"
+#include "platform/imaging/FilterKeys.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace duet {
+namespace {
+
+using test::filtered;
+using test::pixelAt;
+using test::Rgba;
+
+std::array<double, 4> channelSums(const Bitmap& b) {
+    std::array<double, 4> sums{};
+    for (int y = 0; y < b.height(); ++y)
+        for (int i = 0; i < 4 * b.width(); ++i)
+            sums[size_t(i % 4)] += b.row(y)[i];
+    return sums;
+}
+
+TEST(SpatialFilterTest, BlurGrowsTheExtentAndKeepsTheLight) {
+    auto input = test::gradientPicture(40, 30);
+    auto filter = ImageFilter::named("CIGaussianBlur");
+    ASSERT_TRUE(filter->setValue(kCIInputImageKey, input).ok());
+    ASSERT_TRUE(filter->setValue(kCIInputRadiusKey, 4.0).ok());
+    auto output = filter->outputImage();
+    Rect e = output->extent();
+    EXPECT_LT(e.x(), -8);
+    EXPECT_GT(e.width(), 40 + 16);
+    EXPECT_EQ(e.x(), e.y());
+    EXPECT_EQ(e.maxX() - 40, -e.x()) << "grows evenly";
+
+    Bitmap out = *renderOutput(*output, e);
+    auto in = channelSums(*input->bitmap()), got = channelSums(out);
+    for (size_t c = 0; c < 4; ++c)
+        EXPECT_NEAR(got[c] / in[c], 1.0, 0.01) << "channel " << c;
+    // The light spreads: the corner beyond the input is no longer transparent, and the
+    // middle of a flat picture stays as it was.
+    EXPECT_GT(pixelAt(out, int(-e.x()) - 2, int(-e.y()) - 2)[3], 0);
+    auto flat = test::pictureOf(60, 60, [](int, int) { return Rgba{90, 60, 30, 255}; });
+    Bitmap flatOut = filtered("CIGaussianBlur", flat, {{kCIInputRadiusKey, 3.0}});
+    int mid = flatOut.width() / 2;
+    EXPECT_EQ(pixelAt(flatOut, mid, mid), (Rgba{90, 60, 30, 255}));
+}
+
+TEST(SpatialFilterTest, BlurOfARegionMatchesTheSameRegionOfTheWhole) {
+    auto input = test::gradientPicture(50, 40);
+    auto filter = ImageFilter::named("CIGaussianBlur");
+    ASSERT_TRUE(filter->setValue(kCIInputImageKey, input).ok());
+    ASSERT_TRUE(filter->setValue(kCIInputRadiusKey, 2.5).ok());
+    auto output = filter->outputImage();
+    Bitmap whole = *renderOutput(*output, output->extent());
+    Bitmap part = *renderOutput(*output, Rect(10, 7, 13, 9));
+    int ox = int(-output->extent().x()), oy = int(-output->extent().y());
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            ASSERT_EQ(pixelAt(part, x, y), pixelAt(whole, x + 10 + ox, y + 7 + oy));
+}
+
+TEST(SpatialFilterTest, MedianRemovesImpulseNoise) {
+    // A smooth ramp with isolated white and black dots.
+    auto input = test::pictureOf(20, 20, [](int x, int y) {
+        if ((x * 7 + y * 3) % 11 == 0)
+            return (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+        uint8_t v = uint8_t(60 + 4 * x);
+        return Rgba{v, v, v, 255};
+    });
+    Bitmap out = filtered("CIMedianFilter", input);
+    ASSERT_EQ(out.width(), 20);
+    for (int y = 1; y < 19; ++y)
+        for (int x = 1; x < 19; ++x)
+            EXPECT_NEAR(pixelAt(out, x, y)[0], 60 + 4 * x, 4) << x << "," << y;
+}
+
+TEST(SpatialFilterTest, UnsharpMaskRaisesEdgeContrast) {
+    auto edge = test::pictureOf(30, 10, [](int x, int) {
+        uint8_t v = x < 15 ? 80 : 170;
+        return Rgba{v, v, v, 255};
+    });
+    Bitmap out = filtered("CIUnsharpMask", edge, {{kCIInputIntensityKey, 1.0}});
+    EXPECT_LT(pixelAt(out, 14, 5)[0], 80);
+    EXPECT_GT(pixelAt(out, 15, 5)[0], 170);
+    EXPECT_EQ(pixelAt(out, 2, 5)[0], 80) << "flat areas stay";
+    EXPECT_EQ(pixelAt(out, 27, 5)[0], 170);
+}
+
+TEST(SpatialFilterTest, VignetteDarkensCornersNotTheCentre) {
+    auto flat = test::pictureOf(41, 31, [](int, int) { return Rgba{200, 180, 160, 255}; });
+    Bitmap out = filtered("CIVignette", flat, {{kCIInputIntensityKey, 1.0}});
+    EXPECT_EQ(pixelAt(out, 20, 15), (Rgba{200, 180, 160, 255}));
+    for (auto [x, y] : {std::pair{0, 0}, {40, 0}, {0, 30}, {40, 30}})
+        EXPECT_LT(pixelAt(out, x, y)[0], 40) << x << "," << y;
+    EXPECT_GT(pixelAt(out, 10, 15)[0], pixelAt(out, 0, 15)[0]);
+}
+
+TEST(SpatialFilterTest, CrystallizeMakesFlatCells) {
+    auto input = test::gradientPicture(80, 60);
+    Bitmap out = filtered("CICrystallize", input, {{kCIInputRadiusKey, 10.0}});
+    ASSERT_EQ(out.width(), 80);
+    // Every colour in the output is one input pixel's colour, and there are about as many
+    // of them as cells, far fewer than pixels.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            Rgba p = pixelAt(out, x, y);
+            colours.insert(uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+        }
+    EXPECT_GT(colours.size(), 20u);
+    EXPECT_LT(colours.size(), 120u);
+    // Neighbours mostly agree: a cell's inside is flat.
+    int same = 0, total = 0;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 1; x < out.width(); ++x, ++total)
+            same += pixelAt(out, x, y) == pixelAt(out, x - 1, y);
+    EXPECT_GT(same, total * 8 / 10);
+}
+
+TEST(SpatialFilterTest, HalftonePrintsDotsOnPaper) {
+    auto white = test::pictureOf(30, 30, [](int, int) { return Rgba{255, 255, 255, 255}; });
+    Bitmap paper = filtered("CICMYKHalftone", white, {{kCIInputWidthKey, 10.0}});
+    EXPECT_EQ(pixelAt(paper, 12, 17), (Rgba{255, 255, 255, 255}));
+    auto grey = test::pictureOf(60, 60, [](int, int) { return Rgba{128, 128, 128, 255}; });
+    Bitmap dots = filtered("CICMYKHalftone", grey, {{kCIInputWidthKey, 10.0}});
+    int dark = 0, light = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            int v = pixelAt(dots, x, y)[1];
+            dark += v < 60;
+            light += v > 200;
+        }
+    EXPECT_GT(dark, 300) << "ink dots";
+    EXPECT_GT(light, 300) << "paper between them";
+}
+
+} // namespace
+} // namespace duet

@@ -1,0 +1,79 @@
+#include "ClipFactory.h"
+#include "TempDir.h"
+#include "platform/base/Files.h"
+#include "platform/media/Asset.h"
+#include "platform/media/MediaError.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace duet {
+namespace {
+
+class AssetTest : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+};
+
+TEST_F(AssetTest, ReadsDurationTracksSizeAndTransform) {
+    test::ClipSpec spec;
+    spec.width = 64;
+    spec.height = 32;
+    spec.seconds = 2;
+    spec.audio = true;
+    spec.preferredTransform = AffineTransform{0, 1, -1, 0, 32, 0};
+    ASSERT_TRUE(test::writeClip(dir_ / "clip.mp4", spec));
+
+    auto asset = Asset::open(dir_ / "clip.mp4");
+    ASSERT_TRUE(asset) << asset.error().toString();
+    auto video = (*asset)->tracksWithMediaType(MediaType::Video);
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0].naturalSize, (Size{64, 32}));
+    EXPECT_EQ(video[0].preferredTransform, (AffineTransform{0, 1, -1, 0, 32, 0}));
+    EXPECT_EQ(video[0].timeRange.duration, MediaTime(2, 1));
+    EXPECT_EQ((*asset)->tracksWithMediaType(MediaType::Audio).size(), 1u);
+    // AAC pads its last packet, so the sound may run a few milliseconds longer.
+    EXPECT_GE((*asset)->duration(), MediaTime(2, 1));
+    EXPECT_LT((*asset)->duration().seconds(), 2.05);
+}
+
+TEST_F(AssetTest, BadFilesGiveCannotOpen) {
+    // Cut short with the index at the end (nothing readable) and at the front (an index
+    // that points past the end of the file).
+    test::ClipSpec spec;
+    spec.audio = true;
+    for (bool fastStart : {false, true}) {
+        MovieSettings settings;
+        settings.width = 64;
+        settings.height = 48;
+        settings.fastStart = fastStart;
+        settings.x264Preset = "ultrafast";
+        auto writer = MovieWriter::create(dir_ / "good.mp4", settings);
+        ASSERT_TRUE(writer);
+        auto frame = yuvFromBitmap(test::clipPicture(spec));
+        for (int k = 0; k < 30; ++k)
+            ASSERT_TRUE((*writer)->writeVideo(*frame, k));
+        std::vector<float> tone(48000 * 2, 0.25f);
+        ASSERT_TRUE((*writer)->writeAudio(tone.data(), 48000));
+        ASSERT_TRUE((*writer)->finish());
+        writer->reset();
+        auto bytes = readFile(dir_ / "good.mp4");
+        ASSERT_TRUE(bytes);
+        std::vector<uint8_t> head(bytes->begin(), bytes->begin() + long(bytes->size() * 2 / 3));
+        std::string name = fastStart ? "truncated-front.mp4" : "truncated.mp4";
+        ASSERT_TRUE(writeFileAtomically(dir_ / name, head));
+    }
+    ASSERT_TRUE(writeFileAtomically(dir_ / "empty.mp4", std::string()));
+    ASSERT_TRUE(writeFileAtomically(dir_ / "text.mp4", std::string("not a movie at all")));
+
+    for (const char* name :
+         {"truncated.mp4", "truncated-front.mp4", "empty.mp4", "text.mp4", "missing.mp4"}) {
+        auto asset = Asset::open(dir_ / name);
+        ASSERT_FALSE(asset) << name;
+        EXPECT_EQ(asset.error().domain, "Media") << name;
+        EXPECT_EQ(asset.error().code, kMediaCannotOpen) << name;
+    }
+}
+
+} // namespace
+} // namespace duet

@@ -1,0 +1,78 @@
+#pragma once
+
+// Small movies made by the tests themselves: a solid colour with a marker in the top-left
+// quarter (so turns and flips show), an optional tone, an optional display matrix.
+
+#include "platform/media/AudioTrackReader.h"
+#include "platform/media/MovieWriter.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+namespace duet::test {
+
+struct ClipSpec {
+    int width = 64, height = 48;
+    double seconds = 1;
+    std::array<uint8_t, 3> colour{200, 40, 40};
+    std::optional<std::array<uint8_t, 3>> marker; // fills the top-left quarter
+    bool audio = false;
+    double toneHz = 440; // 0 for silence
+    std::optional<AffineTransform> preferredTransform;
+    MediaTime frameDuration = MediaTime(1, 30);
+};
+
+inline Bitmap clipPicture(const ClipSpec& spec) {
+    Bitmap b(spec.width, spec.height);
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x) {
+            bool inMarker = spec.marker && x < spec.width / 2 && y < spec.height / 2;
+            const auto& c = inMarker ? *spec.marker : spec.colour;
+            uint8_t* p = b.row(y) + 4 * x;
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        }
+    return b;
+}
+
+inline Status writeClip(const std::filesystem::path& path, const ClipSpec& spec) {
+    MovieSettings settings;
+    settings.width = spec.width;
+    settings.height = spec.height;
+    settings.frameDuration = spec.frameDuration;
+    settings.x264Preset = "ultrafast";
+    settings.crf = 12;
+    settings.hasAudio = spec.audio;
+    settings.preferredTransform = spec.preferredTransform;
+    auto writer = MovieWriter::create(path, settings);
+    if (!writer) return writer.error();
+    auto frame = yuvFromBitmap(clipPicture(spec));
+    if (!frame) return frame.error();
+    int64_t frames = std::llround(spec.seconds / spec.frameDuration.seconds());
+    for (int64_t k = 0; k < frames; ++k) {
+        Status s = (*writer)->writeVideo(*frame, k);
+        if (!s) return s;
+    }
+    if (spec.audio) {
+        size_t n = size_t(std::llround(spec.seconds * kMixSampleRate));
+        std::vector<float> samples(n * kMixChannels);
+        for (size_t i = 0; i < n; ++i)
+            samples[2 * i] = samples[2 * i + 1] =
+                float(0.3 * std::sin(2 * M_PI * spec.toneHz * double(i) / kMixSampleRate));
+        Status s = (*writer)->writeAudio(samples.data(), n);
+        if (!s) return s;
+    }
+    return (*writer)->finish();
+}
+
+// The mean of a channel over a rectangle of an RGBA picture.
+inline double meanChannel(const Bitmap& b, int channel, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            sum += b.row(y)[4 * x + channel];
+    return sum / double((x1 - x0) * (y1 - y0));
+}
+
+} // namespace duet::test
