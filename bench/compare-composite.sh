@@ -3,6 +3,8 @@
 # same mode, JPEG quality 92, and prints the ratio of the median wall times.
 # usage: bench/compare-composite.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 
 build=${1:-build}
 runs=${2:-5}
@@ -20,22 +22,9 @@ mapfile -t stock < <(ls "$resources"/stock_*.jpg | head -n 2)
 i=0
 for s in "${stock[@]}"; do
     i=$((i + 1))
-    vips thumbnail "$s" "$work/in$i.jpg[Q=92]" 4032 --height 3024 --size force
+    twelve_megapixel_photo "$s" "$work/in$i.jpg"
 done
 
-now() { date +%s.%N; }
-
-median_time() { # command...
-    local times=()
-    for _ in $(seq "$runs"); do
-        local t0 t1
-        t0=$(now)
-        "$@" >/dev/null
-        t1=$(now)
-        times+=("$(echo "$t1 - $t0" | bc -l)")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
-}
 
 printf '%-12s %10s %10s %8s\n' mode duet_s vips_s ratio
 for mode in multiply soft-light; do

@@ -4,6 +4,8 @@
 # Gaussian blur of radius 10, the 3 x 3 median and the sepia colour matrix.
 # usage: bench/compare-filters.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 
 build=${1:-build}
 runs=${2:-5}
@@ -18,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 # A 4032 x 3024 photograph made from a stock photo, so both tools see real JPEG content.
 stock=$(ls "$resources"/stock_*.jpg | head -n 1)
 [ -n "$stock" ] || { echo "compare-filters: need a stock photo in $resources" >&2; exit 1; }
-vips thumbnail "$stock" "$work/in.jpg[Q=92]" 4032 --height 3024 --size force
+twelve_megapixel_photo "$stock" "$work/in.jpg"
 
 # The same sepia matrix as CISepiaTone at intensity 1.
 cat >"$work/sepia.mat" <<'MAT'
@@ -28,19 +30,6 @@ cat >"$work/sepia.mat" <<'MAT'
 0.272 0.534 0.131
 MAT
 
-now() { date +%s.%N; }
-
-median_time() { # command...
-    local times=()
-    for _ in $(seq "$runs"); do
-        local t0 t1
-        t0=$(now)
-        "$@" >/dev/null
-        t1=$(now)
-        times+=("$(echo "$t1 - $t0" | bc -l)")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
-}
 
 compare() { # label, duet-cli arguments, vips command with IN and OUT placeholders
     local label=$1 duet_args=$2 vips_cmd=$3 duet vipst

@@ -51,4 +51,23 @@ Result<CodecPtr> openDecoder(const AVStream* stream) {
     return context;
 }
 
+Result<DecodingTrack> openTrack(const std::string& path, int trackID, AVMediaType type,
+                                MediaErrorCode missingCode) {
+    auto input = openInput(path);
+    if (!input) return input.error();
+    if (trackID < 0 || unsigned(trackID) >= (*input)->nb_streams ||
+        (*input)->streams[trackID]->codecpar->codec_type != type)
+        return mediaError(missingCode, std::string("no ") + av_get_media_type_string(type) +
+                                           " track " + std::to_string(trackID) + " in " + path);
+    DecodingTrack track;
+    track.stream = (*input)->streams[trackID];
+    for (unsigned i = 0; i < (*input)->nb_streams; ++i)
+        if (int(i) != trackID) (*input)->streams[i]->discard = AVDISCARD_ALL;
+    auto decoder = openDecoder(track.stream);
+    if (!decoder) return decoder.error();
+    track.input = std::move(input.value());
+    track.decoder = std::move(decoder.value());
+    return track;
+}
+
 } // namespace duet::ffmpeg

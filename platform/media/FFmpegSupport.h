@@ -51,4 +51,14 @@ Result<InputPtr> openInput(const std::string& path);
 // A decoder for one stream, using every core for frame threads.
 Result<CodecPtr> openDecoder(const AVStream* stream);
 
+// One track of a file opened for decoding, the container's other streams discarded.
+struct DecodingTrack {
+    InputPtr input;
+    CodecPtr decoder;
+    AVStream* stream = nullptr;
+};
+// Fails with missingCode when trackID is not a stream of the given type.
+Result<DecodingTrack> openTrack(const std::string& path, int trackID, AVMediaType type,
+                                MediaErrorCode missingCode);
+
 } // namespace duet::ffmpeg

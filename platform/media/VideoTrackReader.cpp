@@ -73,20 +73,12 @@ VideoTrackReader::~VideoTrackReader() = default;
 
 Result<std::unique_ptr<VideoTrackReader>> VideoTrackReader::open(const std::filesystem::path& path,
                                                                  int trackID) {
-    auto input = ffmpeg::openInput(path.string());
-    if (!input) return input.error();
-    if (trackID < 0 || unsigned(trackID) >= (*input)->nb_streams ||
-        (*input)->streams[trackID]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
-        return mediaError(kMediaNoVideoTrack,
-                          "no video track " + std::to_string(trackID) + " in " + path.string());
+    auto track = ffmpeg::openTrack(path.string(), trackID, AVMEDIA_TYPE_VIDEO, kMediaNoVideoTrack);
+    if (!track) return track.error();
     auto state = std::make_unique<State>();
-    state->stream = (*input)->streams[trackID];
-    for (unsigned i = 0; i < (*input)->nb_streams; ++i)
-        if (int(i) != trackID) (*input)->streams[i]->discard = AVDISCARD_ALL;
-    auto decoder = ffmpeg::openDecoder(state->stream);
-    if (!decoder) return decoder.error();
-    state->input = std::move(input.value());
-    state->decoder = std::move(decoder.value());
+    state->stream = track->stream;
+    state->input = std::move(track->input);
+    state->decoder = std::move(track->decoder);
     return std::unique_ptr<VideoTrackReader>(new VideoTrackReader(std::move(state)));
 }
 

@@ -1,0 +1,19 @@
+# Shared by the comparison scripts: sourced, not run.
+
+# Prints the median wall time in seconds of RUNS runs of a command (output discarded).
+median_time() { # command...
+    local times=() t0 t1
+    for _ in $(seq "$runs"); do
+        t0=$(date +%s.%N)
+        "$@" >/dev/null
+        t1=$(date +%s.%N)
+        times+=("$(echo "$t1 - $t0" | bc -l)")
+    done
+    printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}
+
+# Writes a 4032 x 3024 JPEG (quality 92) made from a stock photo, so every tool sees real
+# photographic content of a phone camera's size.
+twelve_megapixel_photo() { # stock-photo output
+    vips thumbnail "$1" "$2[Q=92]" 4032 --height 3024 --size force
+}
