@@ -30,5 +30,7 @@ int runVideo(const std::vector<std::string>& words);
 int runPromo(const std::vector<std::string>& words);
 int runRating(const std::vector<std::string>& words);
 int runFilter(const std::vector<std::string>& words);
+int runLooks(const std::vector<std::string>& words);
+int runLook(const std::vector<std::string>& words);
 
 } // namespace duet::cli

@@ -50,8 +50,20 @@ const std::vector<Command>& commands() {
          "    merge plays the clips in turn, each fading out over its last second; convert\n"
          "    re-encodes at the MP4 sheet's quality (default high); frame saves the upright frame\n"
          "    at SECONDS (default 1/30); still turns a picture into a movie with silent sound;\n"
-         "    info prints duration, size, preferred transform and tracks. Movies are MPEG-4.",
+         "    info prints duration, size, preferred transform and tracks. Movies are MPEG-4.\n"
+         "  video look IN --look NAME -o OUT | video crop IN --rect X,Y,W,H -o OUT\n"
+         "    look applies a colour look (duet-cli looks) to every frame; crop renders the region\n"
+         "    X,Y,W,H of the upright frames, the whole clip. Both write QuickTime movies.",
          runVideo},
+        {"looks",
+         "looks [--thumbnails DIR]\n"
+         "    Lists the 23 colour looks, or writes each look's thumbnail on its sample photo\n"
+         "    into DIR, named like the look.",
+         runLooks},
+        {"look",
+         "look IMAGE --look NAME -o OUT [--quality Q]\n"
+         "    IMAGE with the colour look NAME (with or without .jpg) applied.",
+         runLook},
         {"promo",
          "promo --base URL [--app NAME] [--account CODE] [--wait SECONDS]\n"
          "    Asks the promotion service at URL for a custom interstitial as app NAME (default:\n"

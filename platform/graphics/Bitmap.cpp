@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace duet {
 
@@ -12,10 +13,23 @@ int bytesPerPixel(PixelFormat format) {
 
 namespace {
 
-// Pixels come from calloc: large blocks are fresh zero pages from the kernel, so a new
-// bitmap is transparent black without a pass over its memory. The 64-byte alignment is made
-// by hand and the offset to the block's start is kept in the byte before the pixels.
-uint8_t* allocateZeroed(size_t bytes) {
+constexpr size_t hugePage = size_t(2) << 20;
+// From here on a bitmap is a whole picture (a 1080p frame is 8 MB, a photo 48 MB) whose
+// first touch would otherwise take a page fault every 4 KiB, and whose column-wise passes
+// would miss the TLB on every row.
+constexpr size_t hugeBlock = size_t(4) << 20;
+
+// The 64 bytes before the pixels say where the block came from: the byte just before them
+// holds the offset to a calloc block's start (1...64), or 0 for a mapping whose start and
+// length sit at the head of those 64 bytes.
+struct MappedHead {
+    void* start;
+    size_t length;
+};
+
+// Small blocks come from calloc: large ones are fresh zero pages from the kernel, so a new
+// bitmap is transparent black without a pass over its memory.
+uint8_t* allocateFromHeap(size_t bytes) {
     auto* block = static_cast<uint8_t*>(std::calloc(bytes + 64, 1));
     if (!block) throw std::bad_alloc();
     size_t offset = 64 - (reinterpret_cast<uintptr_t>(block) & 63);
@@ -24,10 +38,42 @@ uint8_t* allocateZeroed(size_t bytes) {
     return aligned;
 }
 
+// Large blocks are anonymous mappings (zero-filled as well) on a huge-page boundary, with
+// huge pages asked for; without them the block works the same, only more slowly.
+uint8_t* allocateMapped(size_t bytes) {
+    size_t length = (bytes + 64 + hugePage - 1) / hugePage * hugePage;
+    void* raw = mmap(nullptr, length + hugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    auto base = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t start = (base + hugePage - 1) & ~(hugePage - 1);
+    if (start > base) munmap(raw, start - base);
+    if (size_t tail = base + hugePage - start)
+        munmap(reinterpret_cast<void*>(start + length), tail);
+    madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+    auto* block = reinterpret_cast<uint8_t*>(start);
+    MappedHead head{block, length};
+    std::memcpy(block, &head, sizeof head);
+    uint8_t* pixels = block + 64;
+    pixels[-1] = 0;
+    return pixels;
+}
+
+uint8_t* allocateZeroed(size_t bytes) {
+    return bytes >= hugeBlock ? allocateMapped(bytes) : allocateFromHeap(bytes);
+}
+
 } // namespace
 
 void Bitmap::FreeDeleter::operator()(uint8_t* p) const {
-    if (p) std::free(p - p[-1]);
+    if (!p) return;
+    if (p[-1] != 0) {
+        std::free(p - p[-1]);
+        return;
+    }
+    MappedHead head;
+    std::memcpy(&head, p - 64, sizeof head);
+    munmap(head.start, head.length);
 }
 
 Bitmap::Bitmap(int width, int height, PixelFormat format, ColorSpace space)

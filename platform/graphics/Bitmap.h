@@ -60,7 +60,7 @@ public:
     bool operator==(const Bitmap& other) const; // same size, format and pixel bytes
 
 private:
-    // Frees the block calloc gave, whose start sits just before the aligned pixels.
+    // Frees the block calloc or mmap gave, whose start sits just before the aligned pixels.
     struct FreeDeleter {
         void operator()(uint8_t* p) const;
     };

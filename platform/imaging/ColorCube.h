@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Bitmap.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,11 +25,18 @@ public:
     ColorCube(int dimension, std::shared_ptr<const std::vector<float>> data);
 
 private:
+    void applyGeneral(const uint8_t* src, uint8_t* dst, int n) const;
+
     int dimension_;
     std::shared_ptr<const std::vector<float>> data_;
     // Per 8-bit level: the lower cell index and the weight of the upper one.
     std::vector<int> cellOf_;
     std::vector<float> weightOf_;
+    // For opaque cubes with colours in 0...1 (every colour look): each cell as three 10-bit
+    // channels in 32 bits, paired with its red neighbour in 64, so the cube is small enough
+    // to stay in the caches and a pixel's eight corners are four loads. 10 bits keep the
+    // 8-bit result within a level of the float path. Empty when the cube does not qualify.
+    std::vector<uint64_t> packed_;
 };
 
 } // namespace duet

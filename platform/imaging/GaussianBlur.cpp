@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace duet {
@@ -89,6 +90,18 @@ void fillLine(const uint8_t* row, int w, int x0, int n, EdgeMode edges, float* o
         put(x, clamp ? row + 4 * (w - 1) : nullptr);
 }
 
+// The block of horizontally blurred rows, kept per thread from one render to the next: a
+// video look blurs every frame at the same size, and a fresh block of tens of megabytes
+// would cost its page faults every time. Every byte of it is written before it is read.
+uint8_t* rowBlock(size_t bytes) {
+    thread_local std::unique_ptr<LargeBuffer> block;
+    if (!block || block->size() < bytes) {
+        block.reset();
+        block = std::make_unique<LargeBuffer>(bytes);
+    }
+    return block->ok() ? block->data() : nullptr;
+}
+
 std::array<int, 3> boxRadii(double sigma) {
     if (!(sigma > 0)) return {0, 0, 0};
     const int n = 3;
@@ -113,10 +126,10 @@ GaussianBlur::GaussianBlur(double sigma) : radii_(boxRadii(std::min(sigma, 500.0
 void GaussianBlur::render(const Bitmap& input, EdgeMode edges, Bitmap& out, int x0, int y0) const {
     int R = reach();
     int height = out.height() + 2 * R;
-    LargeBuffer rows(size_t(out.width()) * 4 * size_t(height));
-    if (!rows.ok()) return;
-    blurRows(input, edges, x0, y0 - R, rows.data(), out.width(), height);
-    blurColumns(rows.data(), out);
+    uint8_t* rows = rowBlock(size_t(out.width()) * 4 * size_t(height));
+    if (!rows) return;
+    blurRows(input, edges, x0, y0 - R, rows, out.width(), height);
+    blurColumns(rows, out);
 }
 
 // rows[j] is the horizontal blur of input row y0 + j over columns x0 ... . A running sum

@@ -94,7 +94,7 @@ private:
     Result<YuvFrame> filtered(const YuvFrame& frame, const MediaTime& t) {
         auto rgb = bitmapFromYuv(frame);
         if (!rgb) return rgb.error();
-        Bitmap result = vc_.filter(*rgb, t);
+        Bitmap result = vc_.filter(std::move(*rgb), t);
         if (result.isEmpty()) return frame;
         if (result.width() != frame.width() || result.height() != frame.height())
             return mediaError(kMediaInvalidArgument, "the frame filter changed the frame size");

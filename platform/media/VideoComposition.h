@@ -17,8 +17,9 @@ struct VideoCompositionInstruction {
 };
 
 // Given the upright source frame (opaque RGBA) and its time, the frame to show instead.
-// Runs on an export worker thread; returning an empty bitmap keeps the source frame.
-using FrameFilterHandler = std::function<Bitmap(const Bitmap& source, const MediaTime& time)>;
+// Runs on an export worker thread; returning an empty bitmap keeps the source frame. The
+// frame is the handler's own, so a per-pixel filter may work in place and hand it back.
+using FrameFilterHandler = std::function<Bitmap(Bitmap source, const MediaTime& time)>;
 
 // How the video tracks of a composition become frames: either instructions laid over
 // time, or a filter applied to every frame of one asset.

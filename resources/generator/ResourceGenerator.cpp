@@ -9,6 +9,8 @@
 #include "resources/generator/HotAirBalloonScene.h"
 #include "resources/generator/IconRenderer.h"
 #include "resources/generator/LavenderFieldScene.h"
+#include "resources/generator/LookGrade.h"
+#include "resources/generator/LookTablePicture.h"
 #include "resources/generator/MistyForestScene.h"
 #include "resources/generator/OceanSunsetScene.h"
 #include "resources/generator/PhotoList.h"
@@ -33,8 +35,9 @@ struct Job {
     std::function<Status(const std::filesystem::path&)> write;
 };
 
-Job pictureJob(std::shared_ptr<SceneRenderer> scene) {
-    std::string name = scene->name() + ".jpg";
+// The file is named after the scene unless a resource name is given.
+Job pictureJob(std::shared_ptr<SceneRenderer> scene, const std::string& resourceName = {}) {
+    std::string name = (resourceName.empty() ? scene->name() : resourceName) + ".jpg";
     return {name, [scene](const std::filesystem::path& path) {
                 return writeImageFile(scene->render(), path, ImageFileType::JPEG, kPhotoQuality);
             }};
@@ -43,6 +46,14 @@ Job pictureJob(std::shared_ptr<SceneRenderer> scene) {
 Job iconJob(std::string name, Bitmap (IconRenderer::*draw)() const) {
     return {name + ".png", [draw](const std::filesystem::path& path) {
                 return writeImageFile((IconRenderer().*draw)(), path, ImageFileType::PNG);
+            }};
+}
+
+Job lookTableJob(const LookGrade& look) {
+    return {look.fileName(), [&look](const std::filesystem::path& path) -> Status {
+                auto bytes = encodeLookTable(lookTablePicture(look));
+                if (!bytes) return bytes.error();
+                return writeFileAtomically(path, *bytes);
             }};
 }
 
@@ -55,6 +66,12 @@ std::vector<Job> jobs() {
         list.push_back(pictureJob(std::move(scene)));
     }
     list.push_back(pictureJob(std::make_shared<HotAirBalloonScene>()));
+    // The looks' sample photos: portrait-shaped scenes full of colour, rendered small.
+    list.push_back(pictureJob(std::make_shared<TropicalBeachScene>(600, 800), "fmodel1"));
+    list.push_back(pictureJob(std::make_shared<LavenderFieldScene>(600, 800), "fmodel2"));
+    list.push_back(pictureJob(std::make_shared<AuroraValleyScene>(600, 800), "fmodel3"));
+    for (const LookGrade& look : LookGrade::all())
+        list.push_back(lookTableJob(look));
     list.push_back(iconJob("ic_add", &IconRenderer::add));
     list.push_back(iconJob("ic_photobackground", &IconRenderer::photoBackground));
     list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));

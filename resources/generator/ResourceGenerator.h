@@ -17,7 +17,8 @@ enum ResourceGeneratorError : int {
 };
 
 // Writes every resource the project draws itself into one folder: the stock photos and
-// their list, the editor's sample picture and the glyph icons.
+// their list, the editor's sample picture, the colour looks' lookup-table pictures and
+// sample photos, and the glyph icons.
 class ResourceGenerator {
 public:
     explicit ResourceGenerator(std::filesystem::path outputDirectory);
