@@ -1,4 +1,5 @@
 // duet-cli as a user runs it: exit statuses, the error line, and the pictures it writes.
+#include "CliRunner.h"
 #include "TempDir.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
@@ -11,11 +12,6 @@
 
 namespace duet {
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
 
 class DuetCliTest : public ::testing::Test {
 protected:
@@ -35,21 +31,7 @@ protected:
         ASSERT_TRUE(writeImageFile(b, dir_ / name, ImageFileType::PNG));
     }
 
-    CliRun run(const std::string& args) {
-        std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
-        std::string cmd = "cd '" + dir_.path().string() + "' && DUET_HOME='" +
-                          (dir_ / "home").string() + "' '" + DUET_CLI_PATH + "' " + args + " >'" +
-                          out + "' 2>'" + err + "'";
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    }
-
-    static std::string slurp(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    test::CliRun run(const std::string& args) { return test::runCli(dir_.path(), args); }
 
     DecodedImage decoded(const std::string& name) {
         auto d = decodeImageFile(dir_ / name);

@@ -1,4 +1,5 @@
 // duet-cli filter, and the filter and adjust options of duet-cli photo.
+#include "CliRunner.h"
 #include "TempDir.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
@@ -23,13 +24,7 @@ protected:
         ASSERT_TRUE(writeFileAtomically(dir_ / "corrupt.png", std::string("\x89PNG broken")));
     }
 
-    int run(const std::string& args) {
-        std::string cmd = "cd '" + dir_.path().string() + "' && DUET_HOME='" +
-                          (dir_ / "home").string() + "' '" + DUET_CLI_PATH + "' " + args +
-                          " >/dev/null 2>'" + (dir_ / "stderr.txt").string() + "'";
-        int raw = std::system(cmd.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
+    int run(const std::string& args) { return test::runCli(dir_.path(), args).status; }
 
     Bitmap written(const std::string& name) {
         auto d = decodeImageFile(dir_ / name);

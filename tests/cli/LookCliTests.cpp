@@ -1,5 +1,6 @@
 // duet-cli looks, look, video look and video crop as a user runs them, on pictures and
 // movies made here.
+#include "CliRunner.h"
 #include "TempDir.h"
 #include "platform/graphics/ImageCodec.h"
 
@@ -12,11 +13,6 @@
 
 namespace duet {
 namespace {
-
-struct LookRun {
-    int status;
-    std::string out, err;
-};
 
 class LookCliTest : public ::testing::Test {
 protected:
@@ -36,21 +32,7 @@ protected:
     }
     static void TearDownTestSuite() { delete dir_; }
 
-    static LookRun run(const std::string& args) {
-        std::string out = (*dir_ / "stdout.txt").string(), err = (*dir_ / "stderr.txt").string();
-        std::string cmd = "cd '" + dir_->path().string() + "' && DUET_HOME='" +
-                          (*dir_ / "home").string() + "' '" + DUET_CLI_PATH + "' " + args + " >'" +
-                          out + "' 2>'" + err + "'";
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    }
-
-    static std::string slurp(const std::filesystem::path& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static test::CliRun run(const std::string& args) { return test::runCli(dir_->path(), args); }
 
     static Bitmap picture(const std::string& name) {
         auto d = decodeImageFile(*dir_ / name);

@@ -1,4 +1,5 @@
 // duet-cli promo and rating against a promotion service of our own on 127.0.0.1.
+#include "CliRunner.h"
 #include "TempDir.h"
 #include "platform/graphics/ImageCodec.h"
 #include "tests/platform/net/LocalServer.h"
@@ -33,22 +34,8 @@ protected:
     }
 
     PromoRun run(const std::string& args) {
-        std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
-        std::string cmd = "DUET_HOME='" + (dir_ / "home").string() + "' '" + DUET_CLI_PATH + "' " +
-                          args + " >'" + out + "' 2>'" + err + "'";
-        int raw = std::system(cmd.c_str());
-        std::vector<std::string> lines;
-        std::istringstream text(slurp(out));
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(line);
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, lines, slurp(err)};
-    }
-
-    static std::string slurp(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        test::CliRun r = test::runCli(dir_.path(), args);
+        return {r.status, r.outLines(), r.err};
     }
 
     std::string base() const { return "--base " + server_.base(); }

@@ -1,5 +1,6 @@
 // duet-cli video as a user runs it. The clips come from the tool itself: `video still`
 // turns pictures made here into short movies.
+#include "CliRunner.h"
 #include "TempDir.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
@@ -12,11 +13,6 @@
 
 namespace duet {
 namespace {
-
-struct VideoRun {
-    int status;
-    std::string out, err;
-};
 
 class VideoCliTest : public ::testing::Test {
 protected:
@@ -40,21 +36,7 @@ protected:
         ASSERT_TRUE(writeImageFile(b, *dir_ / name, ImageFileType::PNG));
     }
 
-    static VideoRun run(const std::string& args) {
-        std::string out = (*dir_ / "stdout.txt").string(), err = (*dir_ / "stderr.txt").string();
-        std::string cmd = "cd '" + dir_->path().string() + "' && DUET_HOME='" +
-                          (*dir_ / "home").string() + "' '" + DUET_CLI_PATH + "' " + args + " >'" +
-                          out + "' 2>'" + err + "'";
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    }
-
-    static std::string slurp(const std::filesystem::path& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static test::CliRun run(const std::string& args) { return test::runCli(dir_->path(), args); }
 
     // The mean colour of the centre of the frame at `seconds`.
     static std::array<double, 3> colourAt(const std::string& movie, double seconds) {
