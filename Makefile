@@ -29,7 +29,11 @@ test: deps
 bench: deps
 	@$(MAKE) --no-print-directory build
 	$(BUILD_DIR)/bin/duet-bench-canvas
+	$(BUILD_DIR)/bin/duet-bench-filters
 	bench/compare-composite.sh $(BUILD_DIR)
+	bench/compare-filters.sh $(BUILD_DIR)
+	bench/compare-video.sh $(BUILD_DIR)
+	bench/compare-look.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

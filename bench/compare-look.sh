@@ -4,16 +4,17 @@
 # wall-time ratio (duet / ffmpeg). Both sides encode with x264 at preset medium, CRF 18,
 # and AAC at 192 kb/s into a QuickTime movie.
 #
-# usage: bench/compare-look.sh [path/to/duet-cli] [LOOK]   (defaults: build/bin/duet-cli, Cairo)
+# usage: bench/compare-look.sh [BUILD_DIR] [LOOK]   (defaults: build, Cairo)
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-cli=${1:-$here/build/bin/duet-cli}
+build=$(cd "${1:-$here/build}" && pwd)
+cli="$build/bin/duet-cli"
 look=${2:-Cairo}
 [ -x "$cli" ] || { echo "no duet-cli at $cli (build it first)" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg is not installed" >&2; exit 1; }
 command -v vips >/dev/null || { echo "vips (libvips-tools) is not installed" >&2; exit 1; }
-picture="$(dirname "$cli")/../resources/$look.jpg"
+picture="$build/resources/$look.jpg"
 [ -f "$picture" ] || { echo "no look picture at $picture" >&2; exit 1; }
 
 work=$(mktemp -d)

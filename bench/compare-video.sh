@@ -4,11 +4,12 @@
 # use x264 at preset medium, CRF 18, and AAC at 192 kb/s; the merge output has its index
 # at the front on both sides.
 #
-# usage: bench/compare-video.sh [path/to/duet-cli]   (default: build/bin/duet-cli)
+# usage: bench/compare-video.sh [BUILD_DIR]   (default: build)
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-cli=${1:-$here/build/bin/duet-cli}
+build=$(cd "${1:-$here/build}" && pwd)
+cli="$build/bin/duet-cli"
 [ -x "$cli" ] || { echo "no duet-cli at $cli (build it first)" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg is not installed" >&2; exit 1; }
 
