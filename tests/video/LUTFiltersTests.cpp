@@ -22,9 +22,9 @@ class LUTFiltersTest : public ::testing::Test {
 protected:
     std::filesystem::path clip(double seconds = 0.2, int width = 64, int height = 48) {
         auto path = dir_ / ("clip" + std::to_string(clips_++) + ".mp4");
-        test::PatternSpec spec;
-        spec.seconds = seconds, spec.width = width, spec.height = height;
-        EXPECT_TRUE(test::writePatternClip(path, spec));
+        test::PatternSpec recipe;
+        recipe.seconds = seconds, recipe.width = width, recipe.height = height;
+        EXPECT_TRUE(test::writePatternClip(path, recipe));
         return path;
     }
 

@@ -222,9 +222,9 @@ TEST(LUTsHelperTest, FrameStepClampsFiltersThatReadNeighbours) {
 
 TEST(LUTsHelperTest, PreviewCompositionFiltersEveryFrameOfTheClip) {
     test::TempDir dir;
-    test::PatternSpec spec;
-    spec.preferredTransform = AffineTransform{0, 1, -1, 0, 48, 0};
-    ASSERT_TRUE(test::writePatternClip(dir / "clip.mp4", spec));
+    test::PatternSpec recipe;
+    recipe.preferredTransform = AffineTransform{0, 1, -1, 0, 48, 0};
+    ASSERT_TRUE(test::writePatternClip(dir / "clip.mp4", recipe));
     auto preview = LUTsHelper::lutPreviewComposition("Invert.jpg", dir / "clip.mp4");
     ASSERT_TRUE(preview) << preview.error().toString();
     EXPECT_EQ(preview->asset->path(), dir / "clip.mp4");

@@ -25,11 +25,11 @@ class ComposerExportTest : public ::testing::Test {
 protected:
     std::filesystem::path clip(const std::string& name, std::array<uint8_t, 3> colour,
                                double seconds, bool audio = false) {
-        test::ClipSpec spec;
-        spec.colour = colour;
-        spec.seconds = seconds;
-        spec.audio = audio;
-        EXPECT_TRUE(test::writeClip(dir_ / name, spec));
+        test::ClipSpec recipe;
+        recipe.colour = colour;
+        recipe.seconds = seconds;
+        recipe.audio = audio;
+        EXPECT_TRUE(test::writeClip(dir_ / name, recipe));
         return dir_ / name;
     }
 
@@ -95,11 +95,11 @@ TEST_F(ComposerExportTest, BlendMixesHalfAndQuarterThenTheLongerAloneAtHalf) {
 TEST_F(ComposerExportTest, HalfTurnedClipShowsUprightInTheBlend) {
     // Stored upside down: the marker fills the stored top-left quarter, so shown upright it
     // sits bottom right.
-    test::ClipSpec spec;
-    spec.colour = {40, 40, 40};
-    spec.marker = std::array<uint8_t, 3>{240, 240, 240};
-    spec.preferredTransform = AffineTransform{-1, 0, 0, -1, 64, 48};
-    ASSERT_TRUE(test::writeClip(dir_ / "turned.mp4", spec));
+    test::ClipSpec recipe;
+    recipe.colour = {40, 40, 40};
+    recipe.marker = std::array<uint8_t, 3>{240, 240, 240};
+    recipe.preferredTransform = AffineTransform{-1, 0, 0, -1, 64, 48};
+    ASSERT_TRUE(test::writeClip(dir_ / "turned.mp4", recipe));
     auto black = clip("black.mp4", {0, 0, 0}, 1);
     Outcome out = blend(dir_ / "turned.mp4", black);
     ASSERT_FALSE(out.error) << out.error->toString();
@@ -150,11 +150,11 @@ TEST_F(ComposerExportTest, BadInputEndsInAnErrorThroughTheCallback) {
 }
 
 TEST_F(ComposerExportTest, ConverterPresetsAndErrors) {
-    test::ClipSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.seconds = 0.1;
-    ASSERT_TRUE(test::writeClip(dir_ / "hd.mp4", spec));
+    test::ClipSpec recipe;
+    recipe.width = 1920;
+    recipe.height = 1080;
+    recipe.seconds = 0.1;
+    ASSERT_TRUE(test::writeClip(dir_ / "hd.mp4", recipe));
     struct Case {
         ExportPreset preset;
         Size size;
@@ -206,13 +206,13 @@ TEST_F(ComposerExportTest, ShippedSoundTracks) {
 }
 
 TEST_F(ComposerExportTest, ThumbnailIsUprightOrNothing) {
-    test::ClipSpec spec;
-    spec.width = 64;
-    spec.height = 32;
-    spec.colour = {20, 20, 220};
-    spec.marker = std::array<uint8_t, 3>{230, 230, 30};
-    spec.preferredTransform = AffineTransform{0, 1, -1, 0, 32, 0};
-    ASSERT_TRUE(test::writeClip(dir_ / "portrait.mp4", spec));
+    test::ClipSpec recipe;
+    recipe.width = 64;
+    recipe.height = 32;
+    recipe.colour = {20, 20, 220};
+    recipe.marker = std::array<uint8_t, 3>{230, 230, 30};
+    recipe.preferredTransform = AffineTransform{0, 1, -1, 0, 32, 0};
+    ASSERT_TRUE(test::writeClip(dir_ / "portrait.mp4", recipe));
     ImagePtr thumb = thumbnailFromVideo(dir_ / "portrait.mp4", MediaTime(1, 30));
     ASSERT_TRUE(thumb);
     EXPECT_EQ(thumb->size(), (Size{32, 64}));

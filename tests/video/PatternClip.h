@@ -36,20 +36,20 @@ inline Bitmap patternPicture(int width, int height) {
     return b;
 }
 
-inline Status writePatternClip(const std::filesystem::path& path, const PatternSpec& spec) {
+inline Status writePatternClip(const std::filesystem::path& path, const PatternSpec& recipe) {
     MovieSettings settings;
-    settings.width = spec.width;
-    settings.height = spec.height;
-    settings.frameDuration = spec.frameDuration;
+    settings.width = recipe.width;
+    settings.height = recipe.height;
+    settings.frameDuration = recipe.frameDuration;
     settings.x264Preset = "ultrafast";
     settings.crf = 10;
     settings.hasAudio = false;
-    settings.preferredTransform = spec.preferredTransform;
+    settings.preferredTransform = recipe.preferredTransform;
     auto writer = MovieWriter::create(path, settings);
     if (!writer) return writer.error();
-    auto frame = yuvFromBitmap(patternPicture(spec.width, spec.height));
+    auto frame = yuvFromBitmap(patternPicture(recipe.width, recipe.height));
     if (!frame) return frame.error();
-    int64_t frames = std::llround(spec.seconds / spec.frameDuration.seconds());
+    int64_t frames = std::llround(recipe.seconds / recipe.frameDuration.seconds());
     for (int64_t k = 0; k < frames; ++k)
         if (Status s = (*writer)->writeVideo(*frame, k); !s) return s;
     return (*writer)->finish();

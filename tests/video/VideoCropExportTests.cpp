@@ -69,8 +69,8 @@ TEST(CropTransformTest, MatchesTheFixedPlacementsWhereTheyApply) {
 
 TEST(CropTransformTest, RefusesWhatCannotBeRendered) {
     test::TempDir dir;
-    test::PatternSpec spec;
-    ASSERT_TRUE(test::writePatternClip(dir / "clip.mp4", spec));
+    test::PatternSpec recipe;
+    ASSERT_TRUE(test::writePatternClip(dir / "clip.mp4", recipe));
     auto clip = *Asset::open(dir / "clip.mp4");
     EXPECT_FALSE(cropComposition(clip, 1, {0, 0, 32, 32}));
     EXPECT_FALSE(cropComposition(clip, -1, {0, 0, 32, 32}));
@@ -120,10 +120,10 @@ TEST_F(CropExportTest, RendersExactlyTheChosenRegionOfTheUprightFrame) {
                                         {2, AffineTransform::identity()},
                                         {3, {-1, 0, 0, -1, 64, 48}}};
     for (const auto& [code, transform] : orientations) {
-        test::PatternSpec spec;
-        spec.preferredTransform = transform;
+        test::PatternSpec recipe;
+        recipe.preferredTransform = transform;
         auto source = dir_ / ("code" + std::to_string(code) + ".mp4");
-        ASSERT_TRUE(test::writePatternClip(source, spec));
+        ASSERT_TRUE(test::writePatternClip(source, recipe));
         auto clip = *Asset::open(source);
         ASSERT_EQ(cropOrientationCode(clip->firstTrack(MediaType::Video)->preferredTransform),
                   code);
@@ -149,12 +149,12 @@ TEST_F(CropExportTest, RendersExactlyTheChosenRegionOfTheUprightFrame) {
 }
 
 TEST_F(CropExportTest, ClipsLongerThanAMinuteAreKeptWhole) {
-    test::PatternSpec spec;
-    spec.width = spec.height = 32;
-    spec.seconds = 61.5;
-    spec.frameDuration = MediaTime(1, 2);
+    test::PatternSpec recipe;
+    recipe.width = recipe.height = 32;
+    recipe.seconds = 61.5;
+    recipe.frameDuration = MediaTime(1, 2);
     auto source = dir_ / "long.mp4";
-    ASSERT_TRUE(test::writePatternClip(source, spec));
+    ASSERT_TRUE(test::writePatternClip(source, recipe));
     CropOutcome outcome = crop(*Asset::open(source), {0, 0, 32, 16}, dir_ / "long.mov");
     ASSERT_FALSE(outcome.failed) << outcome.error->toString();
     auto cropped = Asset::open(dir_ / "long.mov");
@@ -164,8 +164,8 @@ TEST_F(CropExportTest, ClipsLongerThanAMinuteAreKeptWhole) {
 }
 
 TEST_F(CropExportTest, FailuresStillCompleteOnTheMainQueue) {
-    test::PatternSpec spec;
-    ASSERT_TRUE(test::writePatternClip(dir_ / "clip.mp4", spec));
+    test::PatternSpec recipe;
+    ASSERT_TRUE(test::writePatternClip(dir_ / "clip.mp4", recipe));
     auto clip = *Asset::open(dir_ / "clip.mp4");
     CropOutcome empty = crop(clip, {0, 0, 0, 0}, dir_ / "empty.mov");
     EXPECT_TRUE(empty.failed);

@@ -16,13 +16,13 @@ protected:
 };
 
 TEST_F(AssetTest, ReadsDurationTracksSizeAndTransform) {
-    test::ClipSpec spec;
-    spec.width = 64;
-    spec.height = 32;
-    spec.seconds = 2;
-    spec.audio = true;
-    spec.preferredTransform = AffineTransform{0, 1, -1, 0, 32, 0};
-    ASSERT_TRUE(test::writeClip(dir_ / "clip.mp4", spec));
+    test::ClipSpec recipe;
+    recipe.width = 64;
+    recipe.height = 32;
+    recipe.seconds = 2;
+    recipe.audio = true;
+    recipe.preferredTransform = AffineTransform{0, 1, -1, 0, 32, 0};
+    ASSERT_TRUE(test::writeClip(dir_ / "clip.mp4", recipe));
 
     auto asset = Asset::open(dir_ / "clip.mp4");
     ASSERT_TRUE(asset) << asset.error().toString();
@@ -40,8 +40,8 @@ TEST_F(AssetTest, ReadsDurationTracksSizeAndTransform) {
 TEST_F(AssetTest, BadFilesGiveCannotOpen) {
     // Cut short with the index at the end (nothing readable) and at the front (an index
     // that points past the end of the file).
-    test::ClipSpec spec;
-    spec.audio = true;
+    test::ClipSpec recipe;
+    recipe.audio = true;
     for (bool fastStart : {false, true}) {
         MovieSettings settings;
         settings.width = 64;
@@ -50,7 +50,7 @@ TEST_F(AssetTest, BadFilesGiveCannotOpen) {
         settings.x264Preset = "ultrafast";
         auto writer = MovieWriter::create(dir_ / "good.mp4", settings);
         ASSERT_TRUE(writer);
-        auto frame = yuvFromBitmap(test::clipPicture(spec));
+        auto frame = yuvFromBitmap(test::clipPicture(recipe));
         for (int k = 0; k < 30; ++k)
             ASSERT_TRUE((*writer)->writeVideo(*frame, k));
         std::vector<float> tone(48000 * 2, 0.25f);

@@ -24,42 +24,42 @@ struct ClipSpec {
     MediaTime frameDuration = MediaTime(1, 30);
 };
 
-inline Bitmap clipPicture(const ClipSpec& spec) {
-    Bitmap b(spec.width, spec.height);
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x) {
-            bool inMarker = spec.marker && x < spec.width / 2 && y < spec.height / 2;
-            const auto& c = inMarker ? *spec.marker : spec.colour;
+inline Bitmap clipPicture(const ClipSpec& recipe) {
+    Bitmap b(recipe.width, recipe.height);
+    for (int y = 0; y < recipe.height; ++y)
+        for (int x = 0; x < recipe.width; ++x) {
+            bool inMarker = recipe.marker && x < recipe.width / 2 && y < recipe.height / 2;
+            const auto& c = inMarker ? *recipe.marker : recipe.colour;
             uint8_t* p = b.row(y) + 4 * x;
             p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
         }
     return b;
 }
 
-inline Status writeClip(const std::filesystem::path& path, const ClipSpec& spec) {
+inline Status writeClip(const std::filesystem::path& path, const ClipSpec& recipe) {
     MovieSettings settings;
-    settings.width = spec.width;
-    settings.height = spec.height;
-    settings.frameDuration = spec.frameDuration;
+    settings.width = recipe.width;
+    settings.height = recipe.height;
+    settings.frameDuration = recipe.frameDuration;
     settings.x264Preset = "ultrafast";
     settings.crf = 12;
-    settings.hasAudio = spec.audio;
-    settings.preferredTransform = spec.preferredTransform;
+    settings.hasAudio = recipe.audio;
+    settings.preferredTransform = recipe.preferredTransform;
     auto writer = MovieWriter::create(path, settings);
     if (!writer) return writer.error();
-    auto frame = yuvFromBitmap(clipPicture(spec));
+    auto frame = yuvFromBitmap(clipPicture(recipe));
     if (!frame) return frame.error();
-    int64_t frames = std::llround(spec.seconds / spec.frameDuration.seconds());
+    int64_t frames = std::llround(recipe.seconds / recipe.frameDuration.seconds());
     for (int64_t k = 0; k < frames; ++k) {
         Status s = (*writer)->writeVideo(*frame, k);
         if (!s) return s;
     }
-    if (spec.audio) {
-        size_t n = size_t(std::llround(spec.seconds * kMixSampleRate));
+    if (recipe.audio) {
+        size_t n = size_t(std::llround(recipe.seconds * kMixSampleRate));
         std::vector<float> samples(n * kMixChannels);
         for (size_t i = 0; i < n; ++i)
             samples[2 * i] = samples[2 * i + 1] =
-                float(0.3 * std::sin(2 * M_PI * spec.toneHz * double(i) / kMixSampleRate));
+                float(0.3 * std::sin(2 * M_PI * recipe.toneHz * double(i) / kMixSampleRate));
         Status s = (*writer)->writeAudio(samples.data(), n);
         if (!s) return s;
     }

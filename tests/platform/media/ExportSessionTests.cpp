@@ -13,8 +13,8 @@ namespace {
 
 class ExportSessionTest : public ::testing::Test {
 protected:
-    AssetPtr clip(const std::string& name, const test::ClipSpec& spec) {
-        EXPECT_TRUE(test::writeClip(dir_ / name, spec));
+    AssetPtr clip(const std::string& name, const test::ClipSpec& recipe) {
+        EXPECT_TRUE(test::writeClip(dir_ / name, recipe));
         auto asset = Asset::open(dir_ / name);
         EXPECT_TRUE(asset);
         return asset ? *asset : nullptr;
@@ -41,9 +41,9 @@ protected:
 };
 
 TEST_F(ExportSessionTest, OneFileKeepsItsSizeAndSound) {
-    test::ClipSpec spec;
-    spec.audio = true;
-    auto session = ExportSession::make(clip("a.mp4", spec), ExportPreset::HighestQuality);
+    test::ClipSpec recipe;
+    recipe.audio = true;
+    auto session = ExportSession::make(clip("a.mp4", recipe), ExportPreset::HighestQuality);
     ASSERT_TRUE(session);
     (*session)->setOutputPath(dir_ / "out.mp4");
     (*session)->setShouldOptimizeForNetworkUse(true);
@@ -61,8 +61,8 @@ TEST_F(ExportSessionTest, OneFileKeepsItsSizeAndSound) {
 }
 
 TEST_F(ExportSessionTest, FileTypesAndNetworkOptimisation) {
-    test::ClipSpec spec;
-    AssetPtr asset = clip("a.mp4", spec);
+    test::ClipSpec recipe;
+    AssetPtr asset = clip("a.mp4", recipe);
     struct Case {
         MovieFileType type;
         bool fastStart;
@@ -137,8 +137,8 @@ TEST_F(ExportSessionTest, CompositesLayersWithOpacityOverTime) {
 }
 
 TEST_F(ExportSessionTest, FailuresLeaveNothingBehind) {
-    test::ClipSpec spec;
-    AssetPtr asset = clip("a.mp4", spec);
+    test::ClipSpec recipe;
+    AssetPtr asset = clip("a.mp4", recipe);
     // A plain file where the folder should be stops writers even when the tests run as root.
     ASSERT_TRUE(writeFileAtomically(dir_ / "locked", std::string("a file")));
     ASSERT_TRUE(writeFileAtomically(dir_ / "taken.mp4", std::string("old")));
@@ -167,9 +167,9 @@ TEST_F(ExportSessionTest, FailuresLeaveNothingBehind) {
 }
 
 TEST_F(ExportSessionTest, CancelEndsCancelledWithoutAFile) {
-    test::ClipSpec spec;
-    spec.seconds = 2;
-    auto session = ExportSession::make(clip("a.mp4", spec), ExportPreset::HighestQuality);
+    test::ClipSpec recipe;
+    recipe.seconds = 2;
+    auto session = ExportSession::make(clip("a.mp4", recipe), ExportPreset::HighestQuality);
     (*session)->setOutputPath(dir_ / "out.mp4");
     (*session)->cancel();
     run(*session);
@@ -182,10 +182,10 @@ TEST_F(ExportSessionTest, CancelEndsCancelledWithoutAFile) {
 }
 
 TEST_F(ExportSessionTest, FrameFilterSeesUprightFramesAndReplacesThem) {
-    test::ClipSpec spec;
-    spec.colour = {200, 100, 50};
-    spec.preferredTransform = AffineTransform{0, 1, -1, 0, 48, 0};
-    AssetPtr asset = clip("turned.mp4", spec);
+    test::ClipSpec recipe;
+    recipe.colour = {200, 100, 50};
+    recipe.preferredTransform = AffineTransform{0, 1, -1, 0, 48, 0};
+    AssetPtr asset = clip("turned.mp4", recipe);
     std::atomic<int> calls = 0;
     VideoComposition vc =
         VideoComposition::filtering(asset, [&](const Bitmap& in, const MediaTime&) {

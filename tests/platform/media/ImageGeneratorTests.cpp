@@ -30,11 +30,11 @@ TEST_F(ImageGeneratorTest, ZeroToleranceGivesTheFrameShowingAtThatTime) {
     auto writer = MovieWriter::create(dir_ / "steps.mp4", settings);
     ASSERT_TRUE(writer);
     for (int k = 0; k < 10; ++k) {
-        test::ClipSpec spec;
-        spec.width = spec.height = 32;
+        test::ClipSpec recipe;
+        recipe.width = recipe.height = 32;
         uint8_t grey = uint8_t(20 + 20 * k);
-        spec.colour = {grey, grey, grey};
-        ASSERT_TRUE((*writer)->writeVideo(*yuvFromBitmap(test::clipPicture(spec)), k));
+        recipe.colour = {grey, grey, grey};
+        ASSERT_TRUE((*writer)->writeVideo(*yuvFromBitmap(test::clipPicture(recipe)), k));
     }
     ASSERT_TRUE((*writer)->finish());
 
@@ -62,13 +62,13 @@ TEST_F(ImageGeneratorTest, PreferredTransformStandsClipsUpright) {
         {{-1, 0, 0, -1, 64, 32}, 64, 32, 56, 24}, // half turn: marker bottom right
     };
     for (const auto& c : cases) {
-        test::ClipSpec spec;
-        spec.width = 64;
-        spec.height = 32;
-        spec.colour = {20, 20, 220};
-        spec.marker = std::array<uint8_t, 3>{230, 230, 30};
-        spec.preferredTransform = c.transform;
-        ASSERT_TRUE(test::writeClip(dir_ / "turned.mp4", spec));
+        test::ClipSpec recipe;
+        recipe.width = 64;
+        recipe.height = 32;
+        recipe.colour = {20, 20, 220};
+        recipe.marker = std::array<uint8_t, 3>{230, 230, 30};
+        recipe.preferredTransform = c.transform;
+        ASSERT_TRUE(test::writeClip(dir_ / "turned.mp4", recipe));
         ImageGenerator generator(open("turned.mp4"));
         generator.appliesPreferredTrackTransform = true;
         auto image = generator.copyImage(MediaTime(1, 30));
