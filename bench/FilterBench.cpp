@@ -1,6 +1,7 @@
 // Every image filter on a 12-megapixel picture, in nanoseconds per pixel and as a ratio to
 // a memcpy of the same bytes measured in the same run. The per-pixel colour filters aim at
 // 2x memcpy or less.
+#include "BenchSupport.h"
 #include "platform/imaging/ColorCube.h"
 #include "platform/imaging/FilterKeys.h"
 #include "platform/imaging/FilterRegistry.h"
@@ -17,39 +18,15 @@
 namespace duet {
 namespace {
 
-constexpr int kWidth = 4032, kHeight = 3024;
-double gMemcpySeconds = 0; // one pass over the picture's bytes
+using namespace bench;
 
-// A smooth photographic-looking field with some texture, so no filter takes a shortcut.
 const ImagePtr& picture() {
-    static ImagePtr image = [] {
-        Bitmap b(kWidth, kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            uint8_t* p = b.row(y);
-            for (int x = 0; x < kWidth; ++x, p += 4) {
-                double t = std::sin(x * 0.003) * 0.5 + 0.5, u = std::cos(y * 0.004) * 0.5 + 0.5;
-                p[0] = uint8_t(255 * t), p[1] = uint8_t(255 * u),
-                p[2] = uint8_t((x * 7 + y * 3) & 255);
-                p[3] = 255;
-            }
-        }
-        return Image::make(std::move(b));
-    }();
+    static ImagePtr image = makePicture(0);
     return image;
 }
 
-void memcpyPass(benchmark::State& state) {
-    const Bitmap& src = *picture()->bitmap();
-    Bitmap dst(kWidth, kHeight);
-    double total = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(dst.data(), src.data(), src.byteCount());
-        benchmark::DoNotOptimize(dst.data());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    gMemcpySeconds = total / double(state.iterations());
-    state.counters["ns_per_px"] = gMemcpySeconds * 1e9 / (double(kWidth) * kHeight);
+void memcpyOverPicture(benchmark::State& state) {
+    memcpyPass(state, *picture()->bitmap());
 }
 
 // The filters whose work is one pass of per-pixel colour arithmetic.
@@ -97,22 +74,18 @@ void filterPass(benchmark::State& state, const std::string& name) {
     }
     Rect e = output->extent();
     Bitmap out(int(e.width()), int(e.height()));
-    double total = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        output->renderInto(out, int(e.x()), int(e.y()));
-        benchmark::DoNotOptimize(out.data());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    double perPass = total / double(state.iterations());
-    state.counters["ns_per_px"] = perPass * 1e9 / (double(kWidth) * kHeight);
-    state.counters["x_memcpy"] = gMemcpySeconds > 0 ? perPass / gMemcpySeconds : 0;
+    reportPass(state, timePasses(state, [&] {
+                   output->renderInto(out, int(e.x()), int(e.y()));
+                   benchmark::DoNotOptimize(out.data());
+               }));
     if (isColorFilter(name)) state.counters["target"] = 2;
 }
 
 int registerAll() {
     picture(); // made before anything is timed
-    benchmark::RegisterBenchmark("memcpy", memcpyPass)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    benchmark::RegisterBenchmark("memcpy", memcpyOverPicture)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
     for (const std::string& name : FilterRegistry::shared().names())
         benchmark::RegisterBenchmark(("filter/" + name).c_str(),
                                      [name](benchmark::State& s) { filterPass(s, name); })
