@@ -1,8 +1,8 @@
 // duet-cli promo and rating against a promotion service of our own on 127.0.0.1.
 #include "CliRunner.h"
+#include "LocalServer.h"
 #include "TempDir.h"
 #include "platform/graphics/ImageCodec.h"
-#include "tests/platform/net/LocalServer.h"
 
 #include <cstdlib>
 #include <fstream>

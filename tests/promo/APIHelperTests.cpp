@@ -1,4 +1,5 @@
 // Fetching and decoding the promotion lists against a server of our own on 127.0.0.1.
+#include "LocalServer.h"
 #include "TempDir.h"
 #include "platform/base/Files.h"
 #include "platform/base/Info.h"
@@ -11,7 +12,6 @@
 #include "promo/RatingEndPoint.h"
 #include "promo/iOSAppList.h"
 #include "promo/iOSRateAppList.h"
-#include "tests/platform/net/LocalServer.h"
 
 #include <future>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The custom interstitial, end to end over a server of our own on 127.0.0.1: both lists,
 // the choice of one interstitial, the picture download and what the completion receives.
+#include "LocalServer.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkSession.h"
 #include "promo/CrossPromotionCoordinater.h"
 #include "promo/DataError.h"
 #include "promo/ImageDownloader.h"
-#include "tests/platform/net/LocalServer.h"
 
 #include <condition_variable>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Whether the share screen shows its rating panel, from the rating list's answer.
+#include "LocalServer.h"
 #include "platform/net/NetworkSession.h"
 #include "promo/RatingListCheck.h"
-#include "tests/platform/net/LocalServer.h"
 
 #include <future>
 #include <gtest/gtest.h>

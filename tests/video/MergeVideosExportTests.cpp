@@ -1,11 +1,11 @@
 // The composer end to end: real clips made here, real exports, frames read back.
+#include "ClipFactory.h"
 #include "ManualMainQueue.h"
 #include "TempDir.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/ImageGenerator.h"
-#include "tests/platform/media/ClipFactory.h"
 #include "video/MP4Function.h"
 #include "video/MergeVideos.h"
 #include "video/ThumbnailFromVideo.h"

@@ -1,7 +1,7 @@
+#include "ClipFactory.h"
 #include "ManualMainQueue.h"
 #include "TempDir.h"
 #include "platform/base/ConsoleCapture.h"
-#include "tests/platform/media/ClipFactory.h"
 #include "video/MergeVideos.h"
 #include "video/TrackOrientation.h"
 

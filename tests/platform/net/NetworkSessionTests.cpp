@@ -1,7 +1,7 @@
 // The shared network client against a server of our own on 127.0.0.1.
+#include "LocalServer.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkSession.h"
-#include "tests/platform/net/LocalServer.h"
 
 #include <future>
 #include <gtest/gtest.h>
