@@ -34,6 +34,8 @@ bench: deps
 	bench/compare-filters.sh $(BUILD_DIR)
 	bench/compare-video.sh $(BUILD_DIR)
 	bench/compare-look.sh $(BUILD_DIR)
+	bench/compare-export.sh $(BUILD_DIR)
+	bench/compare-library.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -6,15 +6,8 @@ set -euo pipefail
 # shellcheck source=bench/timing.sh
 source "$(dirname "$0")/timing.sh"
 
-build=${1:-build}
-runs=${2:-5}
-cli="$build/bin/duet-cli"
-resources="$build/resources"
-command -v vips >/dev/null || { echo "compare-composite: vips is missing (scripts/install-deps installs it)" >&2; exit 1; }
-[ -x "$cli" ] || { echo "compare-composite: build $cli first" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_comparison compare-composite vips duet-cli "$@"
+cli=$target
 
 # Two 4032 x 3024 photographs made from the stock photos, so both tools see real JPEG content.
 mapfile -t stock < <(ls "$resources"/stock_*.jpg | head -n 2)

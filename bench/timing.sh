@@ -17,3 +17,18 @@ median_time() { # command...
 twelve_megapixel_photo() { # stock-photo output
     vips thumbnail "$1" "$2[Q=92]" 4032 --height 3024 --size force
 }
+
+# The common start of a comparison script: BUILD_DIR and RUNS from its arguments (defaults
+# build and 5), the program under test checked as $target, the peer tool checked, and a
+# scratch folder $work removed on exit.
+start_comparison() { # script-name peer-tool program [BUILD_DIR] [RUNS]
+    local name=$1 peer=$2 program=$3
+    build=${4:-build}
+    runs=${5:-5}
+    resources="$build/resources"
+    target="$build/bin/$program"
+    command -v "$peer" >/dev/null || { echo "$name: $peer is missing (scripts/install-deps installs it)" >&2; exit 1; }
+    [ -x "$target" ] || { echo "$name: build $target first" >&2; exit 1; }
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}

@@ -32,5 +32,7 @@ int runRating(const std::vector<std::string>& words);
 int runFilter(const std::vector<std::string>& words);
 int runLooks(const std::vector<std::string>& words);
 int runLook(const std::vector<std::string>& words);
+int runLibrary(const std::vector<std::string>& words);
+int runExport(const std::vector<std::string>& words);
 
 } // namespace duet::cli

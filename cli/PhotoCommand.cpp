@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/ExportJob.h"
 #include "cli/PhotoJob.h"
 #include "cli/PictureFiles.h"
 #include "photo/Adjust.h"
@@ -58,16 +59,13 @@ std::optional<PhotoJob::AdjustChoice> adjustOption(const Arguments& args) {
 } // namespace
 
 int runPhoto(const std::vector<std::string>& words) {
-    Arguments args(words, {"device", "bg-row", "bg-alpha", "fg-row", "fg-alpha", "bg-filter",
-                           "bg-value", "fg-filter", "fg-value", "adjust", "value", "on", "zoom",
-                           "move", "output", "quality"});
+    auto options = ExportJob::valueOptions();
+    options.insert({"device", "bg-row", "bg-alpha", "fg-row", "fg-alpha", "bg-filter", "bg-value",
+                    "fg-filter", "fg-value", "adjust", "value", "on", "zoom", "move"});
+    Arguments args(words, options, ExportJob::flags());
     args.expectPositionals(2, "BACKGROUND and FOREGROUND photos");
     PhotoJob job;
-    if (auto name = args.value("device")) {
-        auto device = DeviceProfile::named(*name);
-        if (!device) throw UsageError("unknown device " + *name + " (phone or tablet)");
-        job.device = *device;
-    }
+    job.device = deviceOption(args);
     job.backgroundRow = rowOption(args, "bg-row", BlendFilter::count);
     job.foregroundRow = rowOption(args, "fg-row", BlendFilter::count);
     job.backgroundAlpha = args.number("bg-alpha", 1.0, 0.0, 1.0);
@@ -80,15 +78,15 @@ int runPhoto(const std::vector<std::string>& words) {
         auto [dx, dy] = parsePair(*move, "--move");
         job.move = {dx, dy};
     }
-    std::string out = args.required("output");
-    double quality = qualityOption(args);
+    std::filesystem::path out = args.required("output");
+    ExportJob save = ExportJob::fromArguments(args, out, kDefaultQuality);
 
     DeviceProfile::setCurrent(job.device);
     job.background = loadPicture(args.positionals()[0]);
     job.foreground = loadPicture(args.positionals()[1]);
     ImagePtr result = job.render();
     if (!result) throw Failure("the photos produced no picture");
-    savePicture(*result, out, quality);
+    save.run(result, job.device.scale, out);
     return 0;
 }
 

@@ -35,7 +35,14 @@ void savePicture(const Image& image, const std::filesystem::path& path, double q
 }
 
 double qualityOption(const Arguments& args) {
-    return args.number("quality", 0.92, 0.0, 1.0);
+    return args.number("quality", kDefaultQuality, 0.0, 1.0);
+}
+
+DeviceProfile deviceOption(const Arguments& args) {
+    std::string name = args.value("device").value_or("phone");
+    auto device = DeviceProfile::named(name);
+    if (!device) throw UsageError("unknown device " + name + " (phone or tablet)");
+    return *device;
 }
 
 } // namespace duet::cli

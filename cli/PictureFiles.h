@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/DeviceProfile.h"
 #include "platform/graphics/Image.h"
 
 #include <filesystem>
@@ -14,7 +15,11 @@ Bitmap loadPixels(const std::filesystem::path& path);
 // Throws UsageError for an unknown extension and Failure when the file cannot be written.
 void savePicture(const Image& image, const std::filesystem::path& path, double quality);
 void savePicture(const Bitmap& pixels, const std::filesystem::path& path, double quality);
-// The output quality option: --quality Q, 0 to 1, default 0.92.
+// The JPEG quality of pictures the tool writes when none is asked for.
+inline constexpr double kDefaultQuality = 0.92;
+// The output quality option: --quality Q, 0 to 1, default kDefaultQuality.
 double qualityOption(const class Arguments& args);
+// The --device option: phone (the default) or tablet.
+DeviceProfile deviceOption(const class Arguments& args);
 
 } // namespace duet::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Error.h"
+#include "platform/graphics/Image.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ExportPreset.h"
 
@@ -24,6 +25,9 @@ class Arguments;
 
 // --quality low|medium|high (default high) as an export preset.
 ExportPreset qualityPreset(const Arguments& args);
+// A picture as a movie with the silent track, converted at the preset, copied to `output`.
+void writeStillMovie(const ImagePtr& picture, ExportPreset preset,
+                     const std::filesystem::path& output);
 // Runs the MP4 converter on a movie and copies its result to `output`.
 void convertAndDeliver(const std::filesystem::path& movie, ExportPreset preset,
                        const std::filesystem::path& output);

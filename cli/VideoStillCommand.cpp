@@ -12,13 +12,9 @@ namespace duet::cli {
 
 // The MP4 sheet's photo path: the picture becomes a movie with "Blank Audio", which the
 // converter then re-encodes at the chosen quality.
-int runVideoStill(const std::vector<std::string>& words) {
-    Arguments args(words, {"output", "quality"});
-    args.expectPositionals(1, "a picture IMAGE");
-    ExportPreset preset = qualityPreset(args);
-    std::filesystem::path output = args.required("output");
+void writeStillMovie(const ImagePtr& picture, ExportPreset preset,
+                     const std::filesystem::path& output) {
     VideoJob::checkOutputFolder(output);
-    ImagePtr picture = loadPicture(args.positionals()[0]);
     auto blank = Bundle::main().pathForResource("Blank Audio", "mp3");
     if (!blank) throw Failure("the resource Blank Audio.mp3 is missing");
 
@@ -36,6 +32,14 @@ int runVideoStill(const std::vector<std::string>& words) {
     VideoJob::wait([&] { return done; }, [&] { return progress.load(); });
     if (!*movie) throw Failure("fail: " + movie->error().description);
     convertAndDeliver(movie->value(), preset, output);
+}
+
+int runVideoStill(const std::vector<std::string>& words) {
+    Arguments args(words, {"output", "quality"});
+    args.expectPositionals(1, "a picture IMAGE");
+    ExportPreset preset = qualityPreset(args);
+    std::filesystem::path output = args.required("output");
+    writeStillMovie(loadPicture(args.positionals()[0]), preset, output);
     return 0;
 }
 

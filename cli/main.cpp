@@ -26,20 +26,37 @@ const std::vector<Command>& commands() {
          "photo BACKGROUND FOREGROUND [--device phone|tablet] [--bg-row N] [--bg-alpha A]\n"
          "      [--fg-row N] [--fg-alpha A] [--bg-filter ROW [--bg-value V]]\n"
          "      [--fg-filter ROW [--fg-value V]] [--adjust ROW --value V\n"
-         "      --on background|foreground|both] [--zoom S] [--move DX,DY] -o OUT [--quality Q]\n"
+         "      --on background|foreground|both] [--zoom S] [--move DX,DY] -o OUT [--format F]\n"
+         "      [--quality Q] [the export command's options]\n"
          "    The photo editor's canvas for the device: each layer blended with its row and faded\n"
          "    to its alpha, then given a filter row (V: where the slider was moved) and an\n"
          "    adjustment row at V, as the editor applies them; the foreground zoomed by S and\n"
-         "    moved by (DX, DY) points, captured at the device's scale.",
+         "    moved by (DX, DY) points, captured at the device's scale, then saved in the format\n"
+         "    F or OUT's extension names (any of the seven) as the export command saves it; Q\n"
+         "    defaults to 0.92.",
          runPhoto},
         {"filter",
          "filter IMAGE --name FILTERNAME [--param KEY=VALUE ...] -o OUT [--quality Q]\n"
          "    The named image filter (CIGaussianBlur, CISepiaTone, ...) at its defaults, then the\n"
          "    given parameters (a number, or a vector written X,Y), rendered over its output.",
          runFilter},
+        {"export",
+         "export PICTURE --format jpg|png|pdf|pdf-print|svg|tiff|mp4 [--device phone|tablet]\n"
+         "       [--size V] [--quality Q] [--transparent] [--notes] [--crop-marks] [--cmyk]\n"
+         "       [--flatten] -o OUT\n"
+         "    Saves PICTURE as the format's option sheet saves the editor's capture: PICTURE's\n"
+         "    pixels are the capture at the device's scale, V scales both sides (default 1), Q is\n"
+         "    the JPEG quality from 0 to 1 (default 1; low|medium|high for mp4). --transparent\n"
+         "    keeps transparency (png, svg); --notes, --crop-marks and --cmyk are the PDF sheets'\n"
+         "    options (--flatten is accepted and, as on the sheets, changes nothing). The\n"
+         "    file the writer made is copied to OUT; tiff also adds it to the photo library.\n"
+         "    Without --format the extension of OUT names it.",
+         runExport},
         {"demo",
          "demo [-o DIR] [--device phone|tablet]\n"
-         "    Composites of the first two stock photos, saved in DIR; prints each path.",
+         "    Composites of the first two stock photos, the first also saved in each of the seven\n"
+         "    formats, and two clips of the sample library blended and merged, all saved in DIR;\n"
+         "    prints each path.",
          runDemo},
         {"video",
          "video blend A B -o OUT | video merge A B [C ...] [--no-fade] -o OUT\n"
@@ -77,6 +94,17 @@ const std::vector<Command>& commands() {
          "    CODE default to the display name and the configured account code; --rated is a\n"
          "    stored \"isRate\".",
          runRating},
+        {"library",
+         "library [--library DIR] [--access authorized|denied|restricted|limited] scan\n"
+         "      | list [--videos] | add FILE | thumb ID --size WxH [--fit] -o OUT\n"
+         "    The photo library: the app's own (Photo Library in the home, plus the folders of\n"
+         "    the setting LibraryFolders) or the one kept in DIR. --access answers the library's\n"
+         "    access request anew. scan updates the index and prints a summary; list prints the\n"
+         "    images (or videos) newest first, one a line: ID, type, creation date (UTC), size\n"
+         "    WxH and file, separated by two spaces; add copies a photo or video file in and\n"
+         "    prints its ID; thumb saves the asset's picture covering WxH pixels (inside it\n"
+         "    with --fit) and prints its size.",
+         runLibrary},
     };
     return all;
 }

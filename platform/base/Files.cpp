@@ -42,6 +42,9 @@ fs::path Files::temp() {
 }
 
 Result<std::vector<uint8_t>> readFile(const fs::path& path) {
+    // A folder opens as a stream on Linux, and reading it then throws.
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return fileError(path, "cannot read a folder", EISDIR);
     std::ifstream in(path, std::ios::binary);
     if (!in) return fileError(path, "cannot open", errno ? errno : ENOENT);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),

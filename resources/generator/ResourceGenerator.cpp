@@ -14,6 +14,7 @@
 #include "resources/generator/MistyForestScene.h"
 #include "resources/generator/OceanSunsetScene.h"
 #include "resources/generator/PhotoList.h"
+#include "resources/generator/SampleLibrary.h"
 #include "resources/generator/TropicalBeachScene.h"
 
 #include <algorithm>
@@ -65,6 +66,9 @@ std::vector<Job> jobs() {
         photoNames.push_back(scene->name());
         list.push_back(pictureJob(std::move(scene)));
     }
+    for (auto& file : SampleLibrary::files())
+        list.push_back(
+            {std::string(SampleLibrary::kFolder) + "/" + file.fileName, std::move(file.write)});
     list.push_back(pictureJob(std::make_shared<HotAirBalloonScene>()));
     // The looks' sample photos: portrait-shaped scenes full of colour, rendered small.
     list.push_back(pictureJob(std::make_shared<TropicalBeachScene>(600, 800), "fmodel1"));
@@ -84,7 +88,10 @@ std::vector<Job> jobs() {
 }
 
 Status runJob(const Job& job, const std::filesystem::path& directory) {
-    Status status = job.write(directory / job.fileName);
+    std::filesystem::path path = directory / job.fileName;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    Status status = job.write(path);
     if (status) return status;
     Error error = status.error();
     error.description = job.fileName + ": " + error.description;

@@ -87,7 +87,8 @@ TEST(ShippedResourceTest, PhotoListNamesEveryStockPhotoThatShips) {
 
 TEST(ShippedResourceTest, EveryGeneratedFileShips) {
     for (const std::string& file : ResourceGenerator::fileNames())
-        EXPECT_TRUE(Bundle::main().pathForResource(file, "").has_value()) << file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(Bundle::main().resourceDirectory() / file))
+            << file;
 }
 
 } // namespace

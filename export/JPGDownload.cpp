@@ -1,0 +1,45 @@
+#include "export/JPGDownload.h"
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegDataSource.h"
+
+#include <cmath>
+
+namespace duet {
+
+namespace {
+
+// The picture redrawn at (W x s, H x s) points on a canvas at displayScale.
+ImagePtr redraw(const ImagePtr& decoded, double s, double displayScale) {
+    Size points{decoded->pixelWidth() * s, decoded->pixelHeight() * s};
+    Canvas canvas(points, displayScale, false);
+    if (canvas.pixelWidth() == decoded->pixelWidth() &&
+        canvas.pixelHeight() == decoded->pixelHeight())
+        return decoded->withScale(displayScale, ImageOrientation::Up);
+    canvas.drawImage(*decoded, Rect(0, 0, points.width, points.height));
+    return canvas.makeImage();
+}
+
+} // namespace
+
+std::optional<SaveModelDetails> jpgDownload(const Image& working, double newWidth, double newheight,
+                                            double quality, double displayScale) {
+    auto pixels = working.uprightBitmap();
+    if (!pixels || pixels->isEmpty()) return std::nullopt;
+    auto encoded = encodeJPEG(*pixels, quality);
+    if (!encoded) return std::nullopt;
+    auto source =
+        JpegDataSource::make(std::make_shared<const std::vector<uint8_t>>(std::move(*encoded)));
+    if (!source) return std::nullopt;
+    ImagePtr decoded = Image::lazy(source, 1.0);
+
+    double W = decoded->pixelWidth(), H = decoded->pixelHeight();
+    double s = H < W ? newheight / H : newWidth / W;
+    if (!(s > 0) || !std::isfinite(s)) return std::nullopt;
+    ImagePtr result = redraw(decoded, s, displayScale);
+    if (!result) return std::nullopt;
+    return SaveModelDetails{result, std::nullopt, SavingtypeMethod::JPG};
+}
+
+} // namespace duet

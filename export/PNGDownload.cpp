@@ -1,0 +1,55 @@
+#include "export/PNGDownload.h"
+
+#include "export/PNGFunctionClass.h"
+#include "platform/base/Console.h"
+#include "platform/base/Files.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageCodec.h"
+
+namespace duet {
+
+std::optional<std::filesystem::path> writePNG(const Image& image, const std::string& name) {
+    auto pixels = image.uprightBitmap();
+    if (!pixels || pixels->isEmpty()) return std::nullopt;
+    auto png = encodePNG(*pixels);
+    if (!png) return std::nullopt;
+    std::filesystem::path target = Files::documents() / (name + ".png");
+    if (auto written = writeFileAtomically(target, *png); !written) {
+        console().line("Error saving image: " + written.error().description);
+        return std::nullopt;
+    }
+    return target;
+}
+
+namespace {
+
+// The working picture redrawn at the chosen size; nullptr for an empty picture.
+ImagePtr resized(const ImagePtr& working, double newWidth, double newheight, double displayScale) {
+    Size own = working->size();
+    if (!(own.width > 0 && own.height > 0)) return nullptr;
+    double s = own.height < own.width ? newheight / own.height : newWidth / own.width;
+    Size points{own.width * s, own.height * s};
+    if (!(points.width > 0 && points.height > 0)) return nullptr;
+    Canvas canvas(points, displayScale, false);
+    canvas.drawImage(*working, Rect(0, 0, points.width, points.height));
+    return canvas.makeImage();
+}
+
+} // namespace
+
+std::optional<SaveModelDetails> pngDownload(const ImagePtr& working, double newWidth,
+                                            double newheight, bool trasparentBool,
+                                            double displayScale) {
+    if (!working) return std::nullopt;
+    ImagePtr R = resized(working, newWidth, newheight, displayScale);
+    if (!R) return std::nullopt;
+    const auto& writer = PNGFunctionClass::shared();
+    ImagePtr P = trasparentBool ? writer.transparentPNGImage(R, displayScale)
+                                : writer.imageOnCanvas(R, Color::white(), R->size(), displayScale);
+    if (!P) return std::nullopt;
+    auto file = writePNG(*P, "default");
+    if (!file) return std::nullopt;
+    return SaveModelDetails{working, file, SavingtypeMethod::PNG};
+}
+
+} // namespace duet

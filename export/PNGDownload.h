@@ -1,0 +1,22 @@
+#pragma once
+
+#include "export/SaveModelDetails.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace duet {
+
+// Writes the picture as PNG to documents/<name>.png, replacing an earlier file. On failure
+// the console gets "Error saving image: " and the reason, and there is no location.
+std::optional<std::filesystem::path> writePNG(const Image& image, const std::string& name);
+
+// The PNG sheet's download: the working picture redrawn at newWidth x newheight points at
+// displayScale, kept transparent or flattened onto white, written as "default.png". The
+// record carries the working picture as it was loaded.
+std::optional<SaveModelDetails> pngDownload(const ImagePtr& working, double newWidth,
+                                            double newheight, bool trasparentBool,
+                                            double displayScale);
+
+} // namespace duet

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace duet {
+
+class Image;
+class PdfDocument;
+
+// documents/<name>, where every PDF writer puts its file.
+std::filesystem::path pdfTarget(const std::string& name);
+// Saves the document over the target. On failure the console gets "Could not create PDF
+// file: " and the reason, and there is no location.
+std::optional<std::filesystem::path> savePdf(PdfDocument& document, const std::string& name);
+
+// A CMYK picture's document names the profile its numbers were made for, so that a print shop
+// reproduces them; other pictures need no output intent.
+void addPrintOutputIntent(PdfDocument& document, const Image& image);
+
+} // namespace duet

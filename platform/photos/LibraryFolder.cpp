@@ -1,0 +1,110 @@
+#include "platform/photos/LibraryFolder.h"
+
+#include "platform/base/Files.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/photos/ExifBlock.h"
+#include "platform/photos/LibraryIndex.h"
+#include "platform/photos/MediaFileReader.h"
+
+#include <chrono>
+
+namespace fs = std::filesystem;
+
+namespace duet {
+namespace {
+
+constexpr double kJpegQuality = 0.92;
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Error cannotWrite(const std::string& what, const std::error_code& error) {
+    return photoLibraryError(kPhotoLibraryCannotWrite, what + ": " + error.message());
+}
+
+} // namespace
+
+LibraryFolder::LibraryFolder(fs::path folder) : folder_(std::move(folder)) {}
+
+Result<LibraryAsset> LibraryFolder::create(const ChangeRequest::Creation& creation) const {
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    if (error) return cannotWrite("cannot create the library folder " + folder_.string(), error);
+    auto made = creation.image ? writeImage(creation) : copyFile(creation);
+    if (made) return made;
+    // Said once here, so every reason reads "Cannot add <what>: <why>".
+    std::string what = creation.image ? "the picture" : creation.source.filename().string();
+    return Error{made.error().domain, made.error().code,
+                 "Cannot add " + what + " to the photo library: " + made.error().description};
+}
+
+Result<LibraryAsset> LibraryFolder::copyFile(const ChangeRequest::Creation& creation) const {
+    const fs::path& source = creation.source;
+    auto extension = MediaFileReader::libraryExtension(source);
+    if (!extension || MediaFileReader::mediaTypeForPath(source) != creation.mediaType)
+        return photoLibraryError(kPhotoLibraryUnsupportedType,
+                                 "not a " + std::string(mediaTypeName(creation.mediaType)) +
+                                     " file the library keeps");
+    std::error_code error;
+    if (!fs::is_regular_file(source, error))
+        return photoLibraryError(kPhotoLibraryUnreadableFile, "no such file");
+    fs::path incoming = folder_ / (".incoming-" + creation.identifier + *extension);
+    fs::path final = folder_ / (creation.identifier + *extension);
+    fs::copy_file(source, incoming, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        fs::remove(incoming, error);
+        return cannotWrite("cannot copy it", error);
+    }
+    // A photo keeps its date when it moves into the library, even one without Exif.
+    if (auto time = fs::last_write_time(source, error); !error)
+        fs::last_write_time(incoming, time, error);
+    return settle(incoming, final, creation.mediaType);
+}
+
+Result<LibraryAsset> LibraryFolder::writeImage(const ChangeRequest::Creation& creation) const {
+    auto pixels = creation.image->uprightBitmap();
+    if (!pixels || pixels->isEmpty())
+        return photoLibraryError(kPhotoLibraryUnreadableFile, "the picture has no pixels");
+    // Transparency only survives as PNG; everything else goes in as a camera would store
+    // it, a JPEG with its date.
+    bool opaque = pixels->isOpaque();
+    auto bytes = opaque ? encodeJPEG(*pixels, kJpegQuality) : encodePNG(*pixels);
+    if (!bytes) return bytes.error();
+    if (opaque) {
+        auto dated = ExifBlock::insertIntoJpeg(*bytes, ExifFields{now(), ImageOrientation::Up});
+        if (!dated) return dated.error();
+        *bytes = std::move(*dated);
+    }
+    std::string extension = opaque ? ".jpg" : ".png";
+    fs::path incoming = folder_ / (".incoming-" + creation.identifier + extension);
+    if (auto written = writeFileAtomically(incoming, *bytes); !written)
+        return photoLibraryError(kPhotoLibraryCannotWrite, written.error().description);
+    return settle(incoming, folder_ / (creation.identifier + extension), LibraryMediaType::Image);
+}
+
+Result<LibraryAsset> LibraryFolder::settle(const fs::path& incoming, const fs::path& final,
+                                           LibraryMediaType expected) const {
+    std::error_code error;
+    auto read = MediaFileReader::read(incoming, true);
+    if (!read || read->mediaType != expected) {
+        fs::remove(incoming, error);
+        if (!read) return read.error();
+        return photoLibraryError(kPhotoLibraryUnsupportedType, "the file is of the wrong kind");
+    }
+    fs::rename(incoming, final, error);
+    if (error) {
+        fs::remove(incoming, error);
+        return cannotWrite("cannot name " + final.string(), error);
+    }
+    read->filePath = final.lexically_normal();
+    return read;
+}
+
+void LibraryFolder::discard(const LibraryAsset& asset) const {
+    std::error_code error;
+    fs::remove(asset.filePath, error);
+}
+
+} // namespace duet

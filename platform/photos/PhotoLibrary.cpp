@@ -1,0 +1,295 @@
+#include "platform/photos/PhotoLibrary.h"
+
+#include "platform/base/Console.h"
+#include "platform/base/Files.h"
+#include "platform/base/ParallelFor.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/photos/AssetImageRenderer.h"
+#include "platform/photos/LibraryFolder.h"
+#include "platform/photos/LibraryIndex.h"
+#include "platform/photos/MediaFileReader.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace duet {
+namespace {
+
+constexpr const char* kStatusKey = "PhotoLibraryAuthorizationStatus";
+constexpr const char* kAccessSetting = "PhotoLibraryAccess";
+constexpr const char* kFoldersSetting = "LibraryFolders";
+constexpr const char* kDatabaseName = "Library.sqlite";
+
+fs::path absoluteFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(folder, error);
+    return (error ? folder : absolute).lexically_normal();
+}
+
+Error notAuthorized() {
+    return photoLibraryError(kPhotoLibraryNotAuthorized,
+                             "the app has no access to the photo library");
+}
+
+} // namespace
+
+PhotoLibraryConfiguration PhotoLibraryConfiguration::standard() {
+    PhotoLibraryConfiguration configuration;
+    configuration.ownFolder = Files::home() / "Photo Library";
+    if (auto folders = UserDefaults::standard().objectForKey(kFoldersSetting);
+        folders && folders->is_array())
+        for (const auto& folder : *folders)
+            if (folder.is_string())
+                configuration.extraFolders.emplace_back(folder.get<std::string>());
+    return configuration;
+}
+
+PhotoLibrary& PhotoLibrary::shared() {
+    static PhotoLibrary* library = [] {
+        auto configuration = PhotoLibraryConfiguration::standard();
+        auto opened = open(configuration);
+        if (!opened) {
+            console().line("Photo library index unavailable, keeping it in memory: " +
+                           opened.error().description);
+            configuration.databaseFile = ":memory:";
+            opened = open(configuration);
+        }
+        PhotoLibrary* made = opened ? opened->release() : nullptr;
+        if (!made) std::abort(); // an index in memory cannot fail to open
+        return made;
+    }();
+    return *library;
+}
+
+Result<std::unique_ptr<PhotoLibrary>> PhotoLibrary::open(PhotoLibraryConfiguration configuration) {
+    configuration.ownFolder = absoluteFolder(configuration.ownFolder);
+    std::error_code error;
+    fs::create_directories(configuration.ownFolder, error);
+    if (configuration.databaseFile.empty())
+        configuration.databaseFile = configuration.ownFolder / kDatabaseName;
+    auto index = LibraryIndex::open(configuration.databaseFile);
+    if (!index) return index.error();
+    return std::unique_ptr<PhotoLibrary>(
+        new PhotoLibrary(std::move(configuration), std::move(*index)));
+}
+
+PhotoLibrary::PhotoLibrary(PhotoLibraryConfiguration configuration,
+                           std::unique_ptr<LibraryIndex> index)
+    : configuration_(std::move(configuration)),
+      ownFolder_(std::make_unique<LibraryFolder>(configuration_.ownFolder)),
+      index_(std::move(index)), cache_(configuration_.thumbnailCacheBytes),
+      queue_(std::make_unique<SerialQueue>("Photo library queue")) {
+    std::set<fs::path> seen;
+    folders_.push_back(configuration_.ownFolder);
+    seen.insert(configuration_.ownFolder);
+    for (const auto& extra : configuration_.extraFolders)
+        if (auto folder = absoluteFolder(extra); seen.insert(folder).second)
+            folders_.push_back(folder);
+    scanner_ = std::make_unique<LibraryScanner>(folders_);
+}
+
+PhotoLibrary::~PhotoLibrary() {
+    queue_.reset();
+}
+
+const fs::path& PhotoLibrary::ownFolder() const {
+    return ownFolder_->path();
+}
+
+UserDefaults& PhotoLibrary::defaults() const {
+    return configuration_.defaults ? *configuration_.defaults : UserDefaults::standard();
+}
+
+AuthorizationStatus PhotoLibrary::authorizationStatus() const {
+    auto stored = defaults().stringForKey(kStatusKey);
+    if (!stored) return AuthorizationStatus::NotDetermined;
+    return authorizationStatusNamed(*stored).value_or(AuthorizationStatus::NotDetermined);
+}
+
+void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> completion) {
+    queue_->async([this, completion = std::move(completion)] {
+        AuthorizationStatus status = authorizationStatus();
+        if (status == AuthorizationStatus::NotDetermined) {
+            // Headless, the setting plays the user answering the system prompt.
+            auto answer = defaults().stringForKey(kAccessSetting);
+            status = answer
+                         ? authorizationStatusNamed(*answer).value_or(AuthorizationStatus::Denied)
+                         : AuthorizationStatus::Authorized;
+            if (status == AuthorizationStatus::NotDetermined) status = AuthorizationStatus::Denied;
+            if (auto saved =
+                    defaults().set(kStatusKey, std::string(authorizationStatusName(status)));
+                !saved)
+                console().line("Cannot store the photo library access: " +
+                               saved.error().description);
+        }
+        if (completion) completion(status);
+    });
+}
+
+Result<ScanSummary> PhotoLibrary::rescan() const {
+    Result<ScanSummary> summary = [this] {
+        std::lock_guard lock(indexMutex_);
+        scanned_ = true;
+        return scanner_->scan(*index_);
+    }();
+    if (summary && summary->changedAnything()) notifyObservers();
+    return summary;
+}
+
+void PhotoLibrary::scanOnFirstUse() const {
+    {
+        std::lock_guard lock(indexMutex_);
+        if (scanned_) return;
+    }
+    if (auto summary = rescan(); !summary)
+        console().line("Photo library scan failed: " + summary.error().description);
+}
+
+FetchResult PhotoLibrary::fetchAssets(LibraryMediaType type) const {
+    if (!authorized()) return {};
+    scanOnFirstUse();
+    std::lock_guard lock(indexMutex_);
+    auto assets = index_->assets(type);
+    if (!assets) {
+        console().line("Photo library fetch failed: " + assets.error().description);
+        return {};
+    }
+    return FetchResult(std::move(*assets));
+}
+
+std::optional<LibraryAsset> PhotoLibrary::asset(const std::string& localIdentifier) const {
+    if (!authorized()) return std::nullopt;
+    scanOnFirstUse();
+    std::lock_guard lock(indexMutex_);
+    auto found = index_->asset(localIdentifier);
+    return found ? *found : std::nullopt;
+}
+
+ImagePtr PhotoLibrary::cachedImage(const LibraryAsset& asset, PixelSize size,
+                                   ImageContentMode mode) {
+    ThumbnailCache::Key key{asset.localIdentifier, size, mode, asset.modificationTime};
+    if (ImagePtr hit = cache_.find(key)) return hit;
+    auto made = AssetImageRenderer::render(asset, size, mode);
+    if (!made) return nullptr;
+    cache_.insert(key, *made);
+    return *made;
+}
+
+void PhotoLibrary::requestImage(const LibraryAsset& asset, PixelSize targetSize,
+                                ImageContentMode mode, const ImageRequestOptions& options,
+                                ImageHandler handler) {
+    auto deliver = [this, asset, targetSize, mode, handler = std::move(handler)] {
+        ImagePtr image = authorized() ? cachedImage(asset, targetSize, mode) : nullptr;
+        if (handler) handler(std::move(image));
+    };
+    if (options.synchronous)
+        deliver();
+    else
+        queue_->async(std::move(deliver));
+}
+
+void PhotoLibrary::cacheImages(const std::vector<LibraryAsset>& assets, PixelSize targetSize,
+                               ImageContentMode mode) {
+    if (!authorized()) return;
+    parallelFor(0, int(assets.size()), 1, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            cachedImage(assets[size_t(i)], targetSize, mode);
+    });
+}
+
+void PhotoLibrary::requestVideoFile(const LibraryAsset& asset,
+                                    std::function<void(Result<fs::path>)> completion) {
+    queue_->async([this, asset, completion = std::move(completion)] {
+        if (!completion) return;
+        if (!authorized()) return completion(notAuthorized());
+        if (asset.mediaType != LibraryMediaType::Video)
+            return completion(photoLibraryError(kPhotoLibraryNoSuchAsset, "not a video"));
+        if (!MediaFileReader::stamp(asset.filePath))
+            return completion(photoLibraryError(
+                kPhotoLibraryNoSuchAsset, "the video's file is gone: " + asset.filePath.string()));
+        completion(asset.filePath);
+    });
+}
+
+void PhotoLibrary::performChanges(std::function<void(ChangeRequest&)> block,
+                                  ChangeCompletion completion) {
+    queue_->async([this, block = std::move(block), completion = std::move(completion)] {
+        std::optional<Error> error;
+        bool changed = false;
+        if (!authorized()) {
+            error = notAuthorized();
+        } else {
+            ChangeRequest request;
+            if (block) block(request);
+            error = applyChanges(request);
+            changed = !error && !request.creations().empty();
+        }
+        if (completion) completion(!error, error);
+        if (changed) notifyObservers();
+    });
+}
+
+std::optional<Error> PhotoLibrary::applyChanges(const ChangeRequest& request) {
+    std::lock_guard lock(indexMutex_);
+    std::vector<LibraryAsset> made;
+    auto undo = [&] {
+        for (const auto& asset : made)
+            ownFolder_->discard(asset);
+    };
+    for (const auto& creation : request.creations()) {
+        auto asset = ownFolder_->create(creation);
+        if (!asset) {
+            undo();
+            return asset.error();
+        }
+        asset->localIdentifier = creation.identifier;
+        made.push_back(std::move(*asset));
+    }
+    Status stored = index_->begin();
+    for (size_t i = 0; stored && i < made.size(); ++i)
+        stored = index_->store(made[i]);
+    if (stored) stored = index_->commit();
+    if (!stored) {
+        index_->rollback();
+        undo();
+        return stored.error();
+    }
+    return std::nullopt;
+}
+
+int PhotoLibrary::registerChangeObserver(std::function<void()> observer) {
+    std::lock_guard lock(observerMutex_);
+    int token = nextObserver_++;
+    observers_.emplace(token, std::move(observer));
+    return token;
+}
+
+void PhotoLibrary::unregisterChangeObserver(int token) {
+    std::lock_guard lock(observerMutex_);
+    observers_.erase(token);
+}
+
+void PhotoLibrary::notifyObservers() const {
+    // Looked up when the call runs, so an observer unregistered meanwhile is not called.
+    std::vector<int> tokens;
+    {
+        std::lock_guard lock(observerMutex_);
+        for (const auto& [token, observer] : observers_)
+            tokens.push_back(token);
+    }
+    for (int token : tokens)
+        queue_->async([this, token] {
+            std::function<void()> observer;
+            {
+                std::lock_guard lock(observerMutex_);
+                auto found = observers_.find(token);
+                if (found == observers_.end()) return;
+                observer = found->second;
+            }
+            observer();
+        });
+}
+
+} // namespace duet

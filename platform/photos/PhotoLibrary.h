@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/base/Error.h"
+#include "platform/graphics/Image.h"
+#include "platform/photos/AuthorizationStatus.h"
+#include "platform/photos/ChangeRequest.h"
+#include "platform/photos/FetchResult.h"
+#include "platform/photos/ImageRequestOptions.h"
+#include "platform/photos/LibraryScanner.h"
+#include "platform/photos/SerialQueue.h"
+#include "platform/photos/ThumbnailCache.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace duet {
+
+class LibraryIndex;
+class LibraryFolder;
+class UserDefaults;
+
+struct PhotoLibraryConfiguration {
+    // Where created assets are written; scanned like the other folders.
+    std::filesystem::path ownFolder;
+    // Further folders whose photos and videos the library shows (read only).
+    std::vector<std::filesystem::path> extraFolders;
+    // The SQLite index; ownFolder/"Library.sqlite" when empty.
+    std::filesystem::path databaseFile;
+    // Where the authorisation status is kept and "PhotoLibraryAccess" is read;
+    // UserDefaults::standard() when null.
+    UserDefaults* defaults = nullptr;
+    size_t thumbnailCacheBytes = size_t(128) << 20;
+
+    // The app's library: Files::home()/"Photo Library" plus the folders listed in the
+    // setting "LibraryFolders" (a JSON array of paths).
+    static PhotoLibraryConfiguration standard();
+};
+
+// Our stand-in for the phone's photo library: the photos and videos of some folders,
+// indexed in SQLite, with the phone library's calls: authorisation, fetches newest first,
+// pictures at a target size, a video's playable file, and changes that add assets.
+//
+// Completions of asynchronous calls run on the library's own serial queue (queue()); the
+// caller moves results to the main queue. Synchronous calls may come from any thread.
+class PhotoLibrary {
+public:
+    // The app's library (PhotoLibraryConfiguration::standard()), opened on first use. If
+    // its index cannot be opened, it works from an index in memory.
+    static PhotoLibrary& shared();
+
+    // Opens (creating when needed) the own folder and the index. The folders are scanned
+    // by the first fetch or look-up, or by rescan().
+    static Result<std::unique_ptr<PhotoLibrary>> open(PhotoLibraryConfiguration configuration);
+    ~PhotoLibrary();
+    PhotoLibrary(const PhotoLibrary&) = delete;
+    PhotoLibrary& operator=(const PhotoLibrary&) = delete;
+
+    const std::filesystem::path& ownFolder() const;
+    const std::vector<std::filesystem::path>& folders() const { return folders_; }
+
+    // --- Authorisation ---
+    // The stored answer; NotDetermined until a request has been answered.
+    AuthorizationStatus authorizationStatus() const;
+    // Asks once: the answer comes from the setting "PhotoLibraryAccess" ("authorized",
+    // "denied", "restricted" or "limited"; authorized when absent, denied when it holds
+    // anything else) and is stored. Later requests hand back the stored answer. The
+    // completion runs on the library's queue.
+    void requestAuthorization(std::function<void(AuthorizationStatus)> completion);
+
+    // --- Index ---
+    // Brings the index up to date with the folders (see LibraryScanner). Observers are told
+    // when something changed.
+    Result<ScanSummary> rescan() const;
+    // Every image or every video, newest first (equal dates by identifier). Empty unless
+    // the status is Authorized.
+    FetchResult fetchAssets(LibraryMediaType type) const;
+    // One asset by identifier; nothing when unknown or not Authorized.
+    std::optional<LibraryAsset> asset(const std::string& localIdentifier) const;
+
+    // --- Pictures and files ---
+    using ImageHandler = std::function<void(ImagePtr)>;
+    // The asset's picture at `targetSize` pixels (see deliveredPixelSize), upright, scale 1;
+    // nullptr when it cannot be delivered (not Authorized, file gone or damaged). With
+    // options.synchronous the handler runs before this returns, else on the library's queue.
+    void requestImage(const LibraryAsset& asset, PixelSize targetSize, ImageContentMode mode,
+                      const ImageRequestOptions& options, ImageHandler handler);
+    // Makes the pictures of these assets on every core and keeps them in the memory
+    // cache, so the requests that follow are served at once. Returns when done.
+    void cacheImages(const std::vector<LibraryAsset>& assets, PixelSize targetSize,
+                     ImageContentMode mode);
+    // The file to play: the asset's own file in the library folder, or an error (domain
+    // "PhotoLibrary"), on the library's queue.
+    void requestVideoFile(const LibraryAsset& asset,
+                          std::function<void(Result<std::filesystem::path>)> completion);
+
+    // --- Changes ---
+    using ChangeCompletion = std::function<void(bool success, std::optional<Error> error)>;
+    // Runs the block on the library's queue, then carries out what it asked for in one go:
+    // every new file is written and indexed, or none is. Refused unless Authorized.
+    void performChanges(std::function<void(ChangeRequest&)> block, ChangeCompletion completion);
+
+    // Observers are called on the library's queue after each successful change and after a
+    // rescan that changed something. Returns a token for unregistering.
+    int registerChangeObserver(std::function<void()> observer);
+    void unregisterChangeObserver(int token);
+
+    // --- Plumbing ---
+    SerialQueue& queue() { return *queue_; }
+    // Waits until everything posted to the library's queue so far has run.
+    void drain() { queue_->drain(); }
+    ThumbnailCache& thumbnailCache() { return cache_; }
+
+private:
+    PhotoLibrary(PhotoLibraryConfiguration configuration, std::unique_ptr<LibraryIndex> index);
+
+    bool authorized() const { return authorizationStatus() == AuthorizationStatus::Authorized; }
+    UserDefaults& defaults() const;
+    ImagePtr cachedImage(const LibraryAsset& asset, PixelSize size, ImageContentMode mode);
+    std::optional<Error> applyChanges(const ChangeRequest& request);
+    void scanOnFirstUse() const;
+    void notifyObservers() const;
+
+    PhotoLibraryConfiguration configuration_;
+    std::vector<std::filesystem::path> folders_;
+    std::unique_ptr<LibraryFolder> ownFolder_;
+    std::unique_ptr<LibraryScanner> scanner_;
+    // Scans and changes both hold this lock throughout, so a scan never meets a
+    // half-added asset.
+    mutable std::mutex indexMutex_;
+    std::unique_ptr<LibraryIndex> index_;
+    mutable bool scanned_ = false;
+    ThumbnailCache cache_;
+    mutable std::mutex observerMutex_;
+    std::map<int, std::function<void()>> observers_;
+    int nextObserver_ = 1;
+    // Last, so it stops (finishing what is due) before the rest goes.
+    std::unique_ptr<SerialQueue> queue_;
+};
+
+} // namespace duet

@@ -1,0 +1,49 @@
+#include "LibraryFixture.h"
+
+namespace duet::test {
+namespace {
+
+TEST(ExifBlockTest, DateAndOrientationSurviveAJpegRoundTrip) {
+    auto plain = encodeJPEG(halvesPicture(16, 8), 0.9);
+    ASSERT_TRUE(plain.ok());
+    double date = utc(2024, 5, 1, 10, 20, 30);
+    auto dated = ExifBlock::insertIntoJpeg(*plain, {date, ImageOrientation::Right});
+    ASSERT_TRUE(dated.ok());
+
+    ExifFields read = ExifBlock::readFromJpeg(*dated);
+    ASSERT_TRUE(read.dateTimeOriginal.has_value());
+    EXPECT_EQ(*read.dateTimeOriginal, date);
+    EXPECT_EQ(read.orientation, ImageOrientation::Right);
+    // The picture itself is untouched and still decodes, turned by its orientation.
+    auto decoded = decodeImage(*dated);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->bitmap.width(), 16);
+    EXPECT_EQ(decoded->orientation, ImageOrientation::Right);
+}
+
+TEST(ExifBlockTest, MissingOrDamagedExifReadsAsNothing) {
+    auto plain = encodeJPEG(halvesPicture(8, 8), 0.9);
+    ASSERT_TRUE(plain.ok());
+    ExifFields none = ExifBlock::readFromJpeg(*plain);
+    EXPECT_FALSE(none.dateTimeOriginal);
+    EXPECT_EQ(none.orientation, ImageOrientation::Up);
+
+    std::vector<uint8_t> junk = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x10, 'E', 'x', 'i', 'f', 0, 0, 'I'};
+    EXPECT_FALSE(ExifBlock::readFromJpeg(junk).dateTimeOriginal);
+    EXPECT_FALSE(ExifBlock::insertIntoJpeg(std::vector<uint8_t>{1, 2, 3, 4}, {}).ok());
+
+    auto tiff = encodeTIFF(halvesPicture(8, 8));
+    ASSERT_TRUE(tiff.ok());
+    EXPECT_FALSE(ExifBlock::readFromTiff(*tiff).dateTimeOriginal);
+}
+
+TEST(ExifBlockTest, ParsesOnlyRealDates) {
+    EXPECT_EQ(ExifBlock::parseDate("2021:02:03 04:05:06"), utc(2021, 2, 3, 4, 5, 6));
+    EXPECT_EQ(ExifBlock::formatDate(utc(2021, 2, 3, 4, 5, 6)), "2021:02:03 04:05:06");
+    for (const char* text : {"0000:00:00 00:00:00", "    :  :     :  :  ", "2021-02-03 04:05:06",
+                             "2021:13:03 04:05:06", "2021:02:03 04:05:06 extra", ""})
+        EXPECT_FALSE(ExifBlock::parseDate(text)) << text;
+}
+
+} // namespace
+} // namespace duet::test

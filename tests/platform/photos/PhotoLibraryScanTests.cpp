@@ -1,0 +1,220 @@
+#include "LibraryFixture.h"
+#include "platform/base/ConsoleCapture.h"
+
+namespace duet::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PhotoLibraryScanTest : public LibraryTest {};
+
+TEST_F(PhotoLibraryScanTest, ImagesComeNewestFirstWithExifDatesBeatingFileTimes) {
+    writeJpeg(ownFolder() / "old-exif.jpg", 40, 30, utc(2019, 1, 1));
+    writeJpeg(extraFolder() / "new-exif.jpg", 40, 30, utc(2023, 6, 1));
+    writeJpeg(extraFolder() / "sub" / "file-time.jpg", 40, 30);
+    setModificationTime(extraFolder() / "sub" / "file-time.jpg", utc(2021, 3, 3));
+    // Its file is the newest of all, but the camera's date says 2018.
+    writeJpeg(ownFolder() / "touched.jpg", 40, 30, utc(2018, 1, 1));
+
+    auto library = openScanned();
+    FetchResult images = library->fetchAssets(LibraryMediaType::Image);
+    EXPECT_EQ(fileNames(images), (std::vector<std::string>{"new-exif.jpg", "file-time.jpg",
+                                                           "old-exif.jpg", "touched.jpg"}));
+    EXPECT_EQ(images[0].creationDate, utc(2023, 6, 1));
+    EXPECT_EQ(images[1].creationDate, utc(2021, 3, 3));
+    EXPECT_TRUE(library->fetchAssets(LibraryMediaType::Video).empty());
+}
+
+TEST_F(PhotoLibraryScanTest, EqualDatesAreOrderedByIdentifier) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        writeJpeg(ownFolder() / name, 20, 20, utc(2022, 2, 2));
+    auto library = openScanned();
+    FetchResult images = library->fetchAssets(LibraryMediaType::Image);
+    ASSERT_EQ(images.count(), 4u);
+    for (size_t i = 1; i < images.count(); ++i)
+        EXPECT_LT(images[i - 1].localIdentifier, images[i].localIdentifier);
+}
+
+TEST_F(PhotoLibraryScanTest, VideosSortByTheirContainerDateThenFileTime) {
+    fs::create_directories(outside());
+    ASSERT_TRUE(writeClip(outside() / "plain.mp4", {}).ok());
+    remuxWithCreationTime(outside() / "plain.mp4", extraFolder() / "recorded.mp4",
+                          "2022-07-08T09:10:11.000000Z");
+    fs::copy_file(outside() / "plain.mp4", extraFolder() / "file-time.mov");
+    setModificationTime(extraFolder() / "file-time.mov", utc(2020, 1, 1));
+    fs::copy_file(outside() / "plain.mp4", ownFolder() / "newest-file.m4v");
+    setModificationTime(ownFolder() / "newest-file.m4v", utc(2024, 1, 1));
+
+    auto library = openScanned();
+    FetchResult videos = library->fetchAssets(LibraryMediaType::Video);
+    EXPECT_EQ(fileNames(videos),
+              (std::vector<std::string>{"newest-file.m4v", "recorded.mp4", "file-time.mov"}));
+    EXPECT_EQ(videos[1].creationDate, utc(2022, 7, 8, 9, 10, 11));
+    EXPECT_NEAR(videos[1].duration, 1.0, 0.05);
+    EXPECT_EQ(videos[1].mediaType, LibraryMediaType::Video);
+    EXPECT_TRUE(library->fetchAssets(LibraryMediaType::Image).empty());
+}
+
+TEST_F(PhotoLibraryScanTest, SizesAreUpright) {
+    writeJpeg(ownFolder() / "turned.jpg", 80, 40, std::nullopt, ImageOrientation::Right);
+    writeJpeg(ownFolder() / "level.jpg", 80, 40);
+    fs::create_directories(extraFolder());
+    ASSERT_TRUE(writeClip(extraFolder() / "side.mp4", clipShape(64, 48, quarterTurn(48))).ok());
+    ASSERT_TRUE(writeClip(extraFolder() / "flat.mp4", clipShape(64, 48)).ok());
+
+    auto library = openScanned();
+    std::map<std::string, std::pair<int, int>> sizes;
+    for (auto type : {LibraryMediaType::Image, LibraryMediaType::Video})
+        for (const auto& asset : library->fetchAssets(type))
+            sizes[asset.filePath.filename().string()] = {asset.pixelWidth, asset.pixelHeight};
+    EXPECT_EQ(sizes["turned.jpg"], std::make_pair(40, 80));
+    EXPECT_EQ(sizes["level.jpg"], std::make_pair(80, 40));
+    EXPECT_EQ(sizes["side.mp4"], std::make_pair(48, 64));
+    EXPECT_EQ(sizes["flat.mp4"], std::make_pair(64, 48));
+}
+
+TEST_F(PhotoLibraryScanTest, UnreadableFilesAreSkippedWithOneLineEachAndTheScanGoesOn) {
+    writeJpeg(ownFolder() / "good.jpg", 30, 20);
+    writeText(ownFolder() / "broken.jpg", "this is not a picture");
+    writeText(extraFolder() / "broken.mp4", "nor is this a movie");
+    writeJpeg(extraFolder() / "also-good.jpg", 30, 20);
+    writeText(extraFolder() / "notes.txt", "ignored: not a media file");
+
+    ConsoleCapture capture;
+    auto library = openLibrary();
+    authorize(*library);
+    auto summary = library->rescan();
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary->added, 2);
+    EXPECT_EQ(summary->skipped, 2);
+    EXPECT_EQ(library->fetchAssets(LibraryMediaType::Image).count(), 2u);
+    auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    std::sort(lines.begin(), lines.end());
+    std::string prefix = "Skipping unreadable library file: ";
+    EXPECT_EQ(lines[0].rfind(prefix + (extraFolder() / "broken.mp4").string() + ": ", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1].rfind(prefix + (ownFolder() / "broken.jpg").string() + ": ", 0), 0u)
+        << lines[1];
+
+    // Said once: until they change, the broken files are neither reported nor opened again.
+    auto again = openScanned()->rescan();
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->skipped, 2);
+    EXPECT_EQ(again->unchanged, 2);
+    EXPECT_EQ(capture.lines().size(), 2u);
+
+    // Mended, one joins the library; removed, the other is forgotten.
+    writeJpeg(ownFolder() / "broken.jpg", 30, 20);
+    setModificationTime(ownFolder() / "broken.jpg", utc(2020, 2, 2));
+    fs::remove(extraFolder() / "broken.mp4");
+    auto mended = library->rescan();
+    ASSERT_TRUE(mended.ok());
+    EXPECT_EQ(mended->added, 1);
+    EXPECT_EQ(mended->skipped, 0);
+    EXPECT_EQ(library->fetchAssets(LibraryMediaType::Image).count(), 3u);
+    EXPECT_EQ(capture.lines().size(), 2u);
+}
+
+TEST_F(PhotoLibraryScanTest, AMovieNameDoesNotMakeAPlaylistPlayable) {
+    // FFmpeg left to guess would follow this playlist to the clip it names and report a
+    // movie; the library reads .mp4 files as MPEG-4 only.
+    ASSERT_TRUE(writeClip(ownFolder() / "real.bin", {}).ok());
+    writeText(ownFolder() / "playlist.mp4", "ffconcat version 1.0\nfile 'real.bin'\n");
+    ConsoleCapture capture;
+    auto library = openLibrary();
+    authorize(*library);
+    auto summary = library->rescan();
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary->skipped, 1);
+    EXPECT_TRUE(library->fetchAssets(LibraryMediaType::Video).empty());
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find("playlist.mp4: not an MPEG-4 or QuickTime movie"),
+              std::string::npos)
+        << capture.lines()[0];
+}
+
+TEST_F(PhotoLibraryScanTest, RescansReadOnlyWhatChanged) {
+    writeJpeg(ownFolder() / "same.jpg", 30, 20);
+    writeJpeg(ownFolder() / "edited.jpg", 30, 20);
+    writeJpeg(ownFolder() / "deleted.jpg", 30, 20);
+    auto library = openScanned();
+    auto before = library->fetchAssets(LibraryMediaType::Image);
+    auto idOf = [&](const FetchResult& fetched, const std::string& name) {
+        for (const auto& a : fetched)
+            if (a.filePath.filename() == name) return a.localIdentifier;
+        return std::string();
+    };
+
+    // Same size and time but other bytes: a rescan that opened it would fail to read it.
+    fs::path same = ownFolder() / "same.jpg";
+    auto stamp = fs::last_write_time(same);
+    writeText(same, std::string(fs::file_size(same), 'x'));
+    fs::last_write_time(same, stamp);
+    writeJpeg(ownFolder() / "edited.jpg", 60, 50);
+    setModificationTime(ownFolder() / "edited.jpg", utc(2025, 1, 1));
+    fs::remove(ownFolder() / "deleted.jpg");
+    writeJpeg(extraFolder() / "new.jpg", 10, 10);
+
+    ConsoleCapture capture;
+    auto summary = library->rescan();
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary->unchanged, 1);
+    EXPECT_EQ(summary->changed, 1);
+    EXPECT_EQ(summary->removed, 1);
+    EXPECT_EQ(summary->added, 1);
+    EXPECT_EQ(summary->total, 3);
+    EXPECT_TRUE(capture.lines().empty());
+
+    auto after = library->fetchAssets(LibraryMediaType::Image);
+    auto names = fileNames(after);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"edited.jpg", "new.jpg", "same.jpg"}));
+    EXPECT_EQ(idOf(after, "same.jpg"), idOf(before, "same.jpg"));
+    EXPECT_EQ(idOf(after, "edited.jpg"), idOf(before, "edited.jpg"));
+    EXPECT_TRUE(idOf(after, "deleted.jpg").empty());
+    auto edited = library->asset(idOf(after, "edited.jpg"));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(std::make_pair(edited->pixelWidth, edited->pixelHeight), std::make_pair(60, 50));
+    EXPECT_EQ(edited->creationDate, utc(2025, 1, 1));
+
+    auto again = library->rescan();
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->unchanged, 3);
+    EXPECT_FALSE(again->changedAnything());
+}
+
+TEST_F(PhotoLibraryScanTest, IdentifiersLastAcrossReopeningAndHiddenFilesAreIgnored) {
+    writeJpeg(ownFolder() / "photo.jpg", 30, 20);
+    writeJpeg(ownFolder() / ".hidden.jpg", 30, 20);
+    writeJpeg(ownFolder() / ".cache" / "inside.jpg", 30, 20);
+    std::string id;
+    {
+        auto library = openScanned();
+        auto images = library->fetchAssets(LibraryMediaType::Image);
+        ASSERT_EQ(fileNames(images), std::vector<std::string>{"photo.jpg"});
+        id = images[0].localIdentifier;
+        EXPECT_EQ(id.size(), 36u);
+    }
+    auto reopened = openScanned();
+    auto images = reopened->fetchAssets(LibraryMediaType::Image);
+    ASSERT_EQ(images.count(), 1u);
+    EXPECT_EQ(images[0].localIdentifier, id);
+    EXPECT_TRUE(fs::exists(ownFolder() / "Library.sqlite"));
+}
+
+TEST_F(PhotoLibraryScanTest, AFileThatBecomesUnreadableLeavesTheLibrary) {
+    writeJpeg(ownFolder() / "photo.jpg", 30, 20);
+    auto library = openScanned();
+    writeText(ownFolder() / "photo.jpg", "damaged");
+    ConsoleCapture capture;
+    auto summary = library->rescan();
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary->removed, 1);
+    EXPECT_EQ(summary->skipped, 1);
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(library->fetchAssets(LibraryMediaType::Image).empty());
+}
+
+} // namespace
+} // namespace duet::test
