@@ -119,8 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PrintCase{true, false, "CropMarks.pdf", 1040, 840, Rect(20, 20, 1000, 800)},
                       PrintCase{true, true, "Crop&Note.pdf", 1040, 890, Rect(260, 50, 520, 420)},
                       PrintCase{false, true, "Notes.pdf", 1000, 900, Rect(250, 50, 500, 400)},
-                      PrintCase{false, false, "UntitledPdf.pdf", 1000, 800,
-                                Rect(0, 0, 1000, 800)}));
+                      PrintCase{false, false, "UntitledPdf.pdf", 1000, 800, Rect(0, 0, 1000, 800)}),
+    [](const ::testing::TestParamInfo<PrintCase>& info) {
+        return std::string(info.param.crop ? "CropMarks" : "NoMarks") +
+               (info.param.notes ? "WithNotes" : "NoNotes");
+    });
 
 TEST_F(PdfWritersTest, CropMarksWhereTheyStand) {
     ConsoleCapture console;
