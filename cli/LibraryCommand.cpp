@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/PictureFiles.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/base/UtcDate.h"
 #include "platform/photos/MediaFileReader.h"
 #include "platform/photos/PhotoLibrary.h"
 
@@ -62,12 +63,7 @@ private:
 };
 
 std::string isoDate(double seconds) {
-    std::time_t t = std::time_t(std::floor(seconds));
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
+    return formatUtcDate(seconds, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 PixelSize parseSize(const std::string& text) {

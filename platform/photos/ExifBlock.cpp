@@ -1,5 +1,6 @@
 #include "platform/photos/ExifBlock.h"
 
+#include "platform/base/UtcDate.h"
 #include "platform/photos/LibraryIndex.h"
 
 #include <cmath>
@@ -125,12 +126,7 @@ std::optional<double> ExifBlock::parseDate(std::string_view text) {
 }
 
 std::string ExifBlock::formatDate(double seconds) {
-    std::time_t t = std::time_t(std::floor(seconds));
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &parts);
-    return text;
+    return formatUtcDate(seconds, "%Y:%m:%d %H:%M:%S");
 }
 
 } // namespace duet
