@@ -36,18 +36,21 @@ inline Bitmap clipPicture(const ClipSpec& recipe) {
     return b;
 }
 
-inline Status writeClip(const std::filesystem::path& path, const ClipSpec& recipe) {
+// A clip that shows one picture for the recipe's length (its size, timing and matrix), with
+// the recipe's tone when it asks for sound. A lower crf keeps fine patterns sharper.
+inline Status writeClipOf(const std::filesystem::path& path, const Bitmap& picture,
+                          const ClipSpec& recipe, int crf = 12) {
     MovieSettings settings;
     settings.width = recipe.width;
     settings.height = recipe.height;
     settings.frameDuration = recipe.frameDuration;
     settings.x264Preset = "ultrafast";
-    settings.crf = 12;
+    settings.crf = crf;
     settings.hasAudio = recipe.audio;
     settings.preferredTransform = recipe.preferredTransform;
     auto writer = MovieWriter::create(path, settings);
     if (!writer) return writer.error();
-    auto frame = yuvFromBitmap(clipPicture(recipe));
+    auto frame = yuvFromBitmap(picture);
     if (!frame) return frame.error();
     int64_t frames = std::llround(recipe.seconds / recipe.frameDuration.seconds());
     for (int64_t k = 0; k < frames; ++k) {
@@ -64,6 +67,10 @@ inline Status writeClip(const std::filesystem::path& path, const ClipSpec& recip
         if (!s) return s;
     }
     return (*writer)->finish();
+}
+
+inline Status writeClip(const std::filesystem::path& path, const ClipSpec& recipe) {
+    return writeClipOf(path, clipPicture(recipe), recipe);
 }
 
 // The mean of a channel over a rectangle of an RGBA picture.

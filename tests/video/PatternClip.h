@@ -3,9 +3,8 @@
 // Clips whose every region differs from its neighbours, so a crop or a look that lands in
 // the wrong place shows, and helpers to compare pictures loosely (the encoder is lossy).
 
+#include "ClipFactory.h"
 #include "platform/media/ImageGenerator.h"
-#include "platform/media/MovieWriter.h"
-#include "platform/media/YuvFrame.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,22 +36,13 @@ inline Bitmap patternPicture(int width, int height) {
 }
 
 inline Status writePatternClip(const std::filesystem::path& path, const PatternSpec& recipe) {
-    MovieSettings settings;
-    settings.width = recipe.width;
-    settings.height = recipe.height;
-    settings.frameDuration = recipe.frameDuration;
-    settings.x264Preset = "ultrafast";
-    settings.crf = 10;
-    settings.hasAudio = false;
-    settings.preferredTransform = recipe.preferredTransform;
-    auto writer = MovieWriter::create(path, settings);
-    if (!writer) return writer.error();
-    auto frame = yuvFromBitmap(patternPicture(recipe.width, recipe.height));
-    if (!frame) return frame.error();
-    int64_t frames = std::llround(recipe.seconds / recipe.frameDuration.seconds());
-    for (int64_t k = 0; k < frames; ++k)
-        if (Status s = (*writer)->writeVideo(*frame, k); !s) return s;
-    return (*writer)->finish();
+    ClipSpec clip;
+    clip.width = recipe.width;
+    clip.height = recipe.height;
+    clip.seconds = recipe.seconds;
+    clip.preferredTransform = recipe.preferredTransform;
+    clip.frameDuration = recipe.frameDuration;
+    return writeClipOf(path, patternPicture(recipe.width, recipe.height), clip, 10);
 }
 
 // The frame at a time, upright when asked; an empty bitmap when it cannot be read.
