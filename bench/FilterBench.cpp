@@ -1,6 +1,7 @@
 // Every image filter on a 12-megapixel picture, in nanoseconds per pixel and as a ratio to
 // a memcpy of the same bytes measured in the same run. The per-pixel colour filters aim at
-// 2x memcpy or less.
+// 2x memcpy or less. The colour cube, which the video looks run on every frame, is also
+// measured on a 1080p frame against a memcpy of that frame.
 #include "BenchSupport.h"
 #include "platform/imaging/ColorCube.h"
 #include "platform/imaging/FilterKeys.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -27,6 +29,33 @@ const ImagePtr& picture() {
 
 void memcpyOverPicture(benchmark::State& state) {
     memcpyPass(state, *picture()->bitmap());
+}
+
+constexpr int kFrameWidth = 1920, kFrameHeight = 1080;
+
+// A video frame's worth of the test picture: its top-left corner.
+const ImagePtr& frame() {
+    static ImagePtr image = [] {
+        const Bitmap& full = *picture()->bitmap();
+        Bitmap b(kFrameWidth, kFrameHeight);
+        for (int y = 0; y < kFrameHeight; ++y)
+            std::memcpy(b.row(y), full.row(y), 4 * size_t(kFrameWidth));
+        return Image::make(std::move(b));
+    }();
+    return image;
+}
+
+// Kept apart from the picture's baseline, which the other ratios use.
+double gFrameMemcpySeconds = 0;
+
+void memcpyOverFrame(benchmark::State& state) {
+    const Bitmap& src = *frame()->bitmap();
+    Bitmap dst(src.width(), src.height());
+    gFrameMemcpySeconds = timePasses(state, [&] {
+        std::memcpy(dst.data(), src.data(), src.byteCount());
+        benchmark::DoNotOptimize(dst.data());
+    });
+    state.counters["ns_per_px"] = gFrameMemcpySeconds * 1e9 / (double(kFrameWidth) * kFrameHeight);
 }
 
 // The filters whose work is one pass of per-pixel colour arithmetic.
@@ -63,29 +92,61 @@ void configure(ImageFilter& f) {
     }
 }
 
-void filterPass(benchmark::State& state, const std::string& name) {
+// Seconds per render of the filter over the image; nothing when it has no output.
+std::optional<double> renderPasses(benchmark::State& state, const std::string& name,
+                                   const ImagePtr& image) {
     auto filter = ImageFilter::named(name);
-    (void)filter->setValue(kCIInputImageKey, picture());
+    (void)filter->setValue(kCIInputImageKey, image);
     configure(*filter);
     auto output = std::dynamic_pointer_cast<const KernelOutput>(filter->outputImage());
     if (!output) {
         state.SkipWithError("no output");
-        return;
+        return std::nullopt;
     }
     Rect e = output->extent();
     Bitmap out(int(e.width()), int(e.height()));
-    reportPass(state, timePasses(state, [&] {
-                   output->renderInto(out, int(e.x()), int(e.y()));
-                   benchmark::DoNotOptimize(out.data());
-               }));
+    return timePasses(state, [&] {
+        output->renderInto(out, int(e.x()), int(e.y()));
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+void filterPass(benchmark::State& state, const std::string& name) {
+    auto perPass = renderPasses(state, name, picture());
+    if (!perPass) return;
+    reportPass(state, *perPass);
     if (isColorFilter(name)) state.counters["target"] = 2;
 }
 
+void colorCubeOverFrame(benchmark::State& state) {
+    auto perPass = renderPasses(state, "CIColorCubeWithColorSpace", frame());
+    if (!perPass) return;
+    state.counters["ns_per_px"] = *perPass * 1e9 / (double(kFrameWidth) * kFrameHeight);
+    state.counters["x_memcpy"] = gFrameMemcpySeconds > 0 ? *perPass / gFrameMemcpySeconds : 0;
+    state.counters["target"] = 2;
+}
+
+// Setting a look up: the cube's tables are built once per filter output, not per frame.
+void colorCubeMake(benchmark::State& state) {
+    auto data = ColorCube::identityData(64);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ColorCube::make(64, data));
+}
+
 int registerAll() {
-    picture(); // made before anything is timed
+    frame(); // made, with the picture, before anything is timed
     benchmark::RegisterBenchmark("memcpy", memcpyOverPicture)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.5);
+    benchmark::RegisterBenchmark("memcpy/1080p", memcpyOverFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark("filter/CIColorCubeWithColorSpace/1080p", colorCubeOverFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3);
+    benchmark::RegisterBenchmark("ColorCube::make/64", colorCubeMake)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3);
     for (const std::string& name : FilterRegistry::shared().names())
         benchmark::RegisterBenchmark(("filter/" + name).c_str(),
                                      [name](benchmark::State& s) { filterPass(s, name); })
