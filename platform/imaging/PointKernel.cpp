@@ -1,13 +1,14 @@
 #include "platform/imaging/PointKernel.h"
 
 #include "platform/base/ParallelFor.h"
+#include "platform/imaging/FixedPointMatrix.h"
 #include "platform/imaging/KernelClones.h"
 #include "platform/imaging/KernelOutput.h"
 #include "platform/imaging/SrgbTransfer.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <optional>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "pixel words assume little-endian byte order");
@@ -19,6 +20,9 @@ namespace {
 // Pixels go through the float stages in fixed-size chunks small enough to stay in L1 and
 // regular enough for the compiler to vectorise every stage.
 constexpr int chunk = 64;
+// The fixed-point path checks alpha in chunks of this many pixels: a translucent pixel
+// sends only its own chunk through the buffer of straight pixels.
+constexpr int fixedChunk = 256;
 
 struct Chunk {
     float r[chunk], g[chunk], b[chunk];
@@ -119,44 +123,11 @@ void encode(Chunk& c, int n) {
             c.level[k][i] = linearToSrgb8(channels[k][i]);
 }
 
-// Per-channel tables with each entry already in its place in the pixel word, so an opaque
-// pixel is three lookups and two ors.
-struct PlacedTables {
-    uint32_t t[3][256];
-
-    explicit PlacedTables(const PointKernel::Curves& curves) {
-        for (int c = 0; c < 3; ++c)
-            for (int v = 0; v < 256; ++v)
-                t[c][v] = uint32_t(curves[size_t(c)][size_t(v)]) << (8 * c);
-    }
-};
-
-void storeThroughTables(const PlacedTables& tables, const Chunk& c, uint8_t* dst, int n) {
-    const uint32_t *t0 = tables.t[0], *t1 = tables.t[1], *t2 = tables.t[2];
-    for (int i = 0; i < n; ++i) {
-        uint32_t word = t0[c.level[0][i]] | t1[c.level[1][i]] | t2[c.level[2][i]] | 0xff000000u;
-        std::memcpy(dst + 4 * i, &word, 4);
-    }
-}
-
 void applyCurves(const PointKernel::Curves& curves, Chunk& c, int n) {
     for (int k = 0; k < 3; ++k) {
         const uint8_t* curve = curves[size_t(k)].data();
         for (int i = 0; i < n; ++i)
             c.level[k][i] = curve[c.level[k][i]];
-    }
-}
-
-// quantise then storeOpaque in one pass, for the plain matrix kernels (sepia, colour
-// controls, hue) on opaque pixels: one trip through the chunk fewer.
-DUET_KERNEL_CLONES
-void quantiseStoreOpaque(const Chunk& c, uint8_t* dst, int n) {
-    auto level = [](float v) {
-        return uint32_t(int32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
-    };
-    for (int i = 0; i < n; ++i) {
-        uint32_t word = level(c.r[i]) | level(c.g[i]) << 8 | level(c.b[i]) << 16 | 0xff000000u;
-        std::memcpy(dst + 4 * i, &word, 4);
     }
 }
 
@@ -191,14 +162,61 @@ void store(const Chunk& c, uint8_t* dst, int n) {
     }
 }
 
-} // namespace
+// Premultiplied pixels to straight ones with alpha 255, which the fixed-point matrix takes.
+void straighten(const uint8_t* src, uint8_t* dst, int n) {
+    for (int i = 0; i < n; ++i) {
+        uint8_t a = src[4 * i + 3];
+        for (int c = 0; c < 3; ++c)
+            dst[4 * i + c] = unpremultiply(src[4 * i + c], a);
+        dst[4 * i + 3] = 255;
+    }
+}
 
-namespace {
+// Straight results back to premultiplied, with the alpha of the pixels they came from;
+// `alphaFrom` may be `dst`, as every pixel's alpha is read before it is written.
+void premultiplyInto(const uint8_t* straight, const uint8_t* alphaFrom, uint8_t* dst, int n) {
+    for (int i = 0; i < n; ++i) {
+        uint8_t a = alphaFrom[4 * i + 3];
+        for (int c = 0; c < 3; ++c)
+            dst[4 * i + c] = premultiply(straight[4 * i + c], a);
+        dst[4 * i + 3] = a;
+    }
+}
 
-// The kernel's passes; with `placed` (the kernel's curves placed in pixel words) opaque
-// chunks take the curves and the store in one pass.
-void applyKernel(const PointKernel& k, const PlacedTables* placed, const uint8_t* src, uint8_t* dst,
-                 int n) {
+// How many pixels from src on are opaque, counted in whole chunks (the last may be short).
+int opaqueRun(const uint8_t* src, int n) {
+    int run = 0;
+    while (run < n) {
+        int m = std::min(fixedChunk, n - run);
+        if (!allOpaque(src + 4 * run, m)) break;
+        run += m;
+    }
+    return run;
+}
+
+// The kernel on 8-bit straight levels in fixed point. Runs of opaque pixels go from src to
+// dst in one call, which spreads the call's setup (the curves' tables into registers) over
+// a whole row of a photograph; translucent chunks go through a buffer of straight pixels.
+void applyFixedPoint(const FixedPointMatrix& kernel, const uint8_t* src, uint8_t* dst, int n) {
+    alignas(32) uint8_t straight[4 * fixedChunk];
+    for (int start = 0; start < n;) {
+        const uint8_t* s = src + 4 * start;
+        uint8_t* d = dst + 4 * start;
+        if (int run = opaqueRun(s, n - start)) {
+            kernel.apply(s, d, run);
+            start += run;
+            continue;
+        }
+        int m = std::min(fixedChunk, n - start);
+        straighten(s, straight, m);
+        kernel.apply(straight, straight, m);
+        premultiplyInto(straight, s, d, m);
+        start += m;
+    }
+}
+
+// The kernel's float passes, for linear light and for matrices too large for fixed point.
+void applyFloat(const PointKernel& k, const uint8_t* src, uint8_t* dst, int n) {
     const auto& matrix = k.matrix;
     const auto& curves = k.curves;
     const bool minimumComponent = k.minimumComponent, linearLight = k.linearLight;
@@ -212,57 +230,42 @@ void applyKernel(const PointKernel& k, const PlacedTables* placed, const uint8_t
         if (hasMatrix) transform(matrix, c, m);
         if (linearLight) {
             encode(c, m);
-        } else if (c.opaque && !curves) {
-            quantiseStoreOpaque(c, dst + 4 * start, m);
-            continue;
         } else {
             quantise(c, m);
-        }
-        if (placed && c.opaque) {
-            storeThroughTables(*placed, c, dst + 4 * start, m);
-            continue;
         }
         if (curves) applyCurves(*curves, c, m);
         store(c, dst + 4 * start, m);
     }
 }
 
-// Red and green looked up together: one 128 KiB table of both results indexed by the low
-// half of the pixel word, which saves a lookup and its shifts per pixel.
-struct PairTable {
-    std::vector<uint16_t> redGreen;
+// What a kernel runs on: fixed point on 8-bit levels when it can, floats otherwise (linear
+// light needs more than 8 bits between decoding and encoding).
+struct KernelPlan {
+    PointKernel kernel;
+    std::optional<FixedPointMatrix> fixed;
 
-    explicit PairTable(const PointKernel::Curves& curves) : redGreen(65536) {
-        for (uint32_t v = 0; v < 65536; ++v)
-            redGreen[v] = uint16_t(curves[0][v & 0xff] | curves[1][v >> 8] << 8);
+    explicit KernelPlan(const PointKernel& k) : kernel(k) {
+        if (!k.linearLight)
+            fixed = FixedPointMatrix::make(k.matrix, k.minimumComponent, k.curves.get());
+    }
+
+    // Per-channel tables on straight levels, as fixed point with no matrix.
+    explicit KernelPlan(const PointKernel::Curves& tables)
+        : fixed(FixedPointMatrix::make(PointKernel::identity, false, &tables)) {}
+
+    void apply(const uint8_t* src, uint8_t* dst, int n) const {
+        if (fixed) {
+            applyFixedPoint(*fixed, src, dst, n);
+        } else {
+            applyFloat(kernel, src, dst, n);
+        }
     }
 };
-
-void applyPlacedTables(const PlacedTables& placed, const PairTable& pair,
-                       const PointKernel::Curves& tables, const uint8_t* src, uint8_t* dst, int n) {
-    const uint32_t* t2 = placed.t[2];
-    const uint16_t* rg = pair.redGreen.data();
-    for (int start = 0; start < n; start += chunk) {
-        int m = std::min(chunk, n - start);
-        const uint8_t* s = src + 4 * start;
-        uint8_t* d = dst + 4 * start;
-        if (!allOpaque(s, m)) {
-            applyChannelTables(tables, s, d, m);
-            continue;
-        }
-        for (int i = 0; i < m; ++i) {
-            uint32_t p;
-            std::memcpy(&p, s + 4 * i, 4);
-            p = uint32_t(rg[p & 0xffff]) | t2[(p >> 16) & 0xff] | 0xff000000u;
-            std::memcpy(d + 4 * i, &p, 4);
-        }
-    }
-}
 
 } // namespace
 
 void PointKernel::apply(const uint8_t* src, uint8_t* dst, int n) const {
-    applyKernel(*this, nullptr, src, dst, n);
+    KernelPlan(*this).apply(src, dst, n);
 }
 
 std::shared_ptr<const PointKernel::Curves> PointKernel::channelTables() const {
@@ -284,26 +287,6 @@ std::shared_ptr<const PointKernel::Curves> PointKernel::channelTables() const {
     return tables;
 }
 
-void applyChannelTables(const PointKernel::Curves& t, const uint8_t* src, uint8_t* dst, int n) {
-    for (int i = 0; i < n; ++i) {
-        uint32_t p;
-        std::memcpy(&p, src + 4 * i, 4);
-        uint32_t a = p >> 24;
-        if (a == 255) {
-            p = t[0][p & 0xff] | uint32_t(t[1][(p >> 8) & 0xff]) << 8 |
-                uint32_t(t[2][(p >> 16) & 0xff]) << 16 | 0xff000000u;
-        } else {
-            uint32_t out = a << 24;
-            for (int c = 0; c < 3; ++c) {
-                uint8_t level = unpremultiply(uint8_t(p >> (8 * c)), uint8_t(a));
-                out |= uint32_t(premultiply(t[size_t(c)][level], uint8_t(a))) << (8 * c);
-            }
-            p = out;
-        }
-        std::memcpy(dst + 4 * i, &p, 4);
-    }
-}
-
 void forEachInputRow(const Bitmap& input, Bitmap& out, int x0, int y0,
                      const std::function<void(const uint8_t*, uint8_t*, int, int)>& rowKernel) {
     int xs = std::max(0, x0), xe = std::min(input.width(), x0 + out.width());
@@ -317,20 +300,14 @@ void forEachInputRow(const Bitmap& input, Bitmap& out, int x0, int y0,
 }
 
 PixelOperation pointKernelOperation(PointKernel kernel) {
-    // Channel-by-channel kernels (exposure, white balance, tone curves, contrast) fold into
-    // three lookups per pixel, far cheaper than decoding and encoding light every time.
-    if (auto tables = kernel.channelTables()) {
-        auto placed = std::make_shared<const PlacedTables>(*tables);
-        auto pair = std::make_shared<const PairTable>(*tables);
-        return [tables, placed, pair](const uint8_t* src, uint8_t* dst, int n) {
-            applyPlacedTables(*placed, *pair, *tables, src, dst, n);
-        };
-    }
-    std::shared_ptr<const PlacedTables> placed;
-    if (kernel.curves) placed = std::make_shared<const PlacedTables>(*kernel.curves);
-    return [kernel, placed](const uint8_t* src, uint8_t* dst, int n) {
-        applyKernel(kernel, placed.get(), src, dst, n);
-    };
+    auto plan = std::make_shared<const KernelPlan>(kernel);
+    // A plain matrix in fixed point costs less than looking its results up.
+    bool plainMatrix = plan->fixed && !kernel.curves;
+    // Other channel-by-channel kernels (exposure, white balance, tone curves) fold into
+    // per-channel tables, far cheaper than decoding and encoding light every time.
+    if (auto tables = plainMatrix ? nullptr : kernel.channelTables())
+        plan = std::make_shared<const KernelPlan>(*tables);
+    return [plan](const uint8_t* src, uint8_t* dst, int n) { plan->apply(src, dst, n); };
 }
 
 } // namespace duet

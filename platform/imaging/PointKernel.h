@@ -32,10 +32,9 @@ struct PointKernel {
     std::shared_ptr<const Curves> channelTables() const;
 };
 
-// Applies per-channel tables to n premultiplied RGBA pixels on their unpremultiplied levels.
-void applyChannelTables(const PointKernel::Curves& tables, const uint8_t* src, uint8_t* dst, int n);
-
-// The kernel as an operation on rows of pixels, folded into per-channel tables when it can be.
+// The kernel as an operation on rows of pixels: on 8-bit straight levels in fixed point when
+// its matrix allows (within one level of exact arithmetic), with channel-by-channel kernels
+// that need floats, such as those in linear light, folded into per-channel tables.
 PixelOperation pointKernelOperation(PointKernel kernel);
 
 // Copies the part of `input` that falls in the region at (x0, y0) into `out`, row by row
