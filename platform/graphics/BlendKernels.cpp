@@ -1,5 +1,7 @@
 #include "platform/graphics/BlendKernels.h"
 
+#include "platform/graphics/BlendKernelsAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -400,23 +402,39 @@ struct NormalB {
     DUET_INLINE static unsigned f(unsigned, unsigned s) { return s; }
 };
 
-// r = d + a (f(d, s) - d), with a in 256ths.
-template <class F> DUET_INLINE void lerpBytes(const uint8_t* s, uint8_t* d, int n, unsigned a) {
+// r = d + a (f(d, s) - d), with a in 256ths. At full opacity, the usual case, r = f(d, s):
+// the modes whose f needs no 16-bit products then run in byte lanes, twice as wide. (The
+// others gain nothing; measured, hard light and overlay even lose, so they keep the lerp.)
+template <class F, bool kDirectAtFull = true>
+DUET_INLINE void lerpBytes(const uint8_t* s, uint8_t* d, int n, unsigned a) {
+    if (kDirectAtFull && a == 256) {
+        for (int i = 0; i < n; ++i)
+            d[i] = uint8_t(F::f(d[i], s[i]));
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         unsigned dv = d[i], sv = s[i];
         d[i] = uint8_t(uint16_t(uint16_t(dv * (256 - a)) + uint16_t(F::f(dv, sv) * a) + 128) >> 8);
     }
 }
 
-// The operators that scale the source by the opacity rather than fading the result.
+// v a / 256 rounded, for a <= 256; in 16-bit types like mul255.
+DUET_INLINE uint8_t scale256(unsigned v, unsigned a) {
+    return uint8_t(uint16_t(uint16_t(v) * uint16_t(a) + 128) >> 8);
+}
+
+// The operators that scale the source by the opacity rather than fading the result. Both
+// are saturating byte sums, which the compiler turns into the saturating instructions.
 DUET_INLINE void plusLighterBytes(const uint8_t* s, uint8_t* d, int n, unsigned a) {
-    for (int i = 0; i < n; ++i)
-        d[i] = uint8_t(std::min(255u, unsigned(d[i]) + ((s[i] * a + 128) >> 8)));
+    for (int i = 0; i < n; ++i) {
+        uint8_t gain = scale256(s[i], a);
+        d[i] = uint8_t(d[i] + gain < 255 ? d[i] + gain : 255);
+    }
 }
 DUET_INLINE void plusDarkerBytes(const uint8_t* s, uint8_t* d, int n, unsigned a) {
     for (int i = 0; i < n; ++i) {
-        unsigned loss = ((255u - s[i]) * a + 128) >> 8;
-        d[i] = uint8_t(d[i] > loss ? d[i] - loss : 0u);
+        uint8_t loss = scale256(255u - s[i], a);
+        d[i] = uint8_t(d[i] > loss ? d[i] - loss : 0);
     }
 }
 DUET_INLINE void sourceInBytes(const uint8_t* s, uint8_t* d, int n, unsigned a) {
@@ -448,10 +466,10 @@ DUET_INLINE bool blendOpaqueBytes(BlendMode mode, const uint8_t* s, uint8_t* d, 
         lerpBytes<ScreenB>(s, d, n, a);
         return true;
     case BlendMode::Overlay:
-        lerpBytes<OverlayB>(s, d, n, a);
+        lerpBytes<OverlayB, false>(s, d, n, a);
         return true;
     case BlendMode::HardLight:
-        lerpBytes<HardLightB>(s, d, n, a);
+        lerpBytes<HardLightB, false>(s, d, n, a);
         return true;
     case BlendMode::Darken:
         lerpBytes<DarkenB>(s, d, n, a);
@@ -509,14 +527,22 @@ template <class Op>
 DUET_INLINE void run(Op op, BlendMode mode, const uint8_t* src, uint8_t* dst, int n, float opacity,
                      const uint8_t* coverage) {
     unsigned a256 = unsigned(std::lround(std::clamp(opacity, 0.f, 1.f) * 256.f));
+    // Opaque runs of the modes that need floating point go to hand-vectorised kernels where
+    // the processor has them.
+    OpaqueBlendKernel vectorKernel = avx2OpaqueKernel(mode);
     int i = 0;
     for (; i + kChunk <= n; i += kChunk) {
         const uint8_t* sp = src + 4 * i;
         uint8_t* dp = dst + 4 * i;
-        if (!coverage && allOpaque(sp, kChunk) && allOpaque(dp, kChunk) &&
-            blendOpaqueBytes(mode, sp, dp, kChunk, a256))
-            continue;
-        chunk(op, sp, dp, opacity, coverage ? coverage + i : nullptr);
+        const uint8_t* cv = coverage ? coverage + i : nullptr;
+        if (allOpaque(sp, kChunk) && allOpaque(dp, kChunk)) {
+            if (vectorKernel) {
+                vectorKernel(sp, dp, kChunk, opacity, cv);
+                continue;
+            }
+            if (!cv && blendOpaqueBytes(mode, sp, dp, kChunk, a256)) continue;
+        }
+        chunk(op, sp, dp, opacity, cv);
     }
     if (i == n) return;
     // The tail goes through a padded copy; the padding is transparent and never written back.

@@ -1,6 +1,7 @@
 // Every blend mode of the canvas against the formulas of the PDF imaging model, computed
 // here in double precision from unpremultiplied colours, over opaque, half-transparent and
 // transparent pixels at several opacities.
+#include "platform/graphics/BlendKernels.h"
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/Canvas.h"
 
@@ -186,38 +187,91 @@ Bitmap rowOf(const std::vector<std::array<uint8_t, 4>>& pixels) {
     return b;
 }
 
+using Pairs = std::vector<std::pair<std::array<uint8_t, 4>, std::array<uint8_t, 4>>>;
+
+// Opaque pixel pairs that meet every backdrop byte with every source byte in each channel,
+// the three channels in different combinations so the non-separable modes see varied hues.
+Pairs everyOpaqueBytePair() {
+    Pairs pairs;
+    for (int i = 0; i < 65536; ++i) {
+        uint8_t lo = uint8_t(i), hi = uint8_t(i >> 8), mix = uint8_t(i * 7 + (i >> 8));
+        pairs.push_back({{lo, hi, mix, 255}, {hi, mix, lo, 255}});
+    }
+    return pairs;
+}
+
+// Checks a blended row against the model: each pixel moves from the backdrop towards the
+// reference result by its coverage (all the way without one).
+void expectModel(BlendMode mode, const Pairs& pairs, double alpha, const uint8_t* coverage,
+                 const uint8_t* got) {
+    auto f = [](const std::array<uint8_t, 4>& p) {
+        return Px{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
+    };
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [s, b] = pairs[i];
+        Px want = reference(mode, f(s), f(b), alpha);
+        double k = coverage ? coverage[i] / 255.0 : 1.0;
+        double w[4] = {want.r, want.g, want.b, want.a};
+        for (int c = 0; c < 4; ++c) {
+            double expected = b[c] + k * (w[c] * 255.0 - b[c]);
+            ASSERT_NEAR(got[4 * i + c], expected, 1.51)
+                << blendModeName(mode) << " alpha " << alpha << " pixel " << i << " channel " << c
+                << " coverage " << k * 255.0 << " src (" << int(s[0]) << "," << int(s[1]) << ","
+                << int(s[2]) << "," << int(s[3]) << ") dst (" << int(b[0]) << "," << int(b[1])
+                << "," << int(b[2]) << "," << int(b[3]) << ")";
+        }
+    }
+}
+
+// Draws the sources of pairs over their backdrops on a one-row canvas and checks the result.
+void expectCanvasMatchesModel(BlendMode mode, const Pairs& pairs, double alpha) {
+    std::vector<std::array<uint8_t, 4>> src, dst;
+    for (const auto& [s, b] : pairs)
+        src.push_back(s), dst.push_back(b);
+    Canvas canvas(Size{double(src.size()), 1}, 1.0);
+    Rect rect(0, 0, double(src.size()), 1);
+    canvas.drawImage(*Image::make(rowOf(dst)), rect);
+    canvas.drawImage(*Image::make(rowOf(src)), rect, mode, alpha);
+    expectModel(mode, pairs, alpha, nullptr, canvas.bitmap().row(0));
+}
+
 class BlendFormulaTest : public ::testing::TestWithParam<BlendMode> {};
 
 TEST_P(BlendFormulaTest, MatchesTheImagingModelAtSeveralOpacities) {
+    for (const auto& pairs : {pixelPairs(), opaquePairs()})
+        for (double alpha : {1.0, 0.75, 0.5, 0.2, 0.0})
+            expectCanvasMatchesModel(GetParam(), pairs, alpha);
+}
+
+// The opaque shortcuts rewrite the formulas (no unpremultiplying, a divide-free or
+// branch-free form); every byte pair catches a wrong edge such as a white source in color
+// dodge or the knee of soft light.
+TEST_P(BlendFormulaTest, EveryOpaqueBytePairMatchesTheModel) {
+    Pairs pairs = everyOpaqueBytePair();
+    for (double alpha : {1.0, 0.6})
+        expectCanvasMatchesModel(GetParam(), pairs, alpha);
+}
+
+// An edge or a clip covers pixels partly: they land between the backdrop and the full
+// result, on opaque runs and on translucent pixels alike.
+TEST_P(BlendFormulaTest, PartialCoverageMovesPixelsPartWayToTheResult) {
     BlendMode mode = GetParam();
-    for (const auto& pairs : {pixelPairs(), opaquePairs()}) {
-        std::vector<std::array<uint8_t, 4>> src, dst;
-        for (const auto& [s, b] : pairs)
-            src.push_back(s), dst.push_back(b);
-        ImagePtr top = Image::make(rowOf(src));
-        ImagePtr base = Image::make(rowOf(dst));
-        for (double alpha : {1.0, 0.75, 0.5, 0.2, 0.0}) {
-            Canvas canvas(Size{double(src.size()), 1}, 1.0);
-            Rect rect(0, 0, double(src.size()), 1);
-            canvas.drawImage(*base, rect);
-            canvas.drawImage(*top, rect, mode, alpha);
-            const uint8_t* got = canvas.bitmap().row(0);
-            for (size_t i = 0; i < src.size(); ++i) {
-                auto f = [](const std::array<uint8_t, 4>& p) {
-                    return Px{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
-                };
-                Px want = reference(mode, f(src[i]), f(dst[i]), alpha);
-                double w[4] = {want.r, want.g, want.b, want.a};
-                for (int c = 0; c < 4; ++c) {
-                    ASSERT_NEAR(got[4 * i + c], w[c] * 255.0, 1.51)
-                        << blendModeName(mode) << " alpha " << alpha << " pixel " << i
-                        << " channel " << c << " src (" << int(src[i][0]) << "," << int(src[i][1])
-                        << "," << int(src[i][2]) << "," << int(src[i][3]) << ") dst ("
-                        << int(dst[i][0]) << "," << int(dst[i][1]) << "," << int(dst[i][2]) << ","
-                        << int(dst[i][3]) << ")";
-                }
-            }
+    Pairs pairs = opaquePairs();
+    for (const auto& p : pixelPairs())
+        pairs.push_back(p);
+    std::mt19937 rng(5);
+    std::vector<uint8_t> coverage(pairs.size());
+    const uint8_t corners[] = {0, 255, 1, 128};
+    for (size_t i = 0; i < coverage.size(); ++i)
+        coverage[i] = i % 8 < 4 ? corners[i % 4] : uint8_t(rng());
+    std::vector<uint8_t> src(4 * pairs.size()), dst(4 * pairs.size());
+    for (double alpha : {1.0, 0.5}) {
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            std::copy(pairs[i].first.begin(), pairs[i].first.end(), src.begin() + 4 * i);
+            std::copy(pairs[i].second.begin(), pairs[i].second.end(), dst.begin() + 4 * i);
         }
+        blendRow(mode, src.data(), dst.data(), int(pairs.size()), float(alpha), coverage.data());
+        expectModel(mode, pairs, alpha, coverage.data(), dst.data());
     }
 }
 
