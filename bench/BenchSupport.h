@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace duet::bench {
 
@@ -54,6 +56,16 @@ inline void memcpyPass(benchmark::State& state, const Bitmap& src) {
 }
 
 // The counters every kernel benchmark reports.
+// A benchmark of whole passes, reported in milliseconds and run for at least minSeconds
+// (the memcpy baselines take longer, so their figure is steady).
+template <class Pass>
+benchmark::internal::Benchmark* registerPass(const std::string& name, Pass&& pass,
+                                             double minSeconds = 0.3) {
+    return benchmark::RegisterBenchmark(name.c_str(), std::forward<Pass>(pass))
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(minSeconds);
+}
+
 inline void reportPass(benchmark::State& state, double perPass) {
     state.counters["ns_per_px"] = perPass * 1e9 / (double(kWidth) * kHeight);
     state.counters["x_memcpy"] = gMemcpySeconds > 0 ? perPass / gMemcpySeconds : 0;

@@ -37,14 +37,10 @@ void blend(benchmark::State& state, BlendMode mode) {
 
 int registerAll() {
     base(), top(); // made before anything is timed
-    benchmark::RegisterBenchmark("memcpy", memcpyOverBase)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5);
+    registerPass("memcpy", memcpyOverBase, 0.5);
     for (BlendMode mode : kAllBlendModes)
-        benchmark::RegisterBenchmark(("blend/" + std::string(blendModeName(mode))).c_str(),
-                                     [mode](benchmark::State& s) { blend(s, mode); })
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3);
+        registerPass("blend/" + std::string(blendModeName(mode)),
+                     [mode](benchmark::State& s) { blend(s, mode); });
     return 0;
 }
 const int registered = registerAll();

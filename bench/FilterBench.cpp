@@ -135,23 +135,12 @@ void colorCubeMake(benchmark::State& state) {
 
 int registerAll() {
     frame(); // made, with the picture, before anything is timed
-    benchmark::RegisterBenchmark("memcpy", memcpyOverPicture)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5);
-    benchmark::RegisterBenchmark("memcpy/1080p", memcpyOverFrame)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5);
-    benchmark::RegisterBenchmark("filter/CIColorCubeWithColorSpace/1080p", colorCubeOverFrame)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.3);
-    benchmark::RegisterBenchmark("ColorCube::make/64", colorCubeMake)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.3);
+    registerPass("memcpy", memcpyOverPicture, 0.5);
+    registerPass("memcpy/1080p", memcpyOverFrame, 0.5);
+    registerPass("filter/CIColorCubeWithColorSpace/1080p", colorCubeOverFrame);
+    registerPass("ColorCube::make/64", colorCubeMake);
     for (const std::string& name : FilterRegistry::shared().names())
-        benchmark::RegisterBenchmark(("filter/" + name).c_str(),
-                                     [name](benchmark::State& s) { filterPass(s, name); })
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3);
+        registerPass("filter/" + name, [name](benchmark::State& s) { filterPass(s, name); });
     return 0;
 }
 const int registered = registerAll();
