@@ -1,5 +1,7 @@
 #include "platform/graphics/BlendKernelsAvx2.h"
 
+#include "platform/graphics/VectorUnits.h"
+
 #include <cmath>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -240,15 +242,10 @@ void opaqueKernel(const uint8_t* src, uint8_t* dst, int n, float opacity, const 
         opaqueRun<F, Reach::Full>(src, dst, n, 1.f, nullptr);
 }
 
-bool processorHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
-}
-
 } // namespace
 
 OpaqueBlendKernel avx2OpaqueKernel(BlendMode mode) {
-    if (!processorHasAvx2()) return nullptr;
+    if (vectorUnits() < VectorUnits::avx2) return nullptr;
     switch (mode) {
     case BlendMode::Overlay:
         return opaqueKernel<PerChannel<OverlayV>>;

@@ -1,6 +1,7 @@
 #include "platform/imaging/ColorCube.h"
 
 #include "platform/base/ParallelFor.h"
+#include "platform/graphics/VectorUnits.h"
 #include "platform/imaging/KernelClones.h"
 
 #include <algorithm>
@@ -277,11 +278,6 @@ DUET_AVX2 void mapAvx2(const ColorCube& cube, const uint32_t* table, const uint8
     mapPortable(cube, table, src + 4 * i, dst + 4 * i, n - i);
 }
 
-bool hasAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-
 #endif
 
 } // namespace
@@ -335,7 +331,7 @@ void ColorCube::apply(const uint8_t* src, uint8_t* dst, int n) const {
     if (!table_) return applyGeneral(src, dst, n);
     const auto* table = reinterpret_cast<const uint32_t*>(table_->data());
 #ifdef DUET_CUBE_AVX2
-    if (hasAvx2()) return mapAvx2(*this, table, src, dst, n);
+    if (vectorUnits() >= VectorUnits::avx2) return mapAvx2(*this, table, src, dst, n);
 #endif
     mapPortable(*this, table, src, dst, n);
 }

@@ -1,5 +1,7 @@
 #include "platform/imaging/FixedPointMatrix.h"
 
+#include "platform/graphics/VectorUnits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -214,10 +216,81 @@ constexpr std::array<Avx2Kernel, sizeof...(flags)> kernelTable(std::index_sequen
 // Every combination of flags, compiled ahead.
 constexpr auto avx2Kernels = kernelTable(std::make_index_sequence<flagCombinations>());
 
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+#define DUET_VBMI __attribute__((target("avx2,avx512bw,avx512vl,avx512vbmi")))
+
+// A 256-entry table in eight registers: a byte permute of two of them looks up 64 entries by
+// each index's low six bits, and bits 6 and 7 then pick among the four results.
+struct CurveRegisters {
+    __m256i quarter[4][2];
+};
+
+DUET_VBMI inline CurveRegisters curveRegisters(const uint8_t* curve) {
+    CurveRegisters t;
+    for (int q = 0; q < 4; ++q)
+        for (int h = 0; h < 2; ++h)
+            t.quarter[q][h] =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(curve + 64 * q + 32 * h));
+    return t;
 }
+
+DUET_VBMI inline __m256i lookUpVbmi(__m256i index, const CurveRegisters& t) {
+    __m256i e[4];
+    for (int q = 0; q < 4; ++q)
+        e[q] = _mm256_permutex2var_epi8(t.quarter[q][0], index, t.quarter[q][1]);
+    __mmask32 bit6 = _mm256_test_epi8_mask(index, _mm256_set1_epi8(0x40));
+    __mmask32 bit7 = _mm256_movepi8_mask(index);
+    return _mm256_mask_blend_epi8(bit7, _mm256_mask_blend_epi8(bit6, e[0], e[1]),
+                                  _mm256_mask_blend_epi8(bit6, e[2], e[3]));
+}
+
+// Thirty-two pixels a step, each channel's 32 results looked up in a handful of
+// instructions where the 16-entry shuffles of AVX2 take dozens. Returns how many pixels
+// were done.
+template <int flags>
+DUET_VBMI int applyVbmi(const int16_t* w, const int16_t* offsets,
+                        const FixedPointMatrix::Curves* curves, const uint8_t* src, uint8_t* dst,
+                        int n) {
+    constexpr bool grey = (flags & greyResult) != 0, withCurves = (flags & curved) != 0;
+    const __m256i opaque = _mm256_set1_epi8(-1);
+    __m256i k[9], o[3];
+    for (int i = 0; i < 9; ++i)
+        k[i] = _mm256_set1_epi16(w[i]);
+    for (int i = 0; i < 3; ++i)
+        o[i] = _mm256_set1_epi16(offsets[i]);
+    CurveRegisters t[3];
+    for (int c = 0; withCurves && c < 3; ++c)
+        t[c] = curveRegisters((*curves)[size_t(c)].data());
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i a[3], b[3], c[3];
+        levels<flags>(src + 4 * i, k, o, a);
+        levels<flags>(src + 4 * i + 64, k, o, b);
+        // Each channel of all 32 pixels in one register, the first sixteen pixels' in the
+        // low quarters.
+        for (int ch = 0; ch < (grey ? 1 : 3); ++ch) {
+            c[ch] = _mm256_packus_epi16(a[ch], b[ch]);
+            if constexpr (withCurves) c[ch] = lookUpVbmi(c[ch], t[grey ? 2 : ch]);
+        }
+        if constexpr (grey) c[1] = c[2] = c[0];
+        storePixels(dst + 4 * i, _mm256_unpacklo_epi64(c[0], c[1]),
+                    _mm256_unpacklo_epi64(c[2], opaque));
+        storePixels(dst + 4 * i + 64, _mm256_unpackhi_epi64(c[0], c[1]),
+                    _mm256_unpackhi_epi64(c[2], opaque));
+    }
+    return i;
+}
+
+using VbmiKernel = int (*)(const int16_t*, const int16_t*, const FixedPointMatrix::Curves*,
+                           const uint8_t*, uint8_t*, int);
+
+template <size_t... flags>
+constexpr std::array<VbmiKernel, sizeof...(flags)> vbmiTable(std::index_sequence<flags...>) {
+    return {&applyVbmi<int(flags)>...};
+}
+
+// Red and green apart or not makes no difference to these kernels; they are compiled anyway
+// so the flags index both tables alike.
+constexpr auto vbmiKernels = vbmiTable(std::make_index_sequence<flagCombinations>());
 #endif
 
 } // namespace
@@ -277,15 +350,20 @@ bool FixedPointMatrix::greyResults() const {
 void FixedPointMatrix::apply(const uint8_t* src, uint8_t* dst, int n) const {
     int done = 0;
 #ifdef DUET_HAS_AVX2_PATH
-    if (hasAvx2()) {
-        int flags = (minimum_ ? takesMinimum : 0) | (identity_ ? noMatrix : 0) |
-                    (grey_ ? greyResult : 0) | (curves_ ? curved : 0) |
-                    (curves_ && curves_->redGreenApart ? redGreenApart : 0);
+    VectorUnits units = vectorUnits();
+    int flags = (minimum_ ? takesMinimum : 0) | (identity_ ? noMatrix : 0) |
+                (grey_ ? greyResult : 0) | (curves_ ? curved : 0) |
+                (curves_ && curves_->redGreenApart ? redGreenApart : 0);
+    const int16_t* w = coefficients_.weights.data();
+    const int16_t* o = coefficients_.offsets.data();
+    if (units == VectorUnits::avx512) {
+        const Curves* curves = curves_ ? &curves_->curves : nullptr;
+        done = vbmiKernels[size_t(flags)](w, o, curves, src, dst, n);
+    } else if (units == VectorUnits::avx2) {
         const uint8_t* rg = curves_ ? curves_->redGreen[0].data() : nullptr;
         const uint8_t* b = curves_ ? curves_->blue[0].data() : nullptr;
         const uint32_t* placed = curves_ ? curves_->placed[0].data() : nullptr;
-        done = avx2Kernels[size_t(flags)](coefficients_.weights.data(),
-                                          coefficients_.offsets.data(), rg, b, placed, src, dst, n);
+        done = avx2Kernels[size_t(flags)](w, o, rg, b, placed, src, dst, n);
     }
 #endif
     applyScalar(src + 4 * size_t(done), dst + 4 * size_t(done), n - done);

@@ -8,8 +8,9 @@ namespace duet {
 
 // A 3 x 4 colour matrix in 16-bit fixed point over 8-bit levels, optionally after taking the
 // minimum component and before per-channel curves. Sixteen pixels share each instruction
-// where AVX2 is available, and elsewhere plain code does the same integer arithmetic, so
-// every machine gives the same bits. Weights keep 12 fractional bits and sums 4, which puts
+// where AVX2 is available (and the curves take AVX-512 byte permutes where those are), and
+// elsewhere plain code does the same integer arithmetic, so every machine gives the same
+// bits. Weights keep 12 fractional bits and sums 4, which puts
 // every result within a quarter of a level of the exact one before rounding.
 class FixedPointMatrix {
 public:

@@ -4,6 +4,7 @@
 #include "platform/graphics/BlendKernels.h"
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/VectorUnits.h"
 
 #include <algorithm>
 #include <array>
@@ -246,10 +247,15 @@ TEST_P(BlendFormulaTest, MatchesTheImagingModelAtSeveralOpacities) {
 // The opaque shortcuts rewrite the formulas (no unpremultiplying, a divide-free or
 // branch-free form); every byte pair catches a wrong edge such as a white source in color
 // dodge or the knee of soft light.
+// Opaque runs take hand-vectorised kernels where the processor has them, and the plain
+// code elsewhere; both are checked here.
 TEST_P(BlendFormulaTest, EveryOpaqueBytePairMatchesTheModel) {
     Pairs pairs = everyOpaqueBytePair();
-    for (double alpha : {1.0, 0.6})
-        expectCanvasMatchesModel(GetParam(), pairs, alpha);
+    for (VectorUnits units : {VectorUnits::plain, VectorUnits::avx2}) {
+        VectorUnitsCeiling ceiling(units);
+        for (double alpha : {1.0, 0.6})
+            expectCanvasMatchesModel(GetParam(), pairs, alpha);
+    }
 }
 
 // An edge or a clip covers pixels partly: they land between the backdrop and the full

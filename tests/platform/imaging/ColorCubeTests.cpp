@@ -1,5 +1,6 @@
 // The colour-cube filter the colour looks use.
 #include "FilterFixtures.h"
+#include "platform/graphics/VectorUnits.h"
 #include "platform/imaging/ColorCube.h"
 
 #include <algorithm>
@@ -147,12 +148,15 @@ TEST(ColorCubeTest, AnyRunLengthGivesTheSameBytesAsOnePixelAtATime) {
     std::vector<uint8_t> single(px.size());
     for (size_t i = 0; i < px.size() / 4; ++i)
         cube->apply(px.data() + 4 * i, single.data() + 4 * i, 1);
-    for (int start : {0, 1, 5}) {
-        for (int n : {7, 8, 63, 64, 65, 130, 200}) {
-            std::vector<uint8_t> run(4 * size_t(n));
-            cube->apply(px.data() + 4 * start, run.data(), n);
-            ASSERT_TRUE(std::equal(run.begin(), run.end(), single.begin() + 4 * start))
-                << "start " << start << " length " << n;
+    for (VectorUnits units : {VectorUnits::plain, VectorUnits::avx2, VectorUnits::avx512}) {
+        VectorUnitsCeiling ceiling(units);
+        for (int start : {0, 1, 5}) {
+            for (int n : {7, 8, 15, 16, 17, 63, 64, 65, 130, 200}) {
+                std::vector<uint8_t> run(4 * size_t(n));
+                cube->apply(px.data() + 4 * start, run.data(), n);
+                ASSERT_TRUE(std::equal(run.begin(), run.end(), single.begin() + 4 * start))
+                    << "vector units " << int(units) << " start " << start << " length " << n;
+            }
         }
     }
 }

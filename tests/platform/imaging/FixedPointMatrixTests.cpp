@@ -1,5 +1,6 @@
 // The fixed-point colour matrix against plain float arithmetic, on both of its code paths
 // (sixteen-pixel steps and single pixels), with and without curves.
+#include "platform/graphics/VectorUnits.h"
 #include "platform/imaging/FixedPointMatrix.h"
 #include "platform/imaging/PointKernel.h"
 
@@ -39,14 +40,20 @@ int reference(const Matrix& m, bool minimum, const uint8_t* px, int c) {
     return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-// The whole row at once, and pixel by pixel (which takes the plain path).
+// Pixel by pixel (which takes the plain path), and the whole row at once with each set of
+// vector instructions the processor has; all must give the same bytes.
 std::vector<uint8_t> applyBothWays(const FixedPointMatrix& k, const std::vector<uint8_t>& in) {
-    std::vector<uint8_t> whole(in.size()), single(in.size());
-    k.apply(in.data(), whole.data(), int(in.size() / 4));
+    std::vector<uint8_t> single(in.size());
     for (size_t i = 0; i < in.size() / 4; ++i)
         k.apply(in.data() + 4 * i, single.data() + 4 * i, 1);
-    EXPECT_EQ(whole, single) << "wide steps and single pixels disagree";
-    return whole;
+    for (VectorUnits units : {VectorUnits::plain, VectorUnits::avx2, VectorUnits::avx512}) {
+        VectorUnitsCeiling ceiling(units);
+        std::vector<uint8_t> whole(in.size());
+        k.apply(in.data(), whole.data(), int(in.size() / 4));
+        EXPECT_EQ(whole, single) << "wide steps with vector units " << int(units)
+                                 << " and single pixels disagree";
+    }
+    return single;
 }
 
 struct MatrixCase {
