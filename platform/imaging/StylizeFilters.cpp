@@ -2,6 +2,7 @@
 #include "platform/base/ParallelFor.h"
 #include "platform/imaging/FilterDefinition.h"
 #include "platform/imaging/FilterKeys.h"
+#include "platform/imaging/KernelClones.h"
 #include "platform/imaging/KernelOutput.h"
 #include "platform/imaging/PointKernel.h"
 
@@ -159,24 +160,55 @@ std::shared_ptr<const ImageSource> halftoneOutput(std::shared_ptr<const Bitmap> 
 // Vignette: colour scaled by 1 - intensity * s, where s is the smoothstep of the distance
 // from the centre (in half-diagonals) times the radius: 0 at the centre, and 1 wherever that
 // product reaches 1. A negative intensity brightens the edges instead of darkening them.
+struct VignetteShape {
+    float intensity, radius, cx, cy, halfDiagonal;
+};
+
+// Pixels go through in chunks: the factors of a chunk first, then the colours scaled by
+// them, two loops of plain arithmetic on whole words that the compiler vectorises.
+constexpr int vignetteChunk = 64;
+
+DUET_KERNEL_CLONES
+void vignetteFactors(const VignetteShape& v, float dy, float x, int n, float* f) {
+    for (int i = 0; i < n; ++i) {
+        float dx = (x + float(i)) / v.halfDiagonal;
+        float t = std::min(1.0f, std::sqrt(dx * dx + dy * dy) * v.radius);
+        f[i] = 1 - v.intensity * t * t * (3 - 2 * t);
+    }
+}
+
+// Premultiplied colours stay at or below their alpha, however much the edges brighten.
+DUET_KERNEL_CLONES
+void scaleColours(const uint8_t* src, uint8_t* dst, const float* f, int n) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t p;
+        std::memcpy(&p, src + 4 * i, 4);
+        float a = float(p >> 24);
+        uint32_t out = p & 0xff000000u;
+        for (int c = 0; c < 3; ++c) {
+            float level = float((p >> (8 * c)) & 0xff);
+            out |= uint32_t(std::clamp(level * f[i] + 0.5f, 0.0f, a)) << (8 * c);
+        }
+        std::memcpy(dst + 4 * i, &out, 4);
+    }
+}
+
 std::shared_ptr<const ImageSource> vignetteOutput(std::shared_ptr<const Bitmap> input,
                                                   const FilterParameters& p) {
-    float intensity = float(p.number(kCIInputIntensityKey));
-    float radius = float(std::max(0.0, p.number(kCIInputRadiusKey)));
-    float cx = input->width() / 2.0f, cy = input->height() / 2.0f;
-    float halfDiagonal = std::max(std::hypot(cx, cy), 1.0f);
+    VignetteShape v;
+    v.intensity = float(p.number(kCIInputIntensityKey));
+    v.radius = float(std::max(0.0, p.number(kCIInputRadiusKey)));
+    v.cx = input->width() / 2.0f, v.cy = input->height() / 2.0f;
+    v.halfDiagonal = std::max(std::hypot(v.cx, v.cy), 1.0f);
     return std::make_shared<KernelOutput>(extentOf(*input), [=](Bitmap& out, int x0, int y0) {
         forEachInputRow(*input, out, x0, y0, [&](const uint8_t* src, uint8_t* dst, int n, int y) {
-            float dy = (y + 0.5f - cy) / halfDiagonal;
-            float xs = float(std::max(0, x0)) + 0.5f - cx;
-            for (int i = 0; i < n; ++i) {
-                float dx = (xs + float(i)) / halfDiagonal;
-                float t = std::min(1.0f, std::sqrt(dx * dx + dy * dy) * radius);
-                float f = 1 - intensity * t * t * (3 - 2 * t);
-                float a = src[4 * i + 3];
-                for (int c = 0; c < 3; ++c)
-                    dst[4 * i + c] = uint8_t(std::clamp(src[4 * i + c] * f + 0.5f, 0.0f, a));
-                dst[4 * i + 3] = src[4 * i + 3];
+            float dy = (y + 0.5f - v.cy) / v.halfDiagonal;
+            float xs = float(std::max(0, x0)) + 0.5f - v.cx;
+            float f[vignetteChunk];
+            for (int start = 0; start < n; start += vignetteChunk) {
+                int m = std::min(vignetteChunk, n - start);
+                vignetteFactors(v, dy, xs + float(start), m, f);
+                scaleColours(src + 4 * start, dst + 4 * start, f, m);
             }
         });
     });
