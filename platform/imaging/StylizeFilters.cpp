@@ -93,10 +93,79 @@ std::shared_ptr<const ImageSource> crystallizeOutput(std::shared_ptr<const Bitma
 // CMYK halftone: the colour separated into cyan, magenta, yellow and black, each printed as
 // a screen of round dots of period `width` at the classic screen angles (15, 75, 0 and 45
 // degrees plus the filter's angle), whose areas carry the ink amounts.
+//
+// Pixels go through in chunks of a row, one plain loop per step (inks, each screen's
+// cover, the printed colour) so that the compiler vectorises them. Each screen's phase at
+// the start of a chunk is worked out in double precision and reduced to one period, so the
+// float steps along the chunk stay exact enough however far the picture is from the centre.
+constexpr int halftoneChunk = 64;
+
+struct HalftoneScreen {
+    double cos, sin; // of the screen angle, over the period
+};
+
+struct HalftoneInks {
+    float ink[4][halftoneChunk]; // C, M, Y, K
+    float cover[4][halftoneChunk];
+};
+
+// Small floats only: floor without a library call, which the baseline instruction set lacks.
+inline float smallFloor(float x) {
+    float t = float(int32_t(x));
+    return t > x ? t - 1 : t;
+}
+
+DUET_KERNEL_CLONES
+void halftoneInks(const uint8_t* src, int n, float gcr, float ucr, HalftoneInks& h) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t p;
+        std::memcpy(&p, src + 4 * i, 4);
+        float a = float(p >> 24);
+        float straight = a > 0 ? 1.0f / a : 0.0f;
+        float c = 1 - float(p & 0xff) * straight, m = 1 - float((p >> 8) & 0xff) * straight,
+              y = 1 - float((p >> 16) & 0xff) * straight;
+        float k = std::min(c, std::min(m, y)) * gcr;
+        h.ink[0][i] = c - k * ucr;
+        h.ink[1][i] = m - k * ucr;
+        h.ink[2][i] = y - k * ucr;
+        h.ink[3][i] = k;
+    }
+}
+
+// How much of each pixel one screen's dots cover, for the chunk's amounts of its ink; u0
+// and w0 are the first pixel's place in the screen's grid, du and dw the step per pixel.
+DUET_KERNEL_CLONES
+void halftoneCover(float u0, float w0, float du, float dw, float invSoftness, const float* ink,
+                   int n, float* cover) {
+    const float invPi = float(1 / pi);
+    for (int i = 0; i < n; ++i) {
+        float u = u0 + du * float(i), w = w0 + dw * float(i);
+        u -= smallFloor(u) + 0.5f;
+        w -= smallFloor(w) + 0.5f;
+        float d = std::sqrt(u * u + w * w);
+        float r = std::sqrt(std::clamp(ink[i], 0.0f, 1.0f) * invPi);
+        cover[i] = std::clamp((r - d) * invSoftness + 0.5f, 0.0f, 1.0f);
+    }
+}
+
+DUET_KERNEL_CLONES
+void halftonePrint(const uint8_t* src, const HalftoneInks& h, int n, uint8_t* dst) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t p;
+        std::memcpy(&p, src + 4 * i, 4);
+        float a = float(p >> 24);
+        float paper = (1 - h.cover[3][i]) * a;
+        uint32_t out = p & 0xff000000u;
+        for (int c = 0; c < 3; ++c)
+            out |= uint32_t((1 - h.cover[c][i]) * paper + 0.5f) << (8 * c);
+        std::memcpy(dst + 4 * i, &out, 4);
+    }
+}
+
 class Halftone {
 public:
     Halftone(double width, double angle, double sharpness, double gcr, double ucr, Point center)
-        : width_(std::max(1.0, width)), gcr_(gcr), ucr_(ucr), center_(center),
+        : width_(std::max(1.0, width)), gcr_(float(gcr)), ucr_(float(ucr)), center_(center),
           // Sharpness 1 gives a hard dot edge; lower values a soft one, up to half a period.
           softness_(std::max(1e-3, (1.0 - std::clamp(sharpness, 0.0, 1.0)) * 0.5)) {
         const double offsets[4] = {pi / 12, 5 * pi / 12, 0, pi / 4}; // C, M, Y, K
@@ -105,41 +174,30 @@ public:
                            std::sin(angle + offsets[i]) / width_};
     }
 
-    void pixel(double x, double y, const uint8_t* in, uint8_t* out) const {
-        int a = in[3];
-        if (a == 0) return;
-        double ink[4] = {1 - in[0] / double(a), 1 - in[1] / double(a), 1 - in[2] / double(a), 0};
-        ink[3] = std::min({ink[0], ink[1], ink[2]}) * gcr_;
-        for (int i = 0; i < 3; ++i)
-            ink[i] -= ink[3] * ucr_;
-        double dx = x - center_.x, dy = y - center_.y, cover[4];
-        for (int i = 0; i < 4; ++i)
-            cover[i] = dot(screens_[i], dx, dy, ink[i]);
-        double paper = 1 - cover[3];
-        for (int i = 0; i < 3; ++i)
-            out[i] = uint8_t(std::lround((1 - cover[i]) * paper * a));
-        out[3] = uint8_t(a);
+    // n pixels of row y from column x (pixel centres at x + 0.5 + i).
+    void renderRun(const uint8_t* src, int x, int y, int n, uint8_t* dst) const {
+        HalftoneInks h;
+        const double dy = y + 0.5 - center_.y;
+        for (int start = 0; start < n; start += halftoneChunk) {
+            int m = std::min(halftoneChunk, n - start);
+            halftoneInks(src + 4 * start, m, gcr_, ucr_, h);
+            const double dx = x + start + 0.5 - center_.x;
+            for (int k = 0; k < 4; ++k) {
+                const HalftoneScreen& s = screens_[k];
+                double u = dx * s.cos + dy * s.sin, w = dy * s.cos - dx * s.sin;
+                halftoneCover(float(u - std::floor(u)), float(w - std::floor(w)), float(s.cos),
+                              float(-s.sin), float(1 / softness_), h.ink[k], m, h.cover[k]);
+            }
+            halftonePrint(src + 4 * start, h, m, dst + 4 * start);
+        }
     }
 
 private:
-    struct Screen {
-        double cos, sin; // of the screen angle, over the period
-    };
-
-    // How much of the pixel at (dx, dy) from the centre one screen's dot covers for ink v.
-    double dot(const Screen& s, double dx, double dy, double v) const {
-        double u = dx * s.cos + dy * s.sin, w = dy * s.cos - dx * s.sin;
-        u -= fastFloor(u) + 0.5;
-        w -= fastFloor(w) + 0.5;
-        double d = std::sqrt(u * u + w * w);
-        double r = std::sqrt(std::clamp(v, 0.0, 1.0) / pi);
-        return std::clamp((r - d) / softness_ + 0.5, 0.0, 1.0);
-    }
-
-    double width_, gcr_, ucr_;
+    double width_;
+    float gcr_, ucr_;
     Point center_;
     double softness_;
-    Screen screens_[4];
+    HalftoneScreen screens_[4];
 };
 
 std::shared_ptr<const ImageSource> halftoneOutput(std::shared_ptr<const Bitmap> input,
@@ -150,9 +208,7 @@ std::shared_ptr<const ImageSource> halftoneOutput(std::shared_ptr<const Bitmap> 
     return std::make_shared<KernelOutput>(extentOf(*input), [input, screen](Bitmap& out, int x0,
                                                                             int y0) {
         forEachInputRow(*input, out, x0, y0, [&](const uint8_t* src, uint8_t* dst, int n, int y) {
-            int xs = std::max(0, x0);
-            for (int i = 0; i < n; ++i)
-                screen.pixel(xs + i + 0.5, y + 0.5, src + 4 * i, dst + 4 * i);
+            screen.renderRun(src, std::max(0, x0), y, n, dst);
         });
     });
 }
