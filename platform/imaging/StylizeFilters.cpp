@@ -34,6 +34,27 @@ double cellNoise(int64_t i, int64_t j, uint32_t salt) {
     return double(h >> 11) / double(1ull << 53);
 }
 
+// The nine seeds a run of pixels chooses among: their x, their squared distance from the
+// row, and the input's colour under them.
+struct CrystalCandidates {
+    double x[9], dy2[9];
+    uint32_t colour[9];
+};
+
+// Each pixel of a run the colour of its nearest candidate, the first of equals winning.
+void nearestSeeds(const CrystalCandidates& c, double x0, int n, uint8_t* dst) {
+    for (int i = 0; i < n; ++i) {
+        double px = x0 + i;
+        double best = (c.x[0] - px) * (c.x[0] - px) + c.dy2[0];
+        uint32_t colour = c.colour[0];
+        for (int k = 1; k < 9; ++k) {
+            double d = (c.x[k] - px) * (c.x[k] - px) + c.dy2[k];
+            if (d < best) best = d, colour = c.colour[k];
+        }
+        std::memcpy(dst + 4 * i, &colour, 4);
+    }
+}
+
 // Crystallize: one seed per grid square of side `radius`, jittered inside it; every pixel
 // takes the colour of the input under its nearest seed, so each cell is flat.
 struct Crystallize {
@@ -45,13 +66,28 @@ struct Crystallize {
                 center.y + (double(j) + cellNoise(i, j, 2)) * size};
     }
 
+    int64_t gridColumn(double px) const { return int64_t(fastFloor((px - center.x) / size)); }
+
+    // The end of the run of pixels from i (of a row starting at column xs) that fall in grid
+    // column col: where the column's right edge says, nudged until gridColumn agrees, so
+    // that a rounding at the edge assigns no pixel differently than pixel by pixel.
+    int runEnd(int64_t col, int xs, int i, int n) const {
+        double edge = center.x + double(col + 1) * size - xs - 0.5;
+        int end = int(std::clamp(std::ceil(edge), double(i + 1), double(n)));
+        while (end > i + 1 && gridColumn(xs + end - 1 + 0.5) != col)
+            --end;
+        while (end < n && gridColumn(xs + end + 0.5) == col)
+            ++end;
+        return end;
+    }
+
     // Row y of the output from column xs to xs + n - 1: each pixel the colour of the input
     // under its nearest seed. The seeds of the three grid rows around the row, and their
     // colours, are worked out once for the whole row.
     void renderRow(const Bitmap& input, int xs, int n, int y, uint8_t* dst) const {
         double py = y + 0.5;
         auto cj = int64_t(fastFloor((py - center.y) / size));
-        auto column = [&](double px) { return int64_t(fastFloor((px - center.x) / size)); };
+        auto column = [&](double px) { return gridColumn(px); };
         int64_t first = column(xs + 0.5) - 1, last = column(xs + n - 0.5) + 1;
         size_t columns = size_t(last - first + 1);
         std::vector<Point> seeds(3 * columns);
@@ -65,16 +101,22 @@ struct Crystallize {
                 seeds[dj * columns + k] = s;
                 std::memcpy(&colours[dj * columns + k], input.row(sy) + 4 * sx, 4);
             }
-        for (int i = 0; i < n; ++i) {
-            double px = xs + i + 0.5, bestD = INFINITY;
-            size_t ci = size_t(column(px) - first), best = 0;
+        // Pixels of one grid column share their nine candidate seeds: those of the column
+        // and its neighbours, in the three grid rows.
+        int i = 0;
+        while (i < n) {
+            int64_t col = column(xs + i + 0.5);
+            int end = runEnd(col, xs, i, n);
+            CrystalCandidates c;
+            size_t ci = size_t(col - first), at = 0;
             for (size_t dj = 0; dj < 3; ++dj)
-                for (size_t k = dj * columns + ci - 1; k <= dj * columns + ci + 1; ++k) {
-                    double d = (seeds[k].x - px) * (seeds[k].x - px) +
-                               (seeds[k].y - py) * (seeds[k].y - py);
-                    if (d < bestD) bestD = d, best = k;
+                for (size_t k = dj * columns + ci - 1; k <= dj * columns + ci + 1; ++k, ++at) {
+                    c.x[at] = seeds[k].x;
+                    c.dy2[at] = (seeds[k].y - py) * (seeds[k].y - py);
+                    c.colour[at] = colours[k];
                 }
-            std::memcpy(dst + 4 * i, &colours[best], 4);
+            nearestSeeds(c, xs + i + 0.5, end - i, dst + 4 * i);
+            i = end;
         }
     }
 };
