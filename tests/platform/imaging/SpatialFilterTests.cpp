@@ -1,7 +1,9 @@
 // The neighbourhood and position-dependent filters, each by its defining property.
 #include "FilterFixtures.h"
 #include "platform/imaging/FilterKeys.h"
+#include "platform/imaging/KernelOutput.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -132,6 +134,23 @@ TEST(SpatialFilterTest, HalftonePrintsDotsOnPaper) {
         }
     EXPECT_GT(dark, 300) << "ink dots";
     EXPECT_GT(light, 300) << "paper between them";
+}
+
+TEST(SpatialFilterTest, HalftoneLeavesTransparentPixelsTransparent) {
+    // Rendered into a reused buffer, a clear pixel must come out clear, not as whatever the
+    // buffer held.
+    auto input = test::pictureOf(70, 3, [](int x, int) {
+        return x % 2 ? Rgba{0, 0, 0, 0} : Rgba{128, 64, 32, 255};
+    });
+    auto filter = ImageFilter::named("CICMYKHalftone");
+    ASSERT_TRUE(filter->setValue(kCIInputImageKey, input).ok());
+    auto output = std::dynamic_pointer_cast<const KernelOutput>(filter->outputImage());
+    ASSERT_TRUE(output);
+    Bitmap out(70, 3);
+    std::fill(out.data(), out.data() + out.byteCount(), uint8_t(200));
+    output->renderInto(out, 0, 0);
+    for (int x = 1; x < 70; x += 2)
+        ASSERT_EQ(pixelAt(out, x, 1), (Rgba{0, 0, 0, 0})) << "pixel " << x;
 }
 
 } // namespace
