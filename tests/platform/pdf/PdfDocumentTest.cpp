@@ -55,6 +55,21 @@ protected:
         return run.exitCode == 0;
     }
 
+    // One picture drawn on a 100 x 100 page and saved: the file must pass qpdf's check; what
+    // pdfimages lists of it and the page rendered are for the test to look at.
+    struct PicturePage {
+        std::string imageList;
+        Bitmap page;
+    };
+    PicturePage savedPicturePage(Bitmap picture, const Rect& where) {
+        PdfDocument document;
+        document.beginPage({100, 100});
+        EXPECT_TRUE(document.drawImage(*Image::make(std::move(picture)), where));
+        auto path = saved(document);
+        qpdfCheckPasses(path);
+        return {runTool("pdfimages -list " + quoted(path)).output, renderPage(path)};
+    }
+
     test::TempDir dir;
 };
 
@@ -157,14 +172,8 @@ TEST_F(PdfDocumentTest, TransparentPictureGetsASoftMask) {
             uint8_t* p = bitmap.row(y) + 4 * x;
             p[0] = 0, p[1] = 0, p[2] = 128, p[3] = 128;
         }
-    PdfDocument document;
-    document.beginPage({100, 100});
-    ASSERT_TRUE(document.drawImage(*Image::make(std::move(bitmap)), Rect(0, 0, 100, 100)));
-    auto path = saved(document);
-    qpdfCheckPasses(path);
-    auto list = runTool("pdfimages -list " + quoted(path));
-    EXPECT_NE(list.output.find("smask"), std::string::npos) << list.output;
-    Bitmap page = renderPage(path);
+    auto [list, page] = savedPicturePage(std::move(bitmap), Rect(0, 0, 100, 100));
+    EXPECT_NE(list.find("smask"), std::string::npos) << list;
     ASSERT_FALSE(page.isEmpty());
     EXPECT_TRUE(near(rgbAt(page, 20, 20), {255, 0, 0}));
     EXPECT_TRUE(near(rgbAt(page, 80, 20), white)); // fully transparent: the paper shows
@@ -178,14 +187,8 @@ TEST_F(PdfDocumentTest, CmykPictureIsStoredAsDeviceCmyk) {
             uint8_t* p = cmyk.row(y) + 4 * x;
             p[0] = 0, p[1] = 255, p[2] = 255, p[3] = 0; // magenta + yellow: red
         }
-    PdfDocument document;
-    document.beginPage({100, 100});
-    ASSERT_TRUE(document.drawImage(*Image::make(std::move(cmyk)), Rect(20, 30, 60, 40)));
-    auto path = saved(document);
-    qpdfCheckPasses(path);
-    auto list = runTool("pdfimages -list " + quoted(path));
-    EXPECT_NE(list.output.find("cmyk"), std::string::npos) << list.output;
-    Bitmap page = renderPage(path);
+    auto [list, page] = savedPicturePage(std::move(cmyk), Rect(20, 30, 60, 40));
+    EXPECT_NE(list.find("cmyk"), std::string::npos) << list;
     ASSERT_FALSE(page.isEmpty());
     auto [r, g, b] = rgbAt(page, 50, 50);
     EXPECT_GT(r, 200);
