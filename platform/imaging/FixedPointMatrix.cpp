@@ -142,6 +142,15 @@ inline void lookUpWords(const uint32_t* placed, uint8_t* px) {
     }
 }
 
+// The weights and offsets, each in every 16-bit lane of a register.
+__attribute__((target("avx2"))) inline void
+broadcastCoefficients(const int16_t* w, const int16_t* offsets, __m256i* k, __m256i* o) {
+    for (int i = 0; i < 9; ++i)
+        k[i] = _mm256_set1_epi16(w[i]);
+    for (int i = 0; i < 3; ++i)
+        o[i] = _mm256_set1_epi16(offsets[i]);
+}
+
 // Thirty-two pixels a step through the vector units: two sets of planes fill the packed
 // registers with no gaps, so each lookup of the curves does 32 useful bytes. With curves on
 // colour, a further sixteen pixels a step have their curves looked up by the scalar units,
@@ -157,10 +166,7 @@ __attribute__((target("avx2"))) int applyAvx2(const int16_t* w, const int16_t* o
     constexpr int vectorPixels = 32, step = shared ? vectorPixels + 16 : vectorPixels;
     const __m256i opaque = _mm256_set1_epi8(-1);
     __m256i k[9], o[3], rgRows[16], bRows[16];
-    for (int i = 0; i < 9; ++i)
-        k[i] = _mm256_set1_epi16(w[i]);
-    for (int i = 0; i < 3; ++i)
-        o[i] = _mm256_set1_epi16(offsets[i]);
+    broadcastCoefficients(w, offsets, k, o);
     for (int i = 0; withCurves && i < 16; ++i) {
         rgRows[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(redGreenRows + 32 * i));
         bRows[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blueRows + 32 * i));
@@ -253,10 +259,7 @@ DUET_VBMI int applyVbmi(const int16_t* w, const int16_t* offsets,
     constexpr bool grey = (flags & greyResult) != 0, withCurves = (flags & curved) != 0;
     const __m256i opaque = _mm256_set1_epi8(-1);
     __m256i k[9], o[3];
-    for (int i = 0; i < 9; ++i)
-        k[i] = _mm256_set1_epi16(w[i]);
-    for (int i = 0; i < 3; ++i)
-        o[i] = _mm256_set1_epi16(offsets[i]);
+    broadcastCoefficients(w, offsets, k, o);
     CurveRegisters t[3];
     for (int c = 0; withCurves && c < 3; ++c)
         t[c] = curveRegisters((*curves)[size_t(c)].data());
