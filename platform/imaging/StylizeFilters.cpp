@@ -41,6 +41,22 @@ struct CrystalCandidates {
     uint32_t colour[9];
 };
 
+// The candidates of grid column ci, given a row's seeds and their colours for the three grid
+// rows around it, one grid row after another: the column's own seeds and its neighbours'.
+CrystalCandidates candidatesAround(const std::vector<Point>& seeds,
+                                   const std::vector<uint32_t>& colours, size_t ci, double py) {
+    const size_t columns = seeds.size() / 3;
+    CrystalCandidates c;
+    size_t at = 0;
+    for (size_t dj = 0; dj < 3; ++dj)
+        for (size_t k = dj * columns + ci - 1; k <= dj * columns + ci + 1; ++k, ++at) {
+            c.x[at] = seeds[k].x;
+            c.dy2[at] = (seeds[k].y - py) * (seeds[k].y - py);
+            c.colour[at] = colours[k];
+        }
+    return c;
+}
+
 // Each pixel of a run the colour of its nearest candidate, the first of equals winning.
 void nearestSeeds(const CrystalCandidates& c, double x0, int n, uint8_t* dst) {
     for (int i = 0; i < n; ++i) {
@@ -87,8 +103,7 @@ struct Crystallize {
     void renderRow(const Bitmap& input, int xs, int n, int y, uint8_t* dst) const {
         double py = y + 0.5;
         auto cj = int64_t(fastFloor((py - center.y) / size));
-        auto column = [&](double px) { return gridColumn(px); };
-        int64_t first = column(xs + 0.5) - 1, last = column(xs + n - 0.5) + 1;
+        int64_t first = gridColumn(xs + 0.5) - 1, last = gridColumn(xs + n - 0.5) + 1;
         size_t columns = size_t(last - first + 1);
         std::vector<Point> seeds(3 * columns);
         std::vector<uint32_t> colours(seeds.size());
@@ -105,17 +120,10 @@ struct Crystallize {
         // and its neighbours, in the three grid rows.
         int i = 0;
         while (i < n) {
-            int64_t col = column(xs + i + 0.5);
+            int64_t col = gridColumn(xs + i + 0.5);
             int end = runEnd(col, xs, i, n);
-            CrystalCandidates c;
-            size_t ci = size_t(col - first), at = 0;
-            for (size_t dj = 0; dj < 3; ++dj)
-                for (size_t k = dj * columns + ci - 1; k <= dj * columns + ci + 1; ++k, ++at) {
-                    c.x[at] = seeds[k].x;
-                    c.dy2[at] = (seeds[k].y - py) * (seeds[k].y - py);
-                    c.colour[at] = colours[k];
-                }
-            nearestSeeds(c, xs + i + 0.5, end - i, dst + 4 * i);
+            nearestSeeds(candidatesAround(seeds, colours, size_t(col - first), py), xs + i + 0.5,
+                         end - i, dst + 4 * i);
             i = end;
         }
     }
