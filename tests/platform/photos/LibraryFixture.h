@@ -148,10 +148,16 @@ protected:
         return answer;
     }
 
-    // A library already allowed in and scanned.
-    std::unique_ptr<PhotoLibrary> openScanned() {
+    // A library already allowed in, not yet scanned.
+    std::unique_ptr<PhotoLibrary> openAuthorized() {
         auto library = openLibrary();
         authorize(*library);
+        return library;
+    }
+
+    // A library already allowed in and scanned.
+    std::unique_ptr<PhotoLibrary> openScanned() {
+        auto library = openAuthorized();
         EXPECT_TRUE(library->rescan().ok());
         return library;
     }

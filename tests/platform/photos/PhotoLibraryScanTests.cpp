@@ -81,8 +81,7 @@ TEST_F(PhotoLibraryScanTest, UnreadableFilesAreSkippedWithOneLineEachAndTheScanG
     writeText(extraFolder() / "notes.txt", "ignored: not a media file");
 
     ConsoleCapture capture;
-    auto library = openLibrary();
-    authorize(*library);
+    auto library = openAuthorized();
     auto summary = library->rescan();
     ASSERT_TRUE(summary.ok());
     EXPECT_EQ(summary->added, 2);
@@ -122,8 +121,7 @@ TEST_F(PhotoLibraryScanTest, AMovieNameDoesNotMakeAPlaylistPlayable) {
     ASSERT_TRUE(writeClip(ownFolder() / "real.bin", {}).ok());
     writeText(ownFolder() / "playlist.mp4", "ffconcat version 1.0\nfile 'real.bin'\n");
     ConsoleCapture capture;
-    auto library = openLibrary();
-    authorize(*library);
+    auto library = openAuthorized();
     auto summary = library->rescan();
     ASSERT_TRUE(summary.ok());
     EXPECT_EQ(summary->skipped, 1);
