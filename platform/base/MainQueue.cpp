@@ -69,4 +69,8 @@ bool onMainThread() {
     return instance().current()->isMainThread();
 }
 
+double mainQueueNow() {
+    return instance().current()->now();
+}
+
 } // namespace duet

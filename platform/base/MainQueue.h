@@ -21,4 +21,7 @@ std::shared_ptr<MainQueueBackend> currentMainQueue();
 // True when the caller runs on the thread the current backend treats as main.
 bool onMainThread();
 
+// The main queue's clock in seconds (see MainQueueBackend::now).
+double mainQueueNow();
+
 } // namespace duet

@@ -14,6 +14,9 @@ namespace duet {
 class MainQueueBackend : public Queue {
 public:
     virtual bool isMainThread() const = 0;
+    // Seconds on the clock that `after` counts in: the steady clock for real loops, the
+    // virtual clock in tests. Animations read it so that tests finish them by advancing.
+    virtual double now() const = 0;
 };
 
 } // namespace duet

@@ -33,7 +33,7 @@ public:
     // posted during the advance that falls inside the window runs too. Returns how many ran.
     std::size_t advance(double seconds);
 
-    double now() const;
+    double now() const override;
     // Every queued task, due or not.
     std::size_t pendingCount() const;
 

@@ -25,6 +25,10 @@ void RunLoop::after(double seconds, std::function<void()> task) {
     wake_.notify_all();
 }
 
+double RunLoop::now() const {
+    return std::chrono::duration<double>(clockNow()).count();
+}
+
 bool RunLoop::isMainThread() const {
     return mainThread_.load() == std::this_thread::get_id();
 }

@@ -27,6 +27,7 @@ public:
     void async(std::function<void()> task) override;
     void after(double seconds, std::function<void()> task) override;
     bool isMainThread() const override;
+    double now() const override;
 
     // Runs tasks on the calling thread until stop().
     void run();

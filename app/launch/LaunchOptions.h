@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace duet::app {
+
+// What `duet` was asked to do on its command line.
+struct LaunchOptions {
+    std::string device; // "phone" or "tablet"; empty: the setting, else phone
+    bool landscape = false;
+    bool gallery = false; // open the gallery instead of the storyboard's first screen
+    std::optional<std::string> screenshotScreen; // render this screen offscreen...
+    std::string screenshotPath;                  // ...into this PNG, then exit
+    double scale = 1;                            // pixels per point of the screenshot
+    bool help = false;
+
+    // Nothing, with `error` set, when the arguments do not read.
+    static std::optional<LaunchOptions> parse(const std::vector<std::string>& args,
+                                              std::string& error);
+    static const char* usage();
+};
+
+} // namespace duet::app

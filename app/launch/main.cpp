@@ -1,0 +1,69 @@
+// duet: the app in its phone-shaped window.
+#include "app/launch/LaunchOptions.h"
+#include "app/launch/Screenshot.h"
+#include "app/screens/MainStoryboard.h"
+#include "platform/base/Console.h"
+#include "platform/base/Info.h"
+#include "platform/base/MainQueue.h"
+#include "platform/graphics/DeviceProfile.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/QtMainQueue.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+
+using namespace duet;
+
+namespace {
+
+std::shared_ptr<ViewController> firstScreen(const app::LaunchOptions& options) {
+    const Storyboard& main = Storyboard::named("Main");
+    std::string name = options.screenshotScreen.value_or(options.gallery ? "gallery" : "");
+    if (name == "gallery") name = "GalleryController";
+    return name.empty() ? main.instantiateInitialViewController()
+                        : main.instantiateViewController(name);
+}
+
+// Screenshots render offscreen, so they look the same with or without a display, at the
+// density asked for.
+void prepareEnvironment(const app::LaunchOptions& options) {
+    if (!options.screenshotScreen) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_SCALE_FACTOR", std::to_string(options.scale).c_str(), 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options =
+        app::LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options || options->help) {
+        if (!options) std::cerr << "duet: " << error << "\n";
+        std::cerr << app::LaunchOptions::usage();
+        return options ? 0 : 2;
+    }
+    prepareEnvironment(*options);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("duet");
+    QApplication::setApplicationDisplayName(QString::fromStdString(Info::main().displayName()));
+    QApplication::setDesktopFileName("duet");
+    setMainQueue(std::make_shared<QtMainQueue>(&application));
+
+    if (!options->device.empty()) DeviceProfile::setCurrent(*DeviceProfile::named(options->device));
+    app::registerMainStoryboard();
+    AppWindow window(DeviceProfile::current());
+    if (options->landscape) window.setOrientation(Orientation::Landscape);
+    auto root = firstScreen(*options);
+    if (!root) {
+        std::cerr << "duet: no screen named " << options->screenshotScreen.value_or("gallery")
+                  << "\n";
+        return 1;
+    }
+    window.setRootViewController(root);
+    window.show();
+    if (options->screenshotScreen) app::takeScreenshot(window, options->screenshotPath);
+    return QApplication::exec();
+}

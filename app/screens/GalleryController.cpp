@@ -1,0 +1,110 @@
+#include "app/screens/GalleryController.h"
+
+#include "platform/base/MainQueue.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/ViewLayer.h"
+
+namespace duet::app {
+
+namespace {
+constexpr double progressSeconds = 2.0;
+}
+
+void GalleryController::viewDidLoad() {
+    auto* modes = outlet<SegmentedControl>("contentModeControl");
+    modes->setTitles({"Fill", "Fit", "Aspect fill"});
+    modes->setSelectedSegmentIndex(2);
+    auto* picture = outlet<ImageView>("pictureView");
+    connect(modes, &SegmentedControl::valueChanged, this, [picture](int index) {
+        const ContentMode all[] = {ContentMode::ScaleToFill, ContentMode::AspectFit,
+                                   ContentMode::AspectFill};
+        picture->setContentMode(all[index]);
+    });
+    auto* opacity = outlet<Slider>("opacitySlider");
+    opacity->setRange(0, 1);
+    opacity->setValue(1);
+    auto* opacityLabel = outlet<Label>("opacityLabel");
+    connect(opacity, &Slider::valueChangedByUser, this, [picture, opacityLabel](float value) {
+        ViewLayer::of(picture).setAlpha(value);
+        opacityLabel->setText(QStringLiteral("Opacity %1").arg(double(value), 0, 'f', 1));
+    });
+    const auto wire = [this](const char* name, void (GalleryController::*action)()) {
+        connect(outlet<Button>(name), &Button::clicked, this, action);
+    };
+    wire("alertButton", &GalleryController::showAlert);
+    wire("sheetButton", &GalleryController::showActionSheet);
+    wire("progressButton", &GalleryController::showProgress);
+    wire("presentButton", &GalleryController::showSheet);
+    connect(outlet<Button>("toastButton"), &Button::clicked, this,
+            [] { Toast::show("Image saved successfully in Photos"); });
+    connect(outlet<Button>("closeButton"), &Button::clicked, this, [this] { dismiss(true); });
+    connectGestures();
+}
+
+void GalleryController::connectGestures() {
+    auto* picture = outlet<ImageView>("pictureView");
+    auto* status = outlet<Label>("gestureLabel");
+    new TapGestureRecognizer(picture, [status](GestureRecognizer&) { status->setText("Tap"); });
+    new PanGestureRecognizer(picture, [picture, status](GestureRecognizer& g) {
+        auto& pan = static_cast<PanGestureRecognizer&>(g);
+        const QPointF t = pan.translationInView();
+        ViewLayer& layer = ViewLayer::of(picture);
+        layer.setTransform(layer.translation() + t, layer.scale());
+        pan.setTranslation({0, 0});
+        status->setText(
+            QStringLiteral("Pan %1, %2").arg(layer.translation().x()).arg(layer.translation().y()));
+    });
+    new PinchGestureRecognizer(picture, [picture, status](GestureRecognizer& g) {
+        auto& pinch = static_cast<PinchGestureRecognizer&>(g);
+        ViewLayer& layer = ViewLayer::of(picture);
+        const QPointF s = layer.scale() * pinch.scale();
+        layer.setTransform(layer.translation(), s);
+        pinch.setScale(1);
+        status->setText(QStringLiteral("Zoom %1").arg(s.x(), 0, 'f', 2));
+    });
+}
+
+void GalleryController::showAlert() {
+    auto alert = std::make_shared<AlertController>("Delete this blend?",
+                                                   "The picture stays in your photo library.",
+                                                   AlertController::Style::Alert);
+    alert->addAction({"Cancel", AlertController::Action::Style::Cancel, {}});
+    alert->addAction(
+        {"Delete", AlertController::Action::Style::Destructive, [] { Toast::show("Deleted"); }});
+    present(alert, true);
+}
+
+void GalleryController::showActionSheet() {
+    auto sheet = std::make_shared<AlertController>("", "Choose a source",
+                                                   AlertController::Style::ActionSheet);
+    sheet->addAction({"Photos", {}, [] { Toast::show("Photos"); }});
+    sheet->addAction({"Videos", {}, [] { Toast::show("Videos"); }});
+    sheet->addAction({"Cancel", AlertController::Action::Style::Cancel, {}});
+    auto* anchor = outlet<Button>("sheetButton");
+    sheet->setPopoverSourceRect(
+        QRectF(anchor->mapTo(anchor->window(), QPoint(0, 0)), anchor->size()));
+    present(sheet, true);
+}
+
+void GalleryController::showProgress() {
+    ProgressOverlay::show("Please Wait...");
+    mainQueue().after(progressSeconds, [] { ProgressOverlay::dismiss(); });
+}
+
+void GalleryController::showSheet() {
+    if (auto sheet = Storyboard::named("Main").instantiateViewController("SheetDemoController")) {
+        sheet->modalPresentationStyle = ModalPresentationStyle::OverCurrentContext;
+        present(sheet, true);
+    }
+}
+
+} // namespace duet::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+namespace duet::app {
+
+// Every platform view and component on one screen, for a look and for tests: image views
+// in their content modes, labels, buttons, a slider, a segmented control, gestures, and
+// buttons that open an alert, an action sheet, a toast, the progress overlay and a sheet.
+class GalleryController : public ViewController {
+    Q_OBJECT
+public:
+    GalleryController() : ViewController("GalleryController") {}
+
+    void viewDidLoad() override;
+
+private:
+    void showAlert();
+    void showActionSheet();
+    void showProgress();
+    void showSheet();
+    void connectGestures();
+};
+
+} // namespace duet::app

@@ -1,0 +1,79 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/ui/ImageConversion.h"
+#include "platform/ui/ViewLayer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace duet {
+
+ImageView::ImageView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+void ImageView::setImage(ImagePtr image) {
+    if (image == image_) return;
+    image_ = std::move(image);
+    source_ = toQImage(image_);
+    scaled_ = {};
+    update();
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    mode_ = mode;
+    update();
+}
+
+QRectF ImageView::placement(QSizeF size, QRectF bounds, ContentMode mode) {
+    if (size.isEmpty() || bounds.isEmpty()) return bounds;
+    const double sx = bounds.width() / size.width(), sy = bounds.height() / size.height();
+    double s = 1;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+        return bounds;
+    case ContentMode::AspectFit:
+        s = std::min(sx, sy);
+        break;
+    case ContentMode::AspectFill:
+        s = std::max(sx, sy);
+        break;
+    case ContentMode::Center:
+        s = 1;
+        break;
+    }
+    const QSizeF shown = size * s;
+    return QRectF(bounds.center().x() - shown.width() / 2, bounds.center().y() - shown.height() / 2,
+                  shown.width(), shown.height());
+}
+
+const QImage& ImageView::scaledFor(QSize pixels) {
+    if (scaled_.size() != pixels) {
+        scaled_ = source_.size() == pixels
+                      ? source_
+                      : source_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return scaled_;
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+    if (source_.isNull()) return;
+    QPainter painter(this);
+    const ViewLayer* layer = ViewLayer::find(this);
+    const QRectF bounds(rect());
+    if (layer && layer->cornerRadius() > 0)
+        painter.setClipPath(roundedPath(bounds, layer->cornerRadius(), layer->corners()));
+    else if (mode_ == ContentMode::AspectFill || mode_ == ContentMode::Center)
+        painter.setClipRect(bounds);
+    const QRectF target =
+        placement(QSizeF(image_->size().width, image_->size().height), bounds, mode_);
+    const double dpr = devicePixelRatioF();
+    const QSize pixels((target.size() * dpr).toSize());
+    if (pixels.isEmpty()) return;
+    QImage shown = scaledFor(pixels);
+    shown.setDevicePixelRatio(dpr);
+    painter.drawImage(target.topLeft(), shown);
+}
+
+} // namespace duet

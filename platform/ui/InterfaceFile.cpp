@@ -1,0 +1,209 @@
+#include "platform/ui/InterfaceFile.h"
+
+#include "platform/base/Bundle.h"
+#include "platform/base/Console.h"
+#include "platform/ui/AnchorLayout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/ViewLayer.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QUiLoader>
+
+namespace duet {
+
+namespace {
+
+using Factory = std::function<QWidget*(QWidget*)>;
+
+QMap<QString, Factory>& factories() {
+    static QMap<QString, Factory> all = {
+        {"ImageView", [](QWidget* p) { return new ImageView(p); }},
+        {"Label", [](QWidget* p) { return new Label(p); }},
+        {"Button", [](QWidget* p) { return new Button(p); }},
+        {"Slider", [](QWidget* p) { return new Slider(p); }},
+        {"SegmentedControl", [](QWidget* p) { return new SegmentedControl(p); }},
+    };
+    return all;
+}
+
+class Loader : public QUiLoader {
+public:
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        const auto it = factories().constFind(className);
+        QWidget* widget = it != factories().constEnd()
+                              ? (*it)(parent)
+                              : QUiLoader::createWidget(className, parent, name);
+        if (widget) widget->setObjectName(name);
+        return widget;
+    }
+};
+
+QColor colorProperty(const QVariant& value) {
+    if (value.canConvert<QColor>() && value.typeId() == QMetaType::QColor)
+        return value.value<QColor>();
+    QString text = value.toString().trimmed();
+    // #RRGGBBAA as designers write it; Qt reads eight digits as #AARRGGBB.
+    if (text.size() == 9 && text.startsWith('#')) text = '#' + text.mid(7, 2) + text.mid(1, 6);
+    return QColor(text);
+}
+
+std::optional<ContentMode> contentModeNamed(const QString& name) {
+    if (name == "scaleToFill") return ContentMode::ScaleToFill;
+    if (name == "aspectFit") return ContentMode::AspectFit;
+    if (name == "aspectFill") return ContentMode::AspectFill;
+    if (name == "center") return ContentMode::Center;
+    return std::nullopt;
+}
+
+void applyLooks(QWidget* w) {
+    const auto prop = [w](const char* name) { return w->property(name); };
+    if (auto v = prop("backgroundColor"); v.isValid())
+        ViewLayer::of(w).setBackgroundColor(colorProperty(v));
+    if (auto v = prop("cornerRadius"); v.isValid())
+        ViewLayer::of(w).setCornerRadius(
+            v.toDouble(), prop("topCornersOnly").toBool() ? Corners::Top : Corners::All);
+    if (auto v = prop("borderWidth"); v.isValid())
+        ViewLayer::of(w).setBorder(v.toDouble(), prop("borderColor").isValid()
+                                                     ? colorProperty(prop("borderColor"))
+                                                     : QColor(Qt::black));
+    if (auto v = prop("clipsToBounds"); v.isValid()) ViewLayer::of(w).setClipsToBounds(v.toBool());
+    if (auto v = prop("alpha"); v.isValid()) ViewLayer::of(w).setAlpha(v.toDouble());
+    if (auto v = prop("tag"); v.isValid()) ViewLayer::of(w).setTag(v.toInt());
+    if (auto v = prop("hidden"); v.isValid()) w->setVisible(!v.toBool());
+}
+
+QFont::Weight weightNamed(const QString& name) {
+    if (name == "medium") return QFont::Medium;
+    if (name == "semibold") return QFont::DemiBold;
+    if (name == "bold") return QFont::Bold;
+    if (name == "light") return QFont::Light;
+    return QFont::Normal;
+}
+
+// Font sizes are the phone's points, which are the window's pixels.
+void applyFont(QWidget* w) {
+    const QVariant size = w->property("fontSize");
+    const QVariant weight = w->property("fontWeight");
+    if (!size.isValid() && !weight.isValid()) return;
+    QFont font = w->font();
+    if (size.isValid()) font.setPixelSize(std::max(1, int(size.toDouble() + 0.5)));
+    if (weight.isValid()) font.setWeight(weightNamed(weight.toString()));
+    if (auto* label = qobject_cast<Label*>(w))
+        label->setDesignFont(font);
+    else
+        w->setFont(font);
+}
+
+void applyContent(QWidget* w, const QString& context) {
+    applyFont(w);
+    const QVariant image = w->property("image");
+    if (image.isValid()) {
+        auto picture = Image::named(image.toString().toStdString());
+        if (!picture)
+            console().line(
+                ("Image " + image.toString() + " missing for " + w->objectName() + " in " + context)
+                    .toStdString());
+        if (auto* iv = qobject_cast<ImageView*>(w)) iv->setImage(picture);
+        if (auto* b = qobject_cast<Button*>(w)) b->setImage(picture);
+    }
+    if (auto* iv = qobject_cast<ImageView*>(w)) {
+        if (auto mode = contentModeNamed(w->property("contentMode").toString()))
+            iv->setContentMode(*mode);
+    }
+    if (auto* label = qobject_cast<Label*>(w)) {
+        if (auto v = w->property("numberOfLines"); v.isValid()) label->setNumberOfLines(v.toInt());
+        if (auto v = w->property("textColor"); v.isValid()) label->setTextColor(colorProperty(v));
+        if (auto v = w->property("adjustsFontSizeToFitWidth"); v.isValid())
+            label->setAdjustsFontSizeToFitWidth(v.toBool());
+    }
+    if (auto* button = qobject_cast<Button*>(w)) {
+        if (auto v = w->property("titleColor"); v.isValid())
+            button->setTitleColor(colorProperty(v));
+    }
+}
+
+QString visibleText(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+    return {};
+}
+
+void describe(QWidget* w) {
+    const QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith("qt_")) return;
+    w->setAccessibleDescription(name);
+    if (!w->accessibleName().isEmpty()) return;
+    const QString text = visibleText(w);
+    w->setAccessibleName(text.isEmpty() ? wordsFromName(name) : text);
+}
+
+} // namespace
+
+QString wordsFromName(const QString& name) {
+    QString words;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == '_') {
+            words += ' ';
+            continue;
+        }
+        const bool boundary = i > 0 && c.isUpper() && !name[i - 1].isUpper();
+        if (boundary) words += ' ';
+        words += words.isEmpty() ? c.toUpper() : (boundary ? c.toLower() : c);
+    }
+    return words.simplified();
+}
+
+void InterfaceFile::registerWidget(const QString& className, Factory factory) {
+    factories().insert(className, std::move(factory));
+}
+
+void InterfaceFile::applyProperties(QWidget* root, const QString& context) {
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        applyLooks(w);
+        applyContent(w, context);
+        describe(w);
+    }
+    // Anchors last: they may name siblings that only now have their frames.
+    for (QWidget* w : widgets) {
+        const QVariant anchors = w->property("anchors");
+        if (anchors.isValid() && w != root) AnchorLayout::anchor(w, anchors.toString(), context);
+    }
+}
+
+QWidget* InterfaceFile::loadFromData(const QByteArray& data, const QString& context) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    Loader loader;
+    QWidget* root = loader.load(&buffer);
+    if (!root) {
+        console().line(("Could not read interface file " + context + ": " + loader.errorString())
+                           .toStdString());
+        return new QWidget;
+    }
+    applyProperties(root, context);
+    return root;
+}
+
+QWidget* InterfaceFile::load(const std::string& name) {
+    const auto path = Bundle::main().pathForResource(name, "ui");
+    QFile file(path ? QString::fromStdString(path->string()) : QString());
+    if (!path || !file.open(QIODevice::ReadOnly)) {
+        console().line("Could not find interface file " + name + ".ui");
+        return new QWidget;
+    }
+    return loadFromData(file.readAll(), QString::fromStdString(name));
+}
+
+} // namespace duet

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace duet {
+
+// A row of segments of which one is selected, drawn like the phone's control. A tap, or
+// the arrow keys with focus, selects a segment and emits valueChanged.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit SegmentedControl(QWidget* parent = nullptr);
+
+    void setTitles(const QStringList& titles);
+    const QStringList& titles() const { return titles_; }
+    int selectedSegmentIndex() const { return selected_; }
+    // From code: no signal, as on the phone.
+    void setSelectedSegmentIndex(int index);
+    QColor selectedTintColor = QColor(255, 255, 255);
+
+    QSize sizeHint() const override;
+
+signals:
+    void valueChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRectF segmentRect(int index) const;
+    void choose(int index);
+
+    QStringList titles_;
+    int selected_ = 0;
+};
+
+} // namespace duet

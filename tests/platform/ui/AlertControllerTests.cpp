@@ -1,0 +1,114 @@
+#include "UiFixture.h"
+#include "platform/ui/AlertController.h"
+
+#include <QPushButton>
+
+namespace duet::test {
+namespace {
+
+using Style = AlertController::Action::Style;
+
+class AlertTest : public UiTest {
+protected:
+    explicit AlertTest(DeviceProfile profile = DeviceProfile::phone())
+        : UiTest(std::move(profile)) {
+        root = std::make_shared<ViewController>();
+        window_->setRootViewController(root);
+        window_->show();
+    }
+    std::shared_ptr<AlertController> make(AlertController::Style style) {
+        auto alert = std::make_shared<AlertController>("Title", "Please try again later.", style);
+        alert->addAction({"OK", Style::Default, [this] { chosen.push_back("OK"); }});
+        alert->addAction({"Delete", Style::Destructive, [this] { chosen.push_back("Delete"); }});
+        alert->addAction({"Cancel", Style::Cancel, [this] { chosen.push_back("Cancel"); }});
+        return alert;
+    }
+    QRect boxOf(AlertController& alert, const char* name = "alertBox") {
+        return alert.view()->findChild<QWidget*>(name)->geometry();
+    }
+    std::shared_ptr<ViewController> root;
+    std::vector<std::string> chosen;
+};
+
+TEST_F(AlertTest, AnActionRunsItsHandlerOnlyAfterTheAlertHasClosed) {
+    auto alert = make(AlertController::Style::Alert);
+    root->present(alert, true);
+    settle();
+    alert->view()->findChild<QPushButton*>("action1")->click();
+    EXPECT_TRUE(chosen.empty());
+    settle();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Delete"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(AlertTest, EscChoosesCancelAndEnterTheOnlyDefaultAction) {
+    auto alert = make(AlertController::Style::Alert);
+    root->present(alert, false);
+    settle();
+    window_->topViewController()->escapePressed();
+    settle();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
+
+    auto second = make(AlertController::Style::Alert);
+    root->present(second, false);
+    settle();
+    window_->topViewController()->returnPressed();
+    settle();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel", "OK"}));
+}
+
+TEST_F(AlertTest, EnterDoesNothingWhenTwoActionsCouldBeMeant) {
+    auto alert = std::make_shared<AlertController>("Save?", "", AlertController::Style::Alert);
+    alert->addAction({"JPEG", Style::Default, [this] { chosen.push_back("JPEG"); }});
+    alert->addAction({"PNG", Style::Default, [this] { chosen.push_back("PNG"); }});
+    root->present(alert, false);
+    settle();
+    alert->returnPressed();
+    settle();
+    EXPECT_TRUE(chosen.empty());
+    alert->setPreferredAction(1);
+    alert->returnPressed();
+    settle();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"PNG"}));
+}
+
+TEST_F(AlertTest, OnAPhoneTheAlertIsCentredAndTheActionSheetSitsAboveTheSafeArea) {
+    auto alert = make(AlertController::Style::Alert);
+    root->present(alert, false);
+    settle();
+    const QRect box = boxOf(*alert);
+    EXPECT_EQ(box.width(), 270);
+    EXPECT_NEAR(box.center().x(), 195, 1);
+    EXPECT_NEAR(box.center().y(), 422, 1);
+    alert->escapePressed();
+    settle();
+
+    auto sheet = make(AlertController::Style::ActionSheet);
+    root->present(sheet, false);
+    settle();
+    const QRect cancel = boxOf(*sheet, "cancelBox");
+    EXPECT_EQ(cancel.bottom() + 1, 844 - 34 - 8);
+    EXPECT_LT(boxOf(*sheet).bottom(), cancel.top());
+    EXPECT_EQ(sheet->view()->findChild<QPushButton*>("action2")->parentWidget()->objectName(),
+              "cancelBox");
+}
+
+class TabletAlertTest : public AlertTest {
+protected:
+    TabletAlertTest() : AlertTest(DeviceProfile::tablet()) {}
+};
+
+TEST_F(TabletAlertTest, AnActionSheetBecomesAPopoverBesideItsSourceRectangle) {
+    auto sheet = make(AlertController::Style::ActionSheet);
+    sheet->setPopoverSourceRect(QRectF(600, 100, 100, 40));
+    root->present(sheet, false);
+    settle();
+    const QRect box = boxOf(*sheet);
+    EXPECT_EQ(box.top(), 148) << "just below the source";
+    EXPECT_LE(box.right(), 820 - 8);
+    EXPECT_EQ(sheet->view()->findChild<QWidget*>("cancelBox"), nullptr)
+        << "cancel sits in the popover";
+}
+
+} // namespace
+} // namespace duet::test
