@@ -4,11 +4,13 @@
 #include "platform/base/Console.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CropRectView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
+#include "platform/ui/VisualEffectView.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -30,6 +32,8 @@ QMap<QString, Factory>& factories() {
         {"Button", [](QWidget* p) { return new Button(p); }},
         {"Slider", [](QWidget* p) { return new Slider(p); }},
         {"SegmentedControl", [](QWidget* p) { return new SegmentedControl(p); }},
+        {"VisualEffectView", [](QWidget* p) { return new VisualEffectView(p); }},
+        {"CropRectView", [](QWidget* p) { return new CropRectView(p); }},
     };
     return all;
 }
@@ -123,6 +127,15 @@ void applyContent(QWidget* w, const QString& context) {
         if (auto v = w->property("textColor"); v.isValid()) label->setTextColor(colorProperty(v));
         if (auto v = w->property("adjustsFontSizeToFitWidth"); v.isValid())
             label->setAdjustsFontSizeToFitWidth(v.toBool());
+    }
+    if (auto* blur = qobject_cast<VisualEffectView*>(w)) {
+        const QString style = w->property("blurStyle").toString();
+        if (style == "extraLight")
+            blur->setStyle(BlurStyle::ExtraLight);
+        else if (style == "light")
+            blur->setStyle(BlurStyle::Light);
+        else if (style == "dark")
+            blur->setStyle(BlurStyle::Dark);
     }
     if (auto* button = qobject_cast<Button*>(w)) {
         if (auto v = w->property("titleColor"); v.isValid())
