@@ -1,7 +1,10 @@
 // duet: the app in its phone-shaped window.
+#include "app/launch/FirstFrame.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/Screenshot.h"
+#include "app/launch/WindowFit.h"
 #include "app/screens/MainStoryboard.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Console.h"
 #include "platform/base/Info.h"
 #include "platform/base/MainQueue.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/Storyboard.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdlib>
 #include <iostream>
 
@@ -50,12 +54,15 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("duet");
     QApplication::setApplicationDisplayName(QString::fromStdString(Info::main().displayName()));
     QApplication::setDesktopFileName("duet");
+    if (const auto icon = Bundle::main().pathForResource("AppIcon", "png"))
+        QApplication::setWindowIcon(QIcon(QString::fromStdString(icon->string())));
     setMainQueue(std::make_shared<QtMainQueue>(&application));
 
     if (!options->device.empty()) DeviceProfile::setCurrent(*DeviceProfile::named(options->device));
     app::registerMainStoryboard();
     AppWindow window(DeviceProfile::current());
     if (options->landscape) window.setOrientation(Orientation::Landscape);
+    if (!options->screenshotScreen) app::restartScaledIfTooBig(window.sizeInPoints(), argv);
     auto root = firstScreen(*options);
     if (!root) {
         std::cerr << "duet: no screen named " << options->screenshotScreen.value_or("gallery")
@@ -65,5 +72,6 @@ int main(int argc, char** argv) {
     window.setRootViewController(root);
     window.show();
     if (options->screenshotScreen) app::takeScreenshot(window, options->screenshotPath);
+    if (options->quitAfterFirstFrame) app::quitAfterFirstPaint(*root->view());
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMap>
@@ -38,8 +39,20 @@ QMap<QString, Factory>& factories() {
     return all;
 }
 
+// Our own factories make every custom view, so the loader need not look for Designer
+// plugins on disk: the loader's constructor loads every plugin it finds under the library
+// paths, which costs ten times more than reading a screen. It is built with those paths
+// hidden for a moment.
 class Loader : public QUiLoader {
 public:
+    static std::unique_ptr<Loader> make() {
+        const QStringList paths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        std::unique_ptr<Loader> loader(new Loader);
+        QCoreApplication::setLibraryPaths(paths);
+        return loader;
+    }
+
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
         const auto it = factories().constFind(className);
         QWidget* widget = it != factories().constEnd()
@@ -198,10 +211,10 @@ QWidget* InterfaceFile::loadFromData(const QByteArray& data, const QString& cont
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    Loader loader;
-    QWidget* root = loader.load(&buffer);
+    auto loader = Loader::make();
+    QWidget* root = loader->load(&buffer);
     if (!root) {
-        console().line(("Could not read interface file " + context + ": " + loader.errorString())
+        console().line(("Could not read interface file " + context + ": " + loader->errorString())
                            .toStdString());
         return new QWidget;
     }

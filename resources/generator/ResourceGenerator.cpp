@@ -44,9 +44,9 @@ Job pictureJob(std::shared_ptr<SceneRenderer> scene, const std::string& resource
             }};
 }
 
-Job iconJob(std::string name, Bitmap (IconRenderer::*draw)() const) {
-    return {name + ".png", [draw](const std::filesystem::path& path) {
-                return writeImageFile((IconRenderer().*draw)(), path, ImageFileType::PNG);
+Job iconJob(std::string name, Bitmap (IconRenderer::*draw)() const, int size = 96) {
+    return {name + ".png", [draw, size](const std::filesystem::path& path) {
+                return writeImageFile((IconRenderer(size).*draw)(), path, ImageFileType::PNG);
             }};
 }
 
@@ -79,6 +79,7 @@ std::vector<Job> jobs() {
     list.push_back(iconJob("ic_add", &IconRenderer::add));
     list.push_back(iconJob("ic_photobackground", &IconRenderer::photoBackground));
     list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));
+    list.push_back(iconJob("AppIcon", &IconRenderer::appIcon, 256));
     for (auto& track : AudioTrackGenerator::tracks())
         list.push_back({track.fileName, std::move(track.write)});
     list.push_back({"Photo.plist", [photoNames](const std::filesystem::path& path) {
