@@ -42,6 +42,8 @@ bench: deps
 	bench/compare-look.sh $(BUILD_DIR)
 	bench/compare-export.sh $(BUILD_DIR)
 	bench/compare-library.sh $(BUILD_DIR)
+	$(BUILD_DIR)/bin/duet-bench-transition
+	bench/compare-launch.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)
