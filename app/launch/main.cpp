@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     }
     prepareEnvironment(*options);
     QApplication application(argc, argv);
-    QApplication::setApplicationName("duet");
+    QApplication::setApplicationName("Duet");
     QApplication::setApplicationDisplayName(QString::fromStdString(Info::main().displayName()));
     QApplication::setDesktopFileName("duet");
     if (const auto icon = Bundle::main().pathForResource("AppIcon", "png"))

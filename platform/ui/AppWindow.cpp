@@ -1,5 +1,6 @@
 #include "platform/ui/AppWindow.h"
 
+#include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/AnchorLayout.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@ AppWindow* currentWindow = nullptr;
 AppWindow::AppWindow(DeviceProfile profile, QWidget* parent)
     : QWidget(parent), profile_(std::move(profile)), content_(new QWidget(this)) {
     currentWindow = this;
+    installAccessibleRoles();
     setObjectName("window");
     content_->setObjectName("windowContent");
     content_->setAutoFillBackground(true);

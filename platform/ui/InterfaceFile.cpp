@@ -7,6 +7,7 @@
 #include "platform/ui/CropRectView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ResourceFonts.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
@@ -109,8 +110,13 @@ QFont::Weight weightNamed(const QString& name) {
 void applyFont(QWidget* w) {
     const QVariant size = w->property("fontSize");
     const QVariant weight = w->property("fontWeight");
-    if (!size.isValid() && !weight.isValid()) return;
+    const QVariant file = w->property("fontFile");
+    if (!size.isValid() && !weight.isValid() && !file.isValid()) return;
     QFont font = w->font();
+    if (file.isValid()) {
+        if (const QString family = ResourceFonts::family(file.toString()); !family.isEmpty())
+            font.setFamily(family);
+    }
     if (size.isValid()) font.setPixelSize(std::max(1, int(size.toDouble() + 0.5)));
     if (weight.isValid()) font.setWeight(weightNamed(weight.toString()));
     if (auto* label = qobject_cast<Label*>(w))
