@@ -4,8 +4,10 @@
 #include "platform/base/Console.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
@@ -30,6 +32,8 @@ QMap<QString, Factory>& factories() {
         {"Button", [](QWidget* p) { return new Button(p); }},
         {"Slider", [](QWidget* p) { return new Slider(p); }},
         {"SegmentedControl", [](QWidget* p) { return new SegmentedControl(p); }},
+        {"CollectionView", [](QWidget* p) { return new CollectionView(p); }},
+        {"ScrollView", [](QWidget* p) { return new ScrollView(p); }},
     };
     return all;
 }
