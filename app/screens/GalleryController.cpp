@@ -1,10 +1,13 @@
 #include "app/screens/GalleryController.h"
 
+#include "app/screens/GalleryPhotoCell.h"
 #include "platform/base/MainQueue.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SegmentedControl.h"
@@ -17,7 +20,23 @@ namespace duet::app {
 
 namespace {
 constexpr double progressSeconds = 2.0;
+const char* const stockPhotos[] = {
+    "stock_alpine_lake",  "stock_aurora_valley", "stock_desert_dunes",  "stock_lavender_field",
+    "stock_misty_forest", "stock_ocean_sunset",  "stock_tropical_beach"};
+// The photos come round twice, so the strip is long enough to scroll and to reuse cells.
+constexpr int stripRounds = 2;
+constexpr double stripSpacing = 12;
+constexpr double stripEdgeInset = 20;
+
+const char* stockPhotoAt(int item) {
+    return stockPhotos[size_t(item) % std::size(stockPhotos)];
 }
+
+// "stock_alpine_lake" -> "Alpine lake".
+QString titleOfStockPhoto(const char* name) {
+    return wordsFromName(QString::fromLatin1(name).remove(QStringLiteral("stock_")));
+}
+} // namespace
 
 void GalleryController::viewDidLoad() {
     auto* modes = outlet<SegmentedControl>("contentModeControl");
@@ -48,6 +67,34 @@ void GalleryController::viewDidLoad() {
             [] { Toast::show("Image saved successfully in Photos"); });
     connect(outlet<Button>("closeButton"), &Button::clicked, this, [this] { dismiss(true); });
     connectGestures();
+    connectPhotoStrip();
+}
+
+void GalleryController::connectPhotoStrip() {
+    auto* strip = outlet<CollectionView>("photoStrip");
+    CollectionViewFlowLayout* flow = strip->flowLayout();
+    flow->setScrollDirection(ScrollDirection::Horizontal);
+    flow->setItemSize({GalleryPhotoCell::pictureSide,
+                       GalleryPhotoCell::pictureSide + GalleryPhotoCell::titleHeight + 4});
+    flow->setMinimumLineSpacing(stripSpacing);
+    strip->setContentInset({stripEdgeInset, 0, stripEdgeInset, 0});
+    strip->registerCell<GalleryPhotoCell>("PhotoCell");
+    strip->dataSource().numberOfItems = [](int) {
+        return int(std::size(stockPhotos)) * stripRounds;
+    };
+    strip->dataSource().cellForItem = [](CollectionView& view, IndexPath indexPath) {
+        auto* cell =
+            static_cast<GalleryPhotoCell*>(view.dequeueReusableCell("PhotoCell", indexPath));
+        const char* name = stockPhotoAt(indexPath.item);
+        cell->configure(name, titleOfStockPhoto(name));
+        return cell;
+    };
+    auto* status = outlet<Label>("gestureLabel");
+    strip->delegate().didSelect = [status](IndexPath indexPath) {
+        status->setText("Selected " + titleOfStockPhoto(stockPhotoAt(indexPath.item)));
+    };
+    strip->reloadData();
+    strip->selectItem({0, 0});
 }
 
 void GalleryController::connectGestures() {

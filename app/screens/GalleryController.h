@@ -5,8 +5,9 @@
 namespace duet::app {
 
 // Every platform view and component on one screen, for a look and for tests: image views
-// in their content modes, labels, buttons, a slider, a segmented control, gestures, and
-// buttons that open an alert, an action sheet, a toast, the progress overlay and a sheet.
+// in their content modes, labels, buttons, a slider, a segmented control, gestures,
+// buttons that open an alert, an action sheet, a toast, the progress overlay and a sheet,
+// and a strip of stock photos in a horizontal collection view.
 class GalleryController : public ViewController {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ private:
     void showProgress();
     void showSheet();
     void connectGestures();
+    void connectPhotoStrip();
 };
 
 } // namespace duet::app

@@ -4,10 +4,12 @@
 #include "platform/base/Console.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/CropRectView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ResourceFonts.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
@@ -36,6 +38,8 @@ QMap<QString, Factory>& factories() {
         {"SegmentedControl", [](QWidget* p) { return new SegmentedControl(p); }},
         {"VisualEffectView", [](QWidget* p) { return new VisualEffectView(p); }},
         {"CropRectView", [](QWidget* p) { return new CropRectView(p); }},
+        {"CollectionView", [](QWidget* p) { return new CollectionView(p); }},
+        {"ScrollView", [](QWidget* p) { return new ScrollView(p); }},
     };
     return all;
 }

@@ -1,0 +1,261 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/ui/Animator.h"
+#include "platform/ui/GestureRecognizer.h"
+
+#include <QKeyEvent>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace duet {
+
+namespace {
+constexpr double offsetAnimationSeconds = 0.3;
+// How far a press may wander and still be a tap (points), as for the tap recogniser.
+constexpr double tapSlop = 8;
+
+bool finite(QPointF p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+} // namespace
+
+ScrollView::ScrollView(QWidget* parent) : QWidget(parent), contentView_(new QWidget(this)) {
+    contentView_->setObjectName("contentView");
+    setFocusPolicy(Qt::StrongFocus);
+    new PanGestureRecognizer(this, [this](GestureRecognizer& g) {
+        auto& pan = static_cast<PanGestureRecognizer&>(g);
+        if (g.state() != GestureRecognizer::State::Began &&
+            g.state() != GestureRecognizer::State::Changed)
+            return;
+        scrollBy(-pan.translationInView());
+        pan.setTranslation({0, 0});
+    });
+    new PinchGestureRecognizer(
+        this, [this](GestureRecognizer& g) { pinched(static_cast<PinchGestureRecognizer&>(g)); });
+}
+
+ScrollView::~ScrollView() {
+    stopAnimation();
+}
+
+void ScrollView::stopAnimation() {
+    if (animation_ == 0) return;
+    const auto running = animation_;
+    animation_ = 0;
+    Animator::shared().cancel(running);
+}
+
+void ScrollView::setContentSize(QSizeF size) {
+    contentSize_ = size.expandedTo(QSizeF(0, 0));
+    applyContentGeometry();
+}
+
+void ScrollView::setContentInset(QMarginsF inset) {
+    const QPointF oldMinimum = minimumContentOffset();
+    const bool atStart = contentOffset_ == oldMinimum;
+    contentInset_ = inset;
+    if (atStart)
+        applyOffset(minimumContentOffset());
+    else
+        applyContentGeometry();
+    contentInsetDidChange();
+}
+
+QPointF ScrollView::minimumContentOffset() const {
+    return {-contentInset_.left(), -contentInset_.top()};
+}
+
+QPointF ScrollView::maximumContentOffset() const {
+    const QPointF minimum = minimumContentOffset();
+    return {std::max(minimum.x(), contentSize_.width() + contentInset_.right() - width()),
+            std::max(minimum.y(), contentSize_.height() + contentInset_.bottom() - height())};
+}
+
+QPointF ScrollView::clampedOffset(QPointF offset) const {
+    const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
+    return {std::clamp(offset.x(), lo.x(), hi.x()), std::clamp(offset.y(), lo.y(), hi.y())};
+}
+
+void ScrollView::setContentOffset(QPointF offset, bool animated) {
+    if (!finite(offset)) return;
+    stopAnimation();
+    if (!animated || offset == contentOffset_) {
+        applyOffset(offset);
+        return;
+    }
+    const QPointF from = contentOffset_;
+    QPointer<ScrollView> self(this);
+    animation_ = Animator::shared().start(
+        offsetAnimationSeconds, 0, AnimationCurve::easeInOut(),
+        [self, from, offset](double progress) {
+            if (self) self->applyOffset(from + (offset - from) * progress);
+        },
+        [self](bool) {
+            if (self) self->animation_ = 0;
+        });
+}
+
+void ScrollView::scrollRectToVisible(const QRectF& rect, bool animated) {
+    const QRectF shown(contentOffset_, size());
+    QPointF offset = contentOffset_;
+    if (rect.right() > shown.right()) offset.rx() = rect.right() - width();
+    if (rect.left() < offset.x()) offset.rx() = rect.left();
+    if (rect.bottom() > shown.bottom()) offset.ry() = rect.bottom() - height();
+    if (rect.top() < offset.y()) offset.ry() = rect.top();
+    setContentOffset(clampedOffset(offset), animated);
+}
+
+void ScrollView::scrollBy(QPointF delta) {
+    if (!scrollEnabled_ || !finite(delta)) return;
+    stopAnimation();
+    applyOffset(clampedOffset(contentOffset_ + delta));
+}
+
+void ScrollView::applyOffset(QPointF offset) {
+    const bool moved = offset != contentOffset_;
+    contentOffset_ = offset;
+    applyContentGeometry();
+    if (!moved) return;
+    contentOffsetDidChange();
+    if (delegate().didScroll) delegate().didScroll();
+}
+
+// The content view covers at least the bounds, so a short content still takes children
+// placed below its end.
+void ScrollView::applyContentGeometry() {
+    const QPoint at(-qRound(contentOffset_.x()), -qRound(contentOffset_.y()));
+    const QSize size = contentSize_.expandedTo(QSizeF(width(), height())).toSize();
+    contentView_->setGeometry(QRect(at, size));
+}
+
+void ScrollView::setMinimumZoomScale(double scale) {
+    if (std::isfinite(scale) && scale > 0) minimumZoom_ = scale;
+}
+
+void ScrollView::setMaximumZoomScale(double scale) {
+    if (std::isfinite(scale) && scale > 0) maximumZoom_ = scale;
+}
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+    if (!std::isfinite(scale)) return;
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    if (!animated) {
+        zoomAbout(scale, centre);
+        return;
+    }
+    stopAnimation();
+    const double from = zoom_;
+    QPointer<ScrollView> self(this);
+    animation_ = Animator::shared().start(
+        offsetAnimationSeconds, 0, AnimationCurve::easeInOut(),
+        [self, from, scale, centre](double progress) {
+            if (self) self->zoomAbout(from + (scale - from) * progress, centre);
+        },
+        [self](bool) {
+            if (self) self->animation_ = 0;
+        });
+}
+
+// Keeps the content point under `inView` where it is while the scale changes.
+void ScrollView::zoomAbout(double scale, QPointF inView) {
+    QWidget* view = delegate().viewForZooming ? delegate().viewForZooming() : nullptr;
+    if (!view) return;
+    if (view != zoomView_) {
+        zoomView_ = view;
+        unzoomedSize_ = QSizeF(view->size()) / zoom_;
+    }
+    const double lo = std::min(minimumZoom_, maximumZoom_);
+    scale = std::clamp(scale, lo, std::max(minimumZoom_, maximumZoom_));
+    const QPointF anchor = (inView + contentOffset_) / zoom_;
+    const bool changed = scale != zoom_;
+    zoom_ = scale;
+    const QSizeF zoomed = unzoomedSize_ * zoom_;
+    view->setGeometry(QRect(QPoint(0, 0), zoomed.toSize()));
+    setContentSize(zoomed);
+    applyOffset(clampedOffset(anchor * zoom_ - inView));
+    if (changed && delegate().didZoom) delegate().didZoom();
+}
+
+void ScrollView::pinched(PinchGestureRecognizer& pinch) {
+    using State = GestureRecognizer::State;
+    if (pinch.state() == State::Began || pinch.state() == State::Changed) {
+        zoomAbout(zoom_ * pinch.scale(), pinch.locationInView());
+        pinch.setScale(1);
+    } else if ((pinch.state() == State::Ended || pinch.state() == State::Cancelled) && zoomView_ &&
+               delegate().didEndZooming) {
+        delegate().didEndZooming(zoom_);
+    }
+}
+
+void ScrollView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyContentGeometry();
+}
+
+// A vertical wheel scrolls a list that only scrolls sideways (a strip of tools) sideways.
+void ScrollView::wheelEvent(QWheelEvent* event) {
+    QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                  : QPointF(event->angleDelta()) / 120.0 * lineStep;
+    const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
+    if (lo.y() == hi.y() && lo.x() < hi.x() && delta.x() == 0) delta = {delta.y(), 0};
+    const QPointF before = contentOffset_;
+    scrollBy(-delta);
+    // Nothing moved: an enclosing scroller may want the wheel.
+    event->setAccepted(contentOffset_ != before);
+}
+
+void ScrollView::keyPressEvent(QKeyEvent* event) {
+    const double page = std::max(lineStep, height() - lineStep);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        scrollBy({0, -lineStep});
+        break;
+    case Qt::Key_Down:
+        scrollBy({0, lineStep});
+        break;
+    case Qt::Key_Left:
+        scrollBy({-lineStep, 0});
+        break;
+    case Qt::Key_Right:
+        scrollBy({lineStep, 0});
+        break;
+    case Qt::Key_PageUp:
+        scrollBy({0, -page});
+        break;
+    case Qt::Key_PageDown:
+        scrollBy({0, page});
+        break;
+    case Qt::Key_Home:
+        scrollBy(minimumContentOffset() - contentOffset_);
+        break;
+    case Qt::Key_End:
+        scrollBy(maximumContentOffset() - contentOffset_);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+// Presses nobody else took land here, so the drag that may follow and the release of a
+// tap come here too.
+void ScrollView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+    pressedAt_ = event->position();
+    event->accept();
+}
+
+void ScrollView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool tap = pressed_ && event->button() == Qt::LeftButton &&
+                     QLineF(pressedAt_, event->position()).length() <= tapSlop;
+    pressed_ = false;
+    if (tap) didTap(event->position());
+}
+
+} // namespace duet

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+namespace duet {
+
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+
+class ScrollView;
+
+// What a scroll view tells its screen. Hooks rather than an interface to implement: a screen
+// with several scrollers sets each one's hooks where it makes them and leaves out the ones
+// it does not need.
+struct ScrollViewDelegate {
+    std::function<void()> didScroll;
+    // The view that zooms (a child of the content view); none means the view does not zoom.
+    std::function<QWidget*()> viewForZooming;
+    std::function<void()> didZoom;
+    std::function<void(double scale)> didEndZooming;
+};
+
+// A view onto a larger content: the content view, moved by the content offset, shows the
+// part of the content that lies in the bounds. The content inset adds room around the
+// content. People scroll with the wheel, by dragging and with the keyboard (arrows, Page
+// Up/Down, Home/End); their scrolling stops at the ends of the content and its insets.
+// Offsets a screen sets are taken as they are, as on the phone.
+//
+// Zooming resizes the view for zooming to its unzoomed size times the zoom scale and makes
+// the content that size; an ImageView redraws its picture sharp at each scale. People zoom
+// with two fingers, a trackpad pinch or Ctrl+wheel, about the point under the pointer.
+class ScrollView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScrollView(QWidget* parent = nullptr);
+    ~ScrollView() override;
+
+    virtual ScrollViewDelegate& delegate() { return delegate_; }
+
+    QWidget* contentView() const { return contentView_; }
+    QSizeF contentSize() const { return contentSize_; }
+    void setContentSize(QSizeF size);
+    QMarginsF contentInset() const { return contentInset_; }
+    // A view resting at its first offset stays at the first offset of the new inset, so a
+    // list opens showing its inset.
+    void setContentInset(QMarginsF inset);
+    QPointF contentOffset() const { return contentOffset_; }
+    // Animated offsets move on the animator's clock (0.3 s, ease in and out); a new offset
+    // or a drag stops a running one.
+    void setContentOffset(QPointF offset, bool animated = false);
+    // The range people can scroll in: from minus the inset to the far end of the content
+    // plus its inset, less the bounds.
+    QPointF minimumContentOffset() const;
+    QPointF maximumContentOffset() const;
+    QPointF clampedOffset(QPointF offset) const;
+    // Scrolls as little as it takes to show `rect` (content coordinates).
+    void scrollRectToVisible(const QRectF& rect, bool animated);
+
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+
+    double minimumZoomScale() const { return minimumZoom_; }
+    void setMinimumZoomScale(double scale);
+    double maximumZoomScale() const { return maximumZoom_; }
+    void setMaximumZoomScale(double scale);
+    double zoomScale() const { return zoom_; }
+    // Clamped to the minimum and maximum; without a view for zooming nothing zooms and the
+    // scale stays 1.
+    void setZoomScale(double scale, bool animated = false);
+
+    // Points one wheel notch or arrow key scrolls.
+    static constexpr double lineStep = 40;
+
+protected:
+    // The offset moved: subclasses lay out what the new offset shows.
+    virtual void contentOffsetDidChange() {}
+    // The inset changed: subclasses whose layout depends on it lay out again.
+    virtual void contentInsetDidChange() {}
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // A press and release in one place that no child took and no drag used (a tap), in the
+    // view's coordinates.
+    virtual void didTap(QPointF /*inView*/) {}
+    // A person's scrolling: clamped, and stopping any animated offset.
+    void scrollBy(QPointF delta);
+
+private:
+    void applyOffset(QPointF offset);
+    void applyContentGeometry();
+    void zoomAbout(double scale, QPointF inView);
+    void pinched(PinchGestureRecognizer& pinch);
+    void stopAnimation();
+
+    ScrollViewDelegate delegate_;
+    QWidget* contentView_;
+    QSizeF contentSize_;
+    QMarginsF contentInset_;
+    QPointF contentOffset_;
+    bool scrollEnabled_ = true;
+    double minimumZoom_ = 1;
+    double maximumZoom_ = 1;
+    double zoom_ = 1;
+    // The zooming view and its size at scale 1, learnt when it first zooms.
+    QPointer<QWidget> zoomView_;
+    QSizeF unzoomedSize_;
+    std::uint64_t animation_ = 0;
+    QPointF pressedAt_;
+    bool pressed_ = false;
+};
+
+} // namespace duet

@@ -1,0 +1,148 @@
+#include "UiFixture.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
+
+#include <QTest>
+#include <QWheelEvent>
+
+namespace duet::test {
+namespace {
+
+class ScrollViewTest : public UiTest {
+protected:
+    ScrollViewTest() {
+        scroll = new ScrollView(window_->content());
+        scroll->setGeometry(0, 0, 300, 400);
+        scroll->delegate().didScroll = [this] { ++scrolls; };
+        window_->show();
+    }
+    bool wheel(int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               QPointF at = {150, 200}) {
+        QWheelEvent event(at, scroll->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll, &event);
+        return event.isAccepted();
+    }
+    // A photo of 200 x 100 points seen through a 100 x 50 window, zoomable from 0.5 to 3.
+    ImageView* zoomablePicture() {
+        scroll->resize(100, 50);
+        auto* picture = new ImageView(scroll->contentView());
+        picture->setGeometry(0, 0, 200, 100);
+        scroll->setContentSize({200, 100});
+        scroll->setMinimumZoomScale(0.5);
+        scroll->setMaximumZoomScale(3);
+        scroll->delegate().viewForZooming = [picture] { return picture; };
+        scroll->delegate().didZoom = [this] { ++zooms; };
+        scroll->delegate().didEndZooming = [this](double scale) { endedAt.push_back(scale); };
+        return picture;
+    }
+
+    ScrollView* scroll;
+    int scrolls = 0;
+    int zooms = 0;
+    std::vector<double> endedAt;
+};
+
+TEST_F(ScrollViewTest, PeopleScrollWithinTheContentAndItsInsetWhileCodeSetsAnyOffset) {
+    scroll->setContentSize({300, 1000});
+    scroll->setContentInset({0, 20, 0, 30});
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, -20)) << "a view at rest shows its inset";
+    EXPECT_EQ(scroll->minimumContentOffset(), QPointF(0, -20));
+    EXPECT_EQ(scroll->maximumContentOffset(), QPointF(0, 630));
+    EXPECT_EQ(scroll->contentView()->pos(), QPoint(0, 20));
+
+    EXPECT_FALSE(wheel(1)) << "nothing above the inset";
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, -20));
+    EXPECT_TRUE(wheel(-2));
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 60));
+    QTest::keyClick(scroll, Qt::Key_End);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 630));
+    QTest::keyClick(scroll, Qt::Key_Down);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 630));
+    QTest::keyClick(scroll, Qt::Key_PageUp);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 270));
+    QTest::keyClick(scroll, Qt::Key_Home);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, -20));
+
+    scroll->setContentOffset({15, 2000});
+    EXPECT_EQ(scroll->contentOffset(), QPointF(15, 2000)) << "a screen's offset is kept";
+    EXPECT_EQ(scroll->contentView()->pos(), QPoint(-15, -2000));
+    scroll->setContentOffset({qInf(), 0});
+    EXPECT_EQ(scroll->contentOffset(), QPointF(15, 2000)) << "a non-finite offset is refused";
+    EXPECT_EQ(scrolls, 6);
+
+    scroll->setScrollEnabled(false);
+    wheel(3);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(15, 2000));
+}
+
+TEST_F(ScrollViewTest, AnAnimatedOffsetArrivesOnTheClockAndADragStopsIt) {
+    scroll->setContentSize({300, 3000});
+    scroll->setContentOffset({0, 600}, true);
+    settle(0.1);
+    const double partWay = scroll->contentOffset().y();
+    EXPECT_GT(partWay, 0);
+    EXPECT_LT(partWay, 600);
+    settle();
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 600));
+
+    scroll->setContentOffset({0, 0}, true);
+    settle(0.1);
+    QTest::mousePress(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    QTest::mouseMove(scroll, QPoint(100, 280));
+    QTest::mouseMove(scroll, QPoint(100, 200));
+    QTest::mouseRelease(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(100, 200));
+    const double dragged = scroll->contentOffset().y();
+    settle();
+    EXPECT_EQ(scroll->contentOffset().y(), dragged) << "the drag took over from the animation";
+}
+
+TEST_F(ScrollViewTest, ZoomStaysWithinItsBoundsAndResizesTheZoomingView) {
+    ImageView* picture = zoomablePicture();
+    scroll->setZoomScale(2);
+    EXPECT_EQ(scroll->zoomScale(), 2);
+    EXPECT_EQ(picture->size(), QSize(400, 200));
+    EXPECT_EQ(scroll->contentSize(), QSizeF(400, 200));
+    scroll->setZoomScale(10);
+    EXPECT_EQ(scroll->zoomScale(), 3);
+    EXPECT_EQ(picture->size(), QSize(600, 300));
+    scroll->setZoomScale(0.1);
+    EXPECT_EQ(scroll->zoomScale(), 0.5);
+    EXPECT_EQ(picture->size(), QSize(100, 50));
+    EXPECT_EQ(zooms, 3);
+    scroll->setZoomScale(1, true);
+    settle();
+    EXPECT_EQ(scroll->zoomScale(), 1);
+    EXPECT_EQ(picture->size(), QSize(200, 100));
+}
+
+TEST_F(ScrollViewTest, CtrlWheelZoomsAboutThePointerAndEndsOnTheClock) {
+    zoomablePicture();
+    scroll->setMaximumZoomScale(4);
+    wheel(1, Qt::ControlModifier, {50, 25});
+    wheel(1, Qt::ControlModifier, {50, 25});
+    EXPECT_NEAR(scroll->zoomScale(), 1.21, 1e-9);
+    // The content point under the pointer stays under it: (50, 25) is (60.5, 30.25) zoomed.
+    EXPECT_NEAR(scroll->contentOffset().x(), 10.5, 1e-9);
+    EXPECT_NEAR(scroll->contentOffset().y(), 5.25, 1e-9);
+    EXPECT_TRUE(endedAt.empty());
+    settle();
+    ASSERT_EQ(endedAt.size(), 1u);
+    EXPECT_NEAR(endedAt[0], 1.21, 1e-9);
+    for (int i = 0; i < 30; ++i)
+        wheel(1, Qt::ControlModifier, {50, 25});
+    EXPECT_EQ(scroll->zoomScale(), 4);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(150, 75)) << "the centre stays the centre";
+}
+
+TEST_F(ScrollViewTest, WithoutAViewForZoomingNothingZooms) {
+    scroll->setMaximumZoomScale(3);
+    scroll->delegate().didZoom = [this] { ++zooms; };
+    scroll->setZoomScale(2);
+    wheel(2, Qt::ControlModifier);
+    EXPECT_EQ(scroll->zoomScale(), 1);
+    EXPECT_EQ(zooms, 0);
+}
+
+} // namespace
+} // namespace duet::test
