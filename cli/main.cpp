@@ -105,6 +105,12 @@ const std::vector<Command>& commands() {
          "    prints its ID; thumb saves the asset's picture covering WxH pixels (inside it\n"
          "    with --fit) and prints its size.",
          runLibrary},
+        {"notify",
+         "notify --badge N | --json TEXT [--socket PATH]\n"
+         "    Sends one notification to the running app over its local channel (the socket in\n"
+         "    the app's home, or PATH): a badge count N, or TEXT as the whole user info (a JSON\n"
+         "    object). Fails when no app is listening or the app refuses the message.",
+         runNotify},
     };
     return all;
 }
