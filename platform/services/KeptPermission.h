@@ -23,6 +23,19 @@ public:
     KeptPermission(UserDefaults& settings, std::string key);
 
     State state() const;
+    // The state in a permission's own status type, whose values are named NotDetermined,
+    // Denied and Authorized.
+    template <typename Status> Status stateAs() const {
+        switch (state()) {
+        case State::Granted:
+            return Status::Authorized;
+        case State::Denied:
+            return Status::Denied;
+        case State::NotDetermined:
+            break;
+        }
+        return Status::NotDetermined;
+    }
     // Calls `done` on the main queue with whether the permission is granted. The prompt's
     // action titled `grantTitle` grants; every other action denies.
     void request(ViewController* from, SystemPrompt prompt, std::string grantTitle,
@@ -38,6 +51,19 @@ private:
         std::vector<std::function<void(bool)>> waiting;
 
         State state() const;
+        // The state in a permission's own status type, whose values are named NotDetermined,
+        // Denied and Authorized.
+        template <typename Status> Status stateAs() const {
+            switch (state()) {
+            case State::Granted:
+                return Status::Authorized;
+            case State::Denied:
+                return Status::Denied;
+            case State::NotDetermined:
+                break;
+            }
+            return Status::NotDetermined;
+        }
         void keep(bool granted);
     };
     std::shared_ptr<Shared> shared_;

@@ -64,15 +64,7 @@ void NotificationCenter::requestAuthorization(
 }
 
 NotificationAuthorizationStatus NotificationCenter::authorizationStatus() const {
-    switch (permission_.state()) {
-    case KeptPermission::State::Granted:
-        return NotificationAuthorizationStatus::Authorized;
-    case KeptPermission::State::Denied:
-        return NotificationAuthorizationStatus::Denied;
-    case KeptPermission::State::NotDetermined:
-        break;
-    }
-    return NotificationAuthorizationStatus::NotDetermined;
+    return permission_.stateAs<NotificationAuthorizationStatus>();
 }
 
 void NotificationCenter::show(const Notification& notification, NotificationOptions options) const {

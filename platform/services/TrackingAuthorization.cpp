@@ -15,15 +15,7 @@ TrackingAuthorization::TrackingAuthorization(UserDefaults& settings)
     : permission_(settings, "TrackingAuthorization") {}
 
 TrackingAuthorizationStatus TrackingAuthorization::status() const {
-    switch (permission_.state()) {
-    case KeptPermission::State::Granted:
-        return TrackingAuthorizationStatus::Authorized;
-    case KeptPermission::State::Denied:
-        return TrackingAuthorizationStatus::Denied;
-    case KeptPermission::State::NotDetermined:
-        break;
-    }
-    return TrackingAuthorizationStatus::NotDetermined;
+    return permission_.stateAs<TrackingAuthorizationStatus>();
 }
 
 void TrackingAuthorization::request(std::function<void(TrackingAuthorizationStatus)> completion,
