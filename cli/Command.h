@@ -35,5 +35,6 @@ int runLook(const std::vector<std::string>& words);
 int runLibrary(const std::vector<std::string>& words);
 int runExport(const std::vector<std::string>& words);
 int runNotify(const std::vector<std::string>& words);
+int runApp(const std::vector<std::string>& words);
 
 } // namespace duet::cli

@@ -111,6 +111,13 @@ const std::vector<Command>& commands() {
          "    the app's home, or PATH): a badge count N, or TEXT as the whole user info (a JSON\n"
          "    object). Fails when no app is listening or the app refuses the message.",
          runNotify},
+        {"app",
+         "app [--seconds S]\n"
+         "    Runs the app without its window for S seconds (default 60): start-up and\n"
+         "    activation as the window drives them, dialogs answered by the setting\n"
+         "    PromptAnswers (else declined), notifications taken from duet-cli notify. Prints\n"
+         "    each prompt's answer and each change of the icon's badge.",
+         runApp},
     };
     return all;
 }

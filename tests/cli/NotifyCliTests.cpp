@@ -62,3 +62,22 @@ TEST_F(NotifyCliTest, NeedsExactlyOneOfBadgeAndJson) {
 
 } // namespace
 } // namespace duet
+
+namespace duet {
+namespace {
+
+TEST(AppCliTest, StartsUpWithoutAWindowAndAnswersTheNotificationQuestion) {
+    test::TempDir dir;
+    auto run = test::runCli(dir.path(), "app --seconds 0");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.outLines(),
+              (std::vector<std::string>{
+                  "Prompt NotificationAuthorization (\"Allow Duet to send you notifications?\"): "
+                  "answered \"Don't Allow\"",
+                  "listening at " + (dir / "home" / "run" / "notifications.sock").string()}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "home" / "run" / "notifications.sock"))
+        << "the socket goes with the app";
+}
+
+} // namespace
+} // namespace duet
