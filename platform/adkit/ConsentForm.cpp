@@ -44,7 +44,7 @@ void ConsentForm::load(
     });
 }
 
-void ConsentForm::present(ViewController* from, Completion completion) {
+void ConsentForm::presentFromViewController(ViewController* from, Completion completion) {
     if (used_)
         return finishLater(std::move(completion),
                            adKitError(kAdKitFormAlreadyUsed,
@@ -75,9 +75,10 @@ void ConsentForm::loadAndPresentIfRequired(ConsentInformation& information, View
             return;
         }
         // The form keeps itself alive until the person has answered.
-        form->present(from, [form, completion = std::move(completion)](std::optional<Error> e) {
-            if (completion) completion(e);
-        });
+        form->presentFromViewController(
+            from, [form, completion = std::move(completion)](std::optional<Error> e) {
+                if (completion) completion(e);
+            });
     });
 }
 

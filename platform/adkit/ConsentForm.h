@@ -24,7 +24,7 @@ public:
                      std::function<void(std::shared_ptr<ConsentForm>, std::optional<Error>)> done);
 
     // Asks the person and records the choice; the completion runs once it is made.
-    void present(ViewController* from, Completion completion);
+    void presentFromViewController(ViewController* from, Completion completion);
 
     // Loads and shows the form only while consent is required and not yet given.
     static void loadAndPresentIfRequired(ViewController* from, Completion completion);

@@ -101,6 +101,9 @@ TEST_F(ConsentTest, AChoiceFromAnEarlierRunCountsBeforeTheUpdate) {
     ConsentInformation(settings).recordChoice(true);
     EXPECT_EQ(information.consentStatus(), ConsentStatus::Obtained);
     EXPECT_TRUE(information.canRequestAds());
+    information.reset();
+    EXPECT_EQ(information.consentStatus(), ConsentStatus::Unknown);
+    EXPECT_FALSE(ConsentInformation(settings).choice());
 }
 
 TEST_F(ConsentTest, AFormNeedsAnUpdateFirstAndIsShownOnce) {
@@ -108,8 +111,10 @@ TEST_F(ConsentTest, AFormNeedsAnUpdateFirstAndIsShownOnce) {
     auto record = [&](std::shared_ptr<ConsentForm> form, std::optional<Error> error) {
         results.push_back(error);
         if (!form) return;
-        form->present(nullptr, [&](std::optional<Error> e) { results.push_back(e); });
-        form->present(nullptr, [&](std::optional<Error> e) { results.push_back(e); });
+        form->presentFromViewController(nullptr,
+                                        [&](std::optional<Error> e) { results.push_back(e); });
+        form->presentFromViewController(nullptr,
+                                        [&](std::optional<Error> e) { results.push_back(e); });
     };
     ConsentForm::load(information, record);
     queue->runPending();
@@ -151,6 +156,20 @@ TEST_F(ConsentTest, PrivacyOptionsAreAnErrorWhereTheyAreNotRequired) {
     EXPECT_EQ(before->code, kAdKitPrivacyOptionsNotRequired);
     EXPECT_EQ(after->code, kAdKitPrivacyOptionsNotRequired);
     EXPECT_TRUE(prompts->shown.empty());
+}
+
+// Esc must always have a way out, and both forms say what the ads are before asking.
+TEST(ConsentPromptsTest, EachFormHasOneCancelAndExplainsTheAds) {
+    for (const SystemPrompt& p :
+         {ConsentPrompts::consentForm("Duet"), ConsentPrompts::privacyOptions("Duet", std::nullopt),
+          ConsentPrompts::privacyOptions("Duet", true)}) {
+        EXPECT_EQ(std::count_if(
+                      p.actions.begin(), p.actions.end(),
+                      [](const PromptAction& a) { return a.style == PromptAction::Style::Cancel; }),
+                  1)
+            << p.identifier;
+        EXPECT_NE(p.message.find("shares nothing about you"), std::string::npos) << p.identifier;
+    }
 }
 
 } // namespace
