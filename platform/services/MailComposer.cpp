@@ -107,6 +107,8 @@ MailComposer::commandLine(const std::filesystem::path& bodyFile) const {
     } else if (!body_.empty()) {
         words.insert(words.end(), {"--body", body_});
     }
+    for (const auto& file : attachments_)
+        words.insert(words.end(), {"--attach", file.string()});
     words.insert(words.end(), to_.begin(), to_.end());
     return words;
 }

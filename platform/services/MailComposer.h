@@ -39,6 +39,8 @@ public:
         body_ = std::move(body);
         isHTML_ = isHTML;
     }
+    // A file the mail carries (the share sheet's picture or movie).
+    void addAttachment(std::filesystem::path file) { attachments_.push_back(std::move(file)); }
 
     // Hands the mail over; `finished` runs once on the main queue. `from` is where a screen
     // would show the composer; the desktop's mail program opens its own window.
@@ -59,6 +61,7 @@ private:
     std::vector<std::string> to_;
     std::string body_;
     bool isHTML_ = false;
+    std::vector<std::filesystem::path> attachments_;
 };
 
 } // namespace duet

@@ -112,12 +112,14 @@ TEST_F(MailFixture, AnHtmlMailIsAttachedAndItsTextBecomesTheBody) {
     EXPECT_EQ(text.str(), html);
 }
 
-TEST_F(MailFixture, APlainMailCarriesItsBodyAsItIs) {
+TEST_F(MailFixture, APlainMailCarriesItsBodyAsItIsAndItsAttachments) {
     launcher->installed = {"xdg-email"};
     composer.setMessageBody("Hello <there>", false);
+    composer.addAttachment("/tmp/-Duet picture.png");
     compose();
     EXPECT_EQ(launcher->launched.at(0),
-              (std::vector<std::string>{"xdg-email", "--utf8", "--body", "Hello <there>"}));
+              (std::vector<std::string>{"xdg-email", "--utf8", "--body", "Hello <there>",
+                                        "--attach", "/tmp/-Duet picture.png"}));
 }
 
 TEST_F(MailFixture, AnAddressThatCouldBeReadAsAnOptionIsRefused) {
