@@ -12,7 +12,7 @@ namespace duet {
 class AppServices;
 class Application;
 class TrackingAuthorization;
-class Window; // defined by platform/ui
+class AppWindow; // defined by platform/ui
 
 // The application's delegate: sets up the platform services at launch, keeps the icon
 // badge in step with notifications, asks for tracking permission once the app is active
@@ -40,7 +40,7 @@ public:
     explicit AppDelegate(Services services);
 
     // Filled by the platform from the main storyboard.
-    Window* window = nullptr;
+    AppWindow* window = nullptr;
 
     bool didFinishLaunching(Application& application, const nlohmann::json& options) override;
     void didBecomeActive(Application& application) override;

@@ -1,4 +1,5 @@
 // duet: the app in its phone-shaped window.
+#include "app/launch/AppStart.h"
 #include "app/launch/FirstFrame.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/Screenshot.h"
@@ -10,6 +11,7 @@
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/ApplicationBridge.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Storyboard.h"
 
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.setRootViewController(root);
+    // Screenshots and the launch benchmark show the screen alone, without the start-up
+    // questions (notifications, tracking) that the running app asks.
+    const bool bare = options->screenshotScreen || options->quitAfterFirstFrame;
+    std::shared_ptr<ApplicationBridge> bridge;
+    if (!bare) bridge = app::startApplication(window);
     window.show();
     if (options->screenshotScreen) app::takeScreenshot(window, options->screenshotPath);
     if (options->quitAfterFirstFrame) app::quitAfterFirstPaint(*root->view());

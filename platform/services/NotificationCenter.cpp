@@ -15,8 +15,10 @@ std::string textEntry(const nlohmann::json& userInfo, const char* key) {
     return found != userInfo.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
+} // namespace
+
 // "Title: body", either part alone, or nothing when the sender sent neither.
-std::string alertText(const Notification& notification) {
+std::string NotificationCenter::alertText(const Notification& notification) {
     if (!notification.userInfo.is_object()) return {};
     std::string title = textEntry(notification.userInfo, "title");
     std::string body = textEntry(notification.userInfo, "body");
@@ -24,8 +26,10 @@ std::string alertText(const Notification& notification) {
     return title + ": " + body;
 }
 
+namespace {
+
 void writeToConsole(const Notification& notification, NotificationOptions) {
-    console().line("Notification: " + alertText(notification));
+    console().line("Notification: " + NotificationCenter::alertText(notification));
 }
 
 } // namespace

@@ -28,6 +28,8 @@ public:
 
     // The app's centre, over UserDefaults::standard().
     static NotificationCenter& current();
+    // The words a shown notification reads: "title: body", or whichever of the two it has.
+    static std::string alertText(const Notification& notification);
     explicit NotificationCenter(UserDefaults& settings);
 
     // Kept weakly: a delegate that is gone is skipped.

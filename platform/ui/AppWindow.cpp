@@ -108,7 +108,8 @@ void AppWindow::updateTitle() {
     const QString name = QApplication::applicationDisplayName().isEmpty()
                              ? QStringLiteral("Duet")
                              : QApplication::applicationDisplayName();
-    setWindowTitle(badge_ > 0 ? QStringLiteral("%1 (%2)").arg(name).arg(badge_) : name);
+    // Qt adds " — Duet" (the display name) to any other title, so the badge stands alone.
+    setWindowTitle(badge_ > 0 ? QStringLiteral("(%1)").arg(badge_) : name);
 }
 
 } // namespace duet

@@ -3,15 +3,14 @@
 #include "platform/base/Console.h"
 #include "platform/base/MainQueue.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewLayer.h"
-#include "platform/ui/AnchorLayout.h"
 
 #include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -112,11 +111,13 @@ void ImagePickerController::configureGrid() {
         const LibraryAsset& asset = assets_[std::size_t(path.item)];
         ImageRequestOptions options;
         options.synchronous = true;
-        library_->requestImage(asset, {thumbnailPixels, thumbnailPixels}, ImageContentMode::AspectFill, options,
+        library_->requestImage(asset, {thumbnailPixels, thumbnailPixels},
+                               ImageContentMode::AspectFill, options,
                                [cell](ImagePtr picture) { cell->picture->setImage(picture); });
         const bool movie = asset.mediaType == LibraryMediaType::Video;
         cell->duration->setText(movie ? durationText(asset.duration) : QString());
-        cell->picture->setAccessibleName(movie ? "Video, " + durationText(asset.duration) : QStringLiteral("Photo"));
+        cell->picture->setAccessibleName(movie ? "Video, " + durationText(asset.duration)
+                                               : QStringLiteral("Photo"));
         return cell;
     };
     grid_->delegate().sizeForItem = [this](IndexPath) {
@@ -131,7 +132,8 @@ void ImagePickerController::configureGrid() {
 void ImagePickerController::fetch() {
     const bool movies = showsMovies();
     if (library_->authorizationStatus() == AuthorizationStatus::Authorized) {
-        assets_ = library_->fetchAssets(movies ? LibraryMediaType::Video : LibraryMediaType::Image).assets();
+        assets_ = library_->fetchAssets(movies ? LibraryMediaType::Video : LibraryMediaType::Image)
+                      .assets();
     }
     auto* empty = outlet<Label>("emptyLabel");
     if (library_->authorizationStatus() != AuthorizationStatus::Authorized)
@@ -153,7 +155,8 @@ void ImagePickerController::pick(std::size_t row) {
     ImageRequestOptions options;
     options.synchronous = true;
     ImagePtr picture;
-    library_->requestImage(asset, {asset.pixelWidth, asset.pixelHeight}, ImageContentMode::AspectFit, options,
+    library_->requestImage(asset, {asset.pixelWidth, asset.pixelHeight},
+                           ImageContentMode::AspectFit, options,
                            [&picture](ImagePtr p) { picture = std::move(p); });
     if (asset.mediaType != LibraryMediaType::Video) {
         if (!picture) return console().line("The picked photo could not be read");
@@ -167,7 +170,9 @@ void ImagePickerController::pick(std::size_t row) {
             auto screen = std::static_pointer_cast<ImagePickerController>(self.lock());
             if (!screen) return;
             screen->picking_ = false;
-            if (!file) return console().line("The picked video could not be read: " + file.error().description);
+            if (!file)
+                return console().line("The picked video could not be read: " +
+                                      file.error().description);
             screen->deliver({movieType, picture, file.value()});
         });
     });
