@@ -1,16 +1,24 @@
 #include "app/screens/GalleryController.h"
 
+#include "ads/AdUnitIDs.h"
+#include "app/screens/GalleryCropController.h"
 #include "app/screens/GalleryPhotoCell.h"
+#include "platform/adkit/AdRequest.h"
+#include "platform/adkit/InterstitialAd.h"
 #include "platform/base/MainQueue.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/BannerView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ShareSheet.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Toast.h"
@@ -63,6 +71,11 @@ void GalleryController::viewDidLoad() {
     wire("sheetButton", &GalleryController::showActionSheet);
     wire("progressButton", &GalleryController::showProgress);
     wire("presentButton", &GalleryController::showSheet);
+    wire("shareButton", &GalleryController::showShareSheet);
+    wire("pickerButton", &GalleryController::showPicker);
+    wire("cropButton", &GalleryController::showCrop);
+    wire("adButton", &GalleryController::showFullScreenAd);
+    loadBanner();
     connect(outlet<Button>("toastButton"), &Button::clicked, this,
             [] { Toast::show("Image saved successfully in Photos"); });
     connect(outlet<Button>("closeButton"), &Button::clicked, this, [this] { dismiss(true); });
@@ -152,6 +165,67 @@ void GalleryController::showSheet() {
         sheet->modalPresentationStyle = ModalPresentationStyle::OverCurrentContext;
         present(sheet, true);
     }
+}
+
+} // namespace duet::app
+
+namespace duet::app {
+
+void GalleryController::showShareSheet() {
+    auto sheet = ShareSheet::forPicture(outlet<ImageView>("pictureView")->image(),
+                                        [](const std::string& activity, bool done) {
+                                            if (!activity.empty())
+                                                Toast::show(done ? "Shared" : "Not shared");
+                                        });
+    auto* anchor = outlet<Button>("shareButton");
+    sheet->setPopoverSourceRect(
+        QRectF(anchor->mapTo(anchor->window(), QPoint(0, 0)), anchor->size()));
+    present(sheet, true);
+}
+
+void GalleryController::showPicker() {
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->didFinishPicking = [this](ImagePickerController& p, const PickedMedia& media) {
+        outlet<ImageView>("pictureView")->setImage(media.originalImage);
+        p.dismiss(true);
+    };
+    present(picker, true);
+}
+
+void GalleryController::showCrop() {
+    auto crop = std::make_shared<GalleryCropController>(outlet<ImageView>("pictureView")->image());
+    crop->onDone = [this](QRect rect) {
+        outlet<Label>("gestureLabel")
+            ->setText(QStringLiteral("Crop %1, %2, %3 x %4 px")
+                          .arg(rect.x())
+                          .arg(rect.y())
+                          .arg(rect.width())
+                          .arg(rect.height()));
+    };
+    present(crop, true);
+}
+
+void GalleryController::showFullScreenAd() {
+    InterstitialAd::load(
+        AdUnitIDs::interstitial(), AdRequest(),
+        [this](std::shared_ptr<InterstitialAd> ad, std::optional<Error> error) {
+            if (!ad) {
+                Toast::show(QString::fromStdString("No ad: " + (error ? error->description : "")));
+                return;
+            }
+            fullScreenAd_ = ad;
+            ad->present(this);
+        });
+}
+
+void GalleryController::loadBanner() {
+    auto* banner = outlet<BannerView>("bannerView");
+    banner->setAdUnitID(AdUnitIDs::banner());
+    banner->setRootViewController(this);
+    const AdSize size = AdSize::currentOrientationAnchoredAdaptiveBanner(390);
+    banner->setAdSize(size);
+    outlet<LayoutConstraint>("bannerViewHeightConst")->setConstant(size.height);
+    banner->load(AdRequest());
 }
 
 } // namespace duet::app

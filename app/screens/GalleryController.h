@@ -2,6 +2,14 @@
 
 #include "platform/ui/ViewController.h"
 
+namespace duet {
+class InterstitialAd;
+}
+
+namespace duet {
+class InterstitialAd;
+}
+
 namespace duet::app {
 
 // Every platform view and component on one screen, for a look and for tests: image views
@@ -20,8 +28,15 @@ private:
     void showActionSheet();
     void showProgress();
     void showSheet();
+    void showShareSheet();
+    void showPicker();
+    void showCrop();
+    void showFullScreenAd();
+    void loadBanner();
     void connectGestures();
     void connectPhotoStrip();
+
+    std::shared_ptr<InterstitialAd> fullScreenAd_;
 };
 
 } // namespace duet::app

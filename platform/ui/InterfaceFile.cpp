@@ -3,6 +3,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Console.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/BannerView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CropRectView.h"
@@ -40,6 +41,7 @@ QMap<QString, Factory>& factories() {
         {"CropRectView", [](QWidget* p) { return new CropRectView(p); }},
         {"CollectionView", [](QWidget* p) { return new CollectionView(p); }},
         {"ScrollView", [](QWidget* p) { return new ScrollView(p); }},
+        {"BannerView", [](QWidget* p) { return new BannerView(p); }},
     };
     return all;
 }

@@ -44,3 +44,12 @@ void Slider::setValue(float value) {
 }
 
 } // namespace duet
+
+namespace duet {
+
+void Slider::setValueByUser(float value) {
+    setValue(value);
+    emit valueChangedByUser(value_);
+}
+
+} // namespace duet

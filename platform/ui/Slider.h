@@ -17,6 +17,8 @@ public:
     void setRange(float minimum, float maximum);
     float value() const { return value_; }
     void setValue(float value);
+    // As if the person had moved the thumb there (assistive tools): valueChangedByUser follows.
+    void setValueByUser(float value);
 
 signals:
     // The person moved the thumb (continuous while dragging).

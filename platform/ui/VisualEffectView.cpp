@@ -1,11 +1,13 @@
 #include "platform/ui/VisualEffectView.h"
 
+#include "platform/base/MainQueue.h"
 #include "platform/imaging/GaussianBlur.h"
 #include "platform/ui/ImageConversion.h"
 #include "platform/ui/ViewLayer.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace duet {
 
@@ -33,8 +35,28 @@ void VisualEffectView::setStyle(BlurStyle style) {
     update();
 }
 
+// The picture beneath is taken outside any paint event (the parent paints into it, which
+// Qt refuses while a paint is under way), on the next main-queue turn, once however often
+// it is asked for.
 void VisualEffectView::setNeedsUpdate() {
-    blurred_ = {};
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QPointer<VisualEffectView> self(this);
+    mainQueue().async([self] {
+        if (self) self->refresh();
+    });
+}
+
+void VisualEffectView::refresh() {
+    refreshPending_ = false;
+    if (width() <= 0 || height() <= 0) return;
+    const QImage beneath = captureBeneath();
+    const ImagePtr input = fromQImage(beneath, beneath.devicePixelRatio());
+    const Bitmap& pixels = *input->bitmap();
+    Bitmap out(pixels.width(), pixels.height());
+    GaussianBlur(blurRadius * beneath.devicePixelRatio())
+        .render(pixels, EdgeMode::Clamp, out, 0, 0);
+    blurred_ = toQImage(Image::make(std::move(out), beneath.devicePixelRatio()));
     update();
 }
 
@@ -45,6 +67,11 @@ void VisualEffectView::resizeEvent(QResizeEvent* event) {
 
 void VisualEffectView::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    setNeedsUpdate();
+}
+
+void VisualEffectView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     setNeedsUpdate();
 }
 

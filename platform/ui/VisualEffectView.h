@@ -9,7 +9,8 @@ enum class BlurStyle { ExtraLight, Light, Regular, Dark };
 
 // Frosted glass: shows what lies beneath it in its parent, blurred with the imaging
 // engine's Gaussian blur and washed with the style's tint. The blurred picture is made
-// once per size and kept; call setNeedsUpdate() when what lies beneath has changed.
+// when the view is shown, moved or resized, and kept; call setNeedsUpdate() when what lies
+// beneath has changed.
 class VisualEffectView : public QWidget {
     Q_OBJECT
 public:
@@ -27,13 +28,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QImage captureBeneath();
+    void refresh();
 
     BlurStyle style_;
     QImage blurred_;
     bool capturing_ = false;
+    bool refreshPending_ = false;
 };
 
 } // namespace duet

@@ -5,7 +5,10 @@
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
+
+#include <QAccessible>
 
 namespace duet::test {
 namespace {
@@ -107,6 +110,30 @@ TEST(WordsFromName, SpellsOutletNamesAsWords) {
     EXPECT_EQ(wordsFromName("privacySettingsButton"), "Privacy settings button");
     EXPECT_EQ(wordsFromName("NextLbl"), "Next lbl");
     EXPECT_EQ(wordsFromName("top_view"), "Top view");
+}
+
+} // namespace
+} // namespace duet::test
+
+namespace duet::test {
+namespace {
+
+TEST_F(InterfaceFileTest, ASliderSpeaksItsOwnValueAndCanBeSetFromTheBus) {
+    window_->show();
+    auto* slider = new Slider(window_->content());
+    slider->setRange(0, 2);
+    slider->setValue(0.5f);
+    float heard = -1;
+    QObject::connect(slider, &Slider::valueChangedByUser, [&](float v) { heard = v; });
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
+    ASSERT_NE(accessible, nullptr);
+    auto* value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 2);
+    value->setCurrentValue(1.5);
+    EXPECT_EQ(slider->value(), 1.5f);
+    EXPECT_EQ(heard, 1.5f);
 }
 
 } // namespace
