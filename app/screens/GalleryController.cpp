@@ -23,6 +23,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewLayer.h"
+#include "platform/ui/VisualEffectView.h"
 
 namespace duet::app {
 
@@ -187,6 +188,8 @@ void GalleryController::showPicker() {
     auto picker = std::make_shared<ImagePickerController>();
     picker->didFinishPicking = [this](ImagePickerController& p, const PickedMedia& media) {
         outlet<ImageView>("pictureView")->setImage(media.originalImage);
+        outlet<Label>("captionLabel")->setText("Your photo, blurred beneath");
+        outlet<VisualEffectView>("captionBlur")->setNeedsUpdate();
         p.dismiss(true);
     };
     present(picker, true);

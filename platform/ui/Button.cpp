@@ -65,23 +65,11 @@ void Button::paintEvent(QPaintEvent*) {
         painter.setPen(titleColor_);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
     }
-    if (hasFocus() && keyboardFocus_) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setOpacity(1);
         painter.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-}
-
-} // namespace duet
-
-namespace duet {
-
-// The focus ring is for people moving through the screen with the keyboard; a button that
-// merely starts with focus or was clicked shows none.
-void Button::focusInEvent(QFocusEvent* event) {
-    keyboardFocus_ =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
 }
 
 } // namespace duet

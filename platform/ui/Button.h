@@ -27,14 +27,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     ImagePtr image_;
     ImagePtr selectedImage_;
     QColor titleColor_;
     bool selected_ = false;
-    bool keyboardFocus_ = false;
 };
 
 } // namespace duet

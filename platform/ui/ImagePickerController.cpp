@@ -129,7 +129,18 @@ void ImagePickerController::configureGrid() {
     grid_->delegate().didSelect = [this](IndexPath path) { pick(std::size_t(path.item)); };
 }
 
+// The picker asks for access itself when nobody has yet, as the phone's picker needs no
+// permission of the app's own.
 void ImagePickerController::fetch() {
+    if (library_->authorizationStatus() == AuthorizationStatus::NotDetermined) {
+        std::weak_ptr<ViewController> self = weak_from_this();
+        library_->requestAuthorization([self](AuthorizationStatus) {
+            mainQueue().async([self] {
+                if (auto screen = self.lock()) static_cast<ImagePickerController&>(*screen).fetch();
+            });
+        });
+        return;
+    }
     const bool movies = showsMovies();
     if (library_->authorizationStatus() == AuthorizationStatus::Authorized) {
         assets_ = library_->fetchAssets(movies ? LibraryMediaType::Video : LibraryMediaType::Image)
