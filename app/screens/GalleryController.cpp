@@ -76,7 +76,6 @@ void GalleryController::viewDidLoad() {
     wire("pickerButton", &GalleryController::showPicker);
     wire("cropButton", &GalleryController::showCrop);
     wire("adButton", &GalleryController::showFullScreenAd);
-    loadBanner();
     connect(outlet<Button>("toastButton"), &Button::clicked, this,
             [] { Toast::show("Image saved successfully in Photos"); });
     connect(outlet<Button>("closeButton"), &Button::clicked, this, [this] { dismiss(true); });
@@ -221,11 +220,22 @@ void GalleryController::showFullScreenAd() {
         });
 }
 
-void GalleryController::loadBanner() {
+void GalleryController::viewDidAppear(bool) {
+    loadBanner(view()->width());
+}
+
+void GalleryController::viewWillTransitionToSize(QSizeF size) {
+    loadBanner(size.width());
+}
+
+// The banner spans the window between the safe area's sides, as ads are sized on the phone.
+void GalleryController::loadBanner(double viewWidth) {
     auto* banner = outlet<BannerView>("bannerView");
     banner->setAdUnitID(AdUnitIDs::banner());
     banner->setRootViewController(this);
-    const AdSize size = AdSize::currentOrientationAnchoredAdaptiveBanner(390);
+    const QMarginsF safe = safeAreaInsets();
+    const AdSize size =
+        AdSize::currentOrientationAnchoredAdaptiveBanner(viewWidth - safe.left() - safe.right());
     banner->setAdSize(size);
     outlet<LayoutConstraint>("bannerViewHeightConst")->setConstant(size.height);
     banner->load(AdRequest());

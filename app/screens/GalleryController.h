@@ -22,6 +22,8 @@ public:
     GalleryController() : ViewController("GalleryController") {}
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillTransitionToSize(QSizeF size) override;
 
 private:
     void showAlert();
@@ -32,7 +34,7 @@ private:
     void showPicker();
     void showCrop();
     void showFullScreenAd();
-    void loadBanner();
+    void loadBanner(double viewWidth);
     void connectGestures();
     void connectPhotoStrip();
 

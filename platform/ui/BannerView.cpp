@@ -5,6 +5,7 @@
 #include "platform/base/Console.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/ImageConversion.h"
+#include "platform/ui/ImageView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,9 +50,19 @@ void BannerView::paintEvent(QPaintEvent*) {
     const AdSize size = ad_->adSize.isValid() ? ad_->adSize : AdSize::banner();
     const QRectF target((width() - size.width) / 2, (height() - size.height) / 2, size.width,
                         size.height);
+    // The creative keeps its shape; an adaptive size wider than it is filled out with the
+    // colours of the creative's own edges, so a banner spans the screen without stretching.
+    const QImage picture = toQImage(shown_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, toQImage(shown_));
+    const QRectF fitted =
+        ImageView::placement(picture.deviceIndependentSize(), target, ContentMode::AspectFit);
+    const int middle = picture.height() / 2;
+    painter.fillRect(QRectF(target.left(), target.top(), target.width() / 2, target.height()),
+                     picture.pixelColor(0, middle));
+    painter.fillRect(QRectF(target.center().x(), target.top(), target.width() / 2, target.height()),
+                     picture.pixelColor(picture.width() - 1, middle));
+    painter.drawImage(fitted, picture);
 }
 
 void BannerView::mouseReleaseEvent(QMouseEvent* event) {
