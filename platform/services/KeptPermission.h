@@ -51,19 +51,6 @@ private:
         std::vector<std::function<void(bool)>> waiting;
 
         State state() const;
-        // The state in a permission's own status type, whose values are named NotDetermined,
-        // Denied and Authorized.
-        template <typename Status> Status stateAs() const {
-            switch (state()) {
-            case State::Granted:
-                return Status::Authorized;
-            case State::Denied:
-                return Status::Denied;
-            case State::NotDetermined:
-                break;
-            }
-            return Status::NotDetermined;
-        }
         void keep(bool granted);
     };
     std::shared_ptr<Shared> shared_;

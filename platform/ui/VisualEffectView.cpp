@@ -92,16 +92,7 @@ QImage VisualEffectView::captureBeneath() {
 }
 
 void VisualEffectView::paintEvent(QPaintEvent*) {
-    if (capturing_ || width() <= 0 || height() <= 0) return;
-    if (blurred_.isNull()) {
-        const QImage beneath = captureBeneath();
-        const ImagePtr input = fromQImage(beneath, beneath.devicePixelRatio());
-        const Bitmap& pixels = *input->bitmap();
-        Bitmap out(pixels.width(), pixels.height());
-        GaussianBlur(blurRadius * beneath.devicePixelRatio())
-            .render(pixels, EdgeMode::Clamp, out, 0, 0);
-        blurred_ = toQImage(Image::make(std::move(out), beneath.devicePixelRatio()));
-    }
+    if (capturing_ || blurred_.isNull()) return;
     QPainter painter(this);
     if (const ViewLayer* layer = ViewLayer::find(this); layer && layer->cornerRadius() > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
