@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
 
@@ -23,7 +24,6 @@ bool finite(QPointF p) {
 } // namespace
 
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent), contentView_(new QWidget(this)) {
-    contentView_->setObjectName("contentView");
     setFocusPolicy(Qt::StrongFocus);
     new PanGestureRecognizer(this, [this](GestureRecognizer& g) {
         auto& pan = static_cast<PanGestureRecognizer&>(g);
@@ -46,6 +46,26 @@ void ScrollView::stopAnimation() {
     const auto running = animation_;
     animation_ = 0;
     Animator::shared().cancel(running);
+}
+
+void ScrollView::adoptSubviews() {
+    bool adopted = false;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child == contentView_) continue;
+        const QRect frame = child->geometry();
+        const bool hidden = child->isHidden();
+        child->setParent(contentView_);
+        child->setGeometry(frame);
+        child->setVisible(!hidden);
+        adopted = true;
+    }
+    // Anchors to the parent now read the content view.
+    if (adopted) AnchorLayout::setNeedsLayout(contentView_);
+}
+
+bool ScrollView::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) adoptSubviews();
+    return QWidget::event(event);
 }
 
 void ScrollView::setContentSize(QSizeF size) {

@@ -44,6 +44,11 @@ public:
     virtual ScrollViewDelegate& delegate() { return delegate_; }
 
     QWidget* contentView() const { return contentView_; }
+    // Moves the scroll view's other child widgets into the content view, keeping their
+    // places and anchors. An interface file lays a scroller's content out as its children;
+    // this runs before the view first shows, and a screen that needs the content view's
+    // children sooner (in viewDidLoad) calls it itself.
+    void adoptSubviews();
     QSizeF contentSize() const { return contentSize_; }
     void setContentSize(QSizeF size);
     QMarginsF contentInset() const { return contentInset_; }
@@ -87,6 +92,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     // A press and release in one place that no child took and no drag used (a tap), in the
     // view's coordinates.
     virtual void didTap(QPointF /*inView*/) {}
