@@ -232,6 +232,7 @@ void CollectionView::setSelectedState(IndexPath indexPath, bool selected) {
 
 void CollectionView::selectItem(IndexPath indexPath, bool animated,
                                 std::optional<ScrollPosition> scroll) {
+    if (!countsRead_) readCounts(); // a screen may select before the first layout
     if (!isValid(indexPath)) return;
     if (!allowsMultiple_) {
         const auto others = selected_;

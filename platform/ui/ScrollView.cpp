@@ -14,7 +14,7 @@
 namespace duet {
 
 namespace {
-constexpr double offsetAnimationSeconds = 0.3;
+constexpr double animationSeconds = 0.3;
 // How far a press may wander and still be a tap (points), as for the tap recogniser.
 constexpr double tapSlop = 8;
 
@@ -107,11 +107,20 @@ void ScrollView::setContentOffset(QPointF offset, bool animated) {
         return;
     }
     const QPointF from = contentOffset_;
+    animate([from, offset](ScrollView& view, double progress) {
+        view.applyOffset(from + (offset - from) * progress);
+    });
+}
+
+// Offsets and zooms animate alike; a new animation, or a person's scrolling, stops the
+// running one where it is.
+void ScrollView::animate(std::function<void(ScrollView&, double progress)> step) {
+    stopAnimation();
     QPointer<ScrollView> self(this);
     animation_ = Animator::shared().start(
-        offsetAnimationSeconds, 0, AnimationCurve::easeInOut(),
-        [self, from, offset](double progress) {
-            if (self) self->applyOffset(from + (offset - from) * progress);
+        animationSeconds, 0, AnimationCurve::easeInOut(),
+        [self, step](double progress) {
+            if (self) step(*self, progress);
         },
         [self](bool) {
             if (self) self->animation_ = 0;
@@ -166,17 +175,10 @@ void ScrollView::setZoomScale(double scale, bool animated) {
         zoomAbout(scale, centre);
         return;
     }
-    stopAnimation();
     const double from = zoom_;
-    QPointer<ScrollView> self(this);
-    animation_ = Animator::shared().start(
-        offsetAnimationSeconds, 0, AnimationCurve::easeInOut(),
-        [self, from, scale, centre](double progress) {
-            if (self) self->zoomAbout(from + (scale - from) * progress, centre);
-        },
-        [self](bool) {
-            if (self) self->animation_ = 0;
-        });
+    animate([from, scale, centre](ScrollView& view, double progress) {
+        view.zoomAbout(from + (scale - from) * progress, centre);
+    });
 }
 
 // Keeps the content point under `inView` where it is while the scale changes.

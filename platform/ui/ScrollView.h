@@ -105,6 +105,7 @@ private:
     void zoomAbout(double scale, QPointF inView);
     void pinched(PinchGestureRecognizer& pinch);
     void stopAnimation();
+    void animate(std::function<void(ScrollView&, double progress)> step);
 
     ScrollViewDelegate delegate_;
     QWidget* contentView_;
