@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/base/MainQueue.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -15,6 +16,11 @@ namespace duet {
 
 namespace {
 constexpr double animationSeconds = 0.3;
+// A glide starts above this speed and ends when it has slowed to the stop speed (points
+// per second); a drag that rested this long before its release does not glide.
+constexpr double glideStartSpeed = 50;
+constexpr double glideStopSpeed = 10;
+constexpr double restBeforeRelease = 0.1;
 // How far a press may wander and still be a tap (points), as for the tap recogniser.
 constexpr double tapSlop = 8;
 
@@ -25,14 +31,8 @@ bool finite(QPointF p) {
 
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent), contentView_(new QWidget(this)) {
     setFocusPolicy(Qt::StrongFocus);
-    new PanGestureRecognizer(this, [this](GestureRecognizer& g) {
-        auto& pan = static_cast<PanGestureRecognizer&>(g);
-        if (g.state() != GestureRecognizer::State::Began &&
-            g.state() != GestureRecognizer::State::Changed)
-            return;
-        scrollBy(-pan.translationInView());
-        pan.setTranslation({0, 0});
-    });
+    new PanGestureRecognizer(
+        this, [this](GestureRecognizer& g) { panned(static_cast<PanGestureRecognizer&>(g)); });
     new PinchGestureRecognizer(
         this, [this](GestureRecognizer& g) { pinched(static_cast<PinchGestureRecognizer&>(g)); });
 }
@@ -115,16 +115,53 @@ void ScrollView::setContentOffset(QPointF offset, bool animated) {
 // Offsets and zooms animate alike; a new animation, or a person's scrolling, stops the
 // running one where it is.
 void ScrollView::animate(std::function<void(ScrollView&, double progress)> step) {
+    animate(std::move(step), animationSeconds, AnimationCurve::easeInOut());
+}
+
+void ScrollView::animate(std::function<void(ScrollView&, double progress)> step, double seconds,
+                         AnimationCurve curve) {
     stopAnimation();
     QPointer<ScrollView> self(this);
     animation_ = Animator::shared().start(
-        animationSeconds, 0, AnimationCurve::easeInOut(),
+        seconds, 0, curve,
         [self, step](double progress) {
             if (self) step(*self, progress);
         },
         [self](bool) {
             if (self) self->animation_ = 0;
         });
+}
+
+void ScrollView::setDecelerationRate(double rate) {
+    if (std::isfinite(rate) && rate > 0 && rate < 1) deceleration_ = rate;
+}
+
+void ScrollView::panned(PanGestureRecognizer& pan) {
+    using State = GestureRecognizer::State;
+    if (pan.state() == State::Began || pan.state() == State::Changed) {
+        scrollBy(-pan.translationInView());
+        pan.setTranslation({0, 0});
+        lastDragTime_ = mainQueueNow();
+    } else if (pan.state() == State::Ended && mainQueueNow() - lastDragTime_ < restBeforeRelease) {
+        glide(-pan.velocityInView());
+    }
+}
+
+// The phone's glide: the speed shrinks by the deceleration rate each millisecond, so after
+// t ms the content has gone (1 - rate^t) of the whole way, v/1000 * rate / (1 - rate).
+void ScrollView::glide(QPointF velocity) {
+    const double speed = std::hypot(velocity.x(), velocity.y());
+    if (!scrollEnabled_ || !std::isfinite(speed) || speed < glideStartSpeed) return;
+    const double rate = deceleration_;
+    const double milliseconds = std::log(glideStopSpeed / speed) / std::log(rate);
+    const QPointF from = contentOffset_;
+    const QPointF whole = velocity / 1000 * rate / (1 - rate);
+    animate(
+        [from, whole, rate, milliseconds](ScrollView& view, double progress) {
+            const double gone = 1 - std::pow(rate, progress * milliseconds);
+            view.applyOffset(view.clampedOffset(from + whole * gone));
+        },
+        milliseconds / 1000, AnimationCurve::linear());
 }
 
 void ScrollView::scrollRectToVisible(const QRectF& rect, bool animated) {
@@ -270,6 +307,7 @@ void ScrollView::mousePressEvent(QMouseEvent* event) {
     }
     pressed_ = true;
     pressedAt_ = event->position();
+    stopAnimation(); // a finger on the glass stops a glide
     event->accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/AnimationCurve.h"
+
 #include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
@@ -67,6 +69,12 @@ public:
     // Scrolls as little as it takes to show `rect` (content coordinates).
     void scrollRectToVisible(const QRectF& rect, bool animated);
 
+    // After a drag the content glides on, each millisecond keeping this share of its speed.
+    static constexpr double normalDeceleration = 0.998;
+    static constexpr double fastDeceleration = 0.99;
+    double decelerationRate() const { return deceleration_; }
+    void setDecelerationRate(double rate);
+
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
 
@@ -106,6 +114,10 @@ private:
     void pinched(PinchGestureRecognizer& pinch);
     void stopAnimation();
     void animate(std::function<void(ScrollView&, double progress)> step);
+    void animate(std::function<void(ScrollView&, double progress)> step, double seconds,
+                 AnimationCurve curve);
+    void panned(PanGestureRecognizer& pan);
+    void glide(QPointF velocity);
 
     ScrollViewDelegate delegate_;
     QWidget* contentView_;
@@ -113,6 +125,8 @@ private:
     QMarginsF contentInset_;
     QPointF contentOffset_;
     bool scrollEnabled_ = true;
+    double deceleration_ = normalDeceleration;
+    double lastDragTime_ = 0;
     double minimumZoom_ = 1;
     double maximumZoom_ = 1;
     double zoom_ = 1;

@@ -97,6 +97,54 @@ TEST_F(ScrollViewTest, AnAnimatedOffsetArrivesOnTheClockAndADragStopsIt) {
     EXPECT_EQ(scroll->contentOffset().y(), dragged) << "the drag took over from the animation";
 }
 
+TEST_F(ScrollViewTest, AFlickGlidesOnAsFarAsTheDecelerationRateAllows) {
+    scroll->setContentSize({300, 10000});
+    // Upwards at 40 points a frame (2,500 points a second), released while moving.
+    const auto flick = [&] {
+        QTest::mousePress(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+        for (int y = 260; y >= 100; y -= 40) {
+            settle(0.016);
+            QTest::mouseMove(scroll, QPoint(100, y));
+        }
+        QTest::mouseRelease(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        return scroll->contentOffset().y();
+    };
+    struct Case {
+        double rate;
+        double glide; // 2.5 points a millisecond * rate / (1 - rate)
+    };
+    for (const Case c : {Case{ScrollView::normalDeceleration, 1247.5},
+                         Case{ScrollView::fastDeceleration, 247.5}}) {
+        scroll->setContentOffset({0, 0});
+        scroll->setDecelerationRate(c.rate);
+        const double released = flick();
+        EXPECT_EQ(released, 200);
+        settle(0.5);
+        EXPECT_GT(scroll->contentOffset().y(), released);
+        settle(5);
+        // The glide stops once slower than 10 points a second: within 5 points of the whole.
+        EXPECT_NEAR(scroll->contentOffset().y() - released, c.glide, 5) << "rate " << c.rate;
+    }
+
+    // A press stops a glide where it is; a drag that rests before its release does not glide.
+    scroll->setContentOffset({0, 0});
+    flick();
+    settle(0.05);
+    QTest::mousePress(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    const double stopped = scroll->contentOffset().y();
+    settle(0.5);
+    EXPECT_EQ(scroll->contentOffset().y(), stopped) << "a press stops the glide";
+    QTest::mouseMove(scroll, QPoint(100, 50));
+    settle(0.3);
+    QTest::mouseRelease(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    settle(5);
+    EXPECT_EQ(scroll->contentOffset().y(), stopped + 50);
+    scroll->setContentOffset({0, 9500});
+    flick();
+    settle(5);
+    EXPECT_EQ(scroll->contentOffset().y(), 9600) << "the glide stops at the end";
+}
+
 TEST_F(ScrollViewTest, ZoomStaysWithinItsBoundsAndResizesTheZoomingView) {
     ImageView* picture = zoomablePicture();
     scroll->setZoomScale(2);
