@@ -18,9 +18,15 @@ configure: $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The app's window on a display; without one, the headless demo of the engine.
 run: deps
 	@$(MAKE) --no-print-directory build
-	$(BUILD_DIR)/bin/duet-cli demo -o $(BUILD_DIR)/demo
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(BUILD_DIR)/bin/duet; \
+	else \
+		echo "run: no display (DISPLAY and WAYLAND_DISPLAY are unset), running the headless demo instead"; \
+		$(BUILD_DIR)/bin/duet-cli demo -o $(BUILD_DIR)/demo; \
+	fi
 
 test: deps
 	@$(MAKE) --no-print-directory build
@@ -36,6 +42,8 @@ bench: deps
 	bench/compare-look.sh $(BUILD_DIR)
 	bench/compare-export.sh $(BUILD_DIR)
 	bench/compare-library.sh $(BUILD_DIR)
+	$(BUILD_DIR)/bin/duet-bench-transition
+	bench/compare-launch.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

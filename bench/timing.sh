@@ -32,3 +32,15 @@ start_comparison() { # script-name peer-tool program [BUILD_DIR] [RUNS]
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
 }
+
+# Prints the median seconds from starting a command to the "first-frame SECONDS" line it
+# prints (wall clock), over RUNS runs: start-up without the time the program takes to exit.
+median_first_frame() { # command...
+    local times=() t0 t1
+    for _ in $(seq "$runs"); do
+        t0=$(date +%s.%N)
+        t1=$("$@" 2>/dev/null | awk '/^first-frame/ { print $2 }')
+        times+=("$(echo "$t1 - $t0" | bc -l)")
+    done
+    printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}

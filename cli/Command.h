@@ -34,5 +34,7 @@ int runLooks(const std::vector<std::string>& words);
 int runLook(const std::vector<std::string>& words);
 int runLibrary(const std::vector<std::string>& words);
 int runExport(const std::vector<std::string>& words);
+int runNotify(const std::vector<std::string>& words);
+int runApp(const std::vector<std::string>& words);
 
 } // namespace duet::cli

@@ -105,6 +105,19 @@ const std::vector<Command>& commands() {
          "    prints its ID; thumb saves the asset's picture covering WxH pixels (inside it\n"
          "    with --fit) and prints its size.",
          runLibrary},
+        {"notify",
+         "notify --badge N | --json TEXT [--socket PATH]\n"
+         "    Sends one notification to the running app over its local channel (the socket in\n"
+         "    the app's home, or PATH): a badge count N, or TEXT as the whole user info (a JSON\n"
+         "    object). Fails when no app is listening or the app refuses the message.",
+         runNotify},
+        {"app",
+         "app [--seconds S]\n"
+         "    Runs the app without its window for S seconds (default 60): start-up and\n"
+         "    activation as the window drives them, dialogs answered by the setting\n"
+         "    PromptAnswers (else declined), notifications taken from duet-cli notify. Prints\n"
+         "    each prompt's answer and each change of the icon's badge.",
+         runApp},
     };
     return all;
 }

@@ -32,6 +32,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             options.help = true;
         } else if (a == "--landscape") {
             options.landscape = true;
+        } else if (a == "--quit-after-first-frame") {
+            options.quitAfterFirstFrame = true;
         } else if (a == "--gallery") {
             options.gallery = true;
         } else if (a == "--device") {

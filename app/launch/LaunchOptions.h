@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::optional<std::string> screenshotScreen; // render this screen offscreen...
     std::string screenshotPath;                  // ...into this PNG, then exit
     double scale = 1;                            // pixels per point of the screenshot
+    bool quitAfterFirstFrame = false;            // for the launch benchmark
     bool help = false;
 
     // Nothing, with `error` set, when the arguments do not read.

@@ -1,16 +1,22 @@
 // duet: the app in its phone-shaped window.
+#include "app/launch/AppStart.h"
+#include "app/launch/FirstFrame.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/Screenshot.h"
+#include "app/launch/WindowFit.h"
 #include "app/screens/MainStoryboard.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Console.h"
 #include "platform/base/Info.h"
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/ApplicationBridge.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdlib>
 #include <iostream>
 
@@ -47,15 +53,18 @@ int main(int argc, char** argv) {
     }
     prepareEnvironment(*options);
     QApplication application(argc, argv);
-    QApplication::setApplicationName("duet");
+    QApplication::setApplicationName("Duet");
     QApplication::setApplicationDisplayName(QString::fromStdString(Info::main().displayName()));
     QApplication::setDesktopFileName("duet");
+    if (const auto icon = Bundle::main().pathForResource("AppIcon", "png"))
+        QApplication::setWindowIcon(QIcon(QString::fromStdString(icon->string())));
     setMainQueue(std::make_shared<QtMainQueue>(&application));
 
     if (!options->device.empty()) DeviceProfile::setCurrent(*DeviceProfile::named(options->device));
     app::registerMainStoryboard();
     AppWindow window(DeviceProfile::current());
     if (options->landscape) window.setOrientation(Orientation::Landscape);
+    if (!options->screenshotScreen) app::restartScaledIfTooBig(window.sizeInPoints(), argv);
     auto root = firstScreen(*options);
     if (!root) {
         std::cerr << "duet: no screen named " << options->screenshotScreen.value_or("gallery")
@@ -63,7 +72,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.setRootViewController(root);
+    // Screenshots and the launch benchmark show the screen alone, without the start-up
+    // questions (notifications, tracking) that the running app asks.
+    const bool bare = options->screenshotScreen || options->quitAfterFirstFrame;
+    std::shared_ptr<ApplicationBridge> bridge;
+    if (!bare) bridge = app::startApplication(window);
     window.show();
     if (options->screenshotScreen) app::takeScreenshot(window, options->screenshotPath);
+    if (options->quitAfterFirstFrame) app::quitAfterFirstPaint(*root->view());
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewLayer.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,15 +16,19 @@ namespace {
 constexpr int alertWidth = 270;
 constexpr int sheetMargin = 8;
 constexpr int popoverWidth = 320;
+constexpr int buttonFontSize = 17;
+constexpr int buttonPadding = 11;
 
 QString buttonStyle(AlertController::Action::Style style, bool bold) {
     const char* colour =
         style == AlertController::Action::Style::Destructive ? "#ff3b30" : "#007aff";
     return QStringLiteral("QPushButton { border: none; border-top: 1px solid #d0d0d5;"
-                          " background: transparent; color: %1; font-size: 17px; %2"
-                          " padding: 11px; } QPushButton:pressed { background: #e5e5ea; }"
+                          " background: transparent; color: %1; font-size: %3px; %2"
+                          " padding: %4px; } QPushButton:pressed { background: #e5e5ea; }"
                           " QPushButton:focus { background: #ececf0; }")
-        .arg(colour, bold ? "font-weight: 600;" : "");
+        .arg(colour, bold ? "font-weight: 600;" : "")
+        .arg(buttonFontSize)
+        .arg(buttonPadding);
 }
 } // namespace
 
@@ -36,6 +41,18 @@ AlertController::AlertController(std::string title, std::string message, Style s
 
 void AlertController::addAction(Action action) {
     actions_.push_back(std::move(action));
+}
+
+// Two buttons share a row only when each title fits its half, as the phone decides.
+bool AlertController::titlesFitSideBySide() const {
+    QFont font;
+    font.setPixelSize(buttonFontSize);
+    font.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(font);
+    const int room = alertWidth / 2 - 2 * buttonPadding;
+    return std::all_of(actions_.begin(), actions_.end(), [&](const Action& a) {
+        return metrics.horizontalAdvance(QString::fromStdString(a.title)) <= room;
+    });
 }
 
 bool AlertController::isPopover() const {
@@ -80,7 +97,7 @@ QWidget* AlertController::buildBox(QWidget* root) {
     };
     addText(title_, "titleLabel", true);
     addText(message_, "messageLabel", false);
-    const bool sideBySide = style_ == Style::Alert && actions_.size() == 2;
+    const bool sideBySide = style_ == Style::Alert && actions_.size() == 2 && titlesFitSideBySide();
     auto* row = sideBySide ? new QHBoxLayout : nullptr;
     if (row) {
         row->setSpacing(0);

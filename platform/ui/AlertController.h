@@ -53,6 +53,7 @@ private:
     QWidget* buildBox(QWidget* root);
     QPushButton* makeButton(std::size_t index, QWidget* parent);
     bool isPopover() const;
+    bool titlesFitSideBySide() const;
 
     std::string title_;
     std::string message_;

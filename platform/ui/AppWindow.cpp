@@ -1,5 +1,6 @@
 #include "platform/ui/AppWindow.h"
 
+#include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/AnchorLayout.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@ AppWindow* currentWindow = nullptr;
 AppWindow::AppWindow(DeviceProfile profile, QWidget* parent)
     : QWidget(parent), profile_(std::move(profile)), content_(new QWidget(this)) {
     currentWindow = this;
+    installAccessibleRoles();
     setObjectName("window");
     content_->setObjectName("windowContent");
     content_->setAutoFillBackground(true);
@@ -106,7 +108,8 @@ void AppWindow::updateTitle() {
     const QString name = QApplication::applicationDisplayName().isEmpty()
                              ? QStringLiteral("Duet")
                              : QApplication::applicationDisplayName();
-    setWindowTitle(badge_ > 0 ? QStringLiteral("%1 (%2)").arg(name).arg(badge_) : name);
+    // Qt adds " — Duet" (the display name) to any other title, so the badge stands alone.
+    setWindowTitle(badge_ > 0 ? QStringLiteral("(%1)").arg(badge_) : name);
 }
 
 } // namespace duet

@@ -5,15 +5,19 @@
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/CropRectView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ResourceFonts.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
+#include "platform/ui/VisualEffectView.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMap>
@@ -32,14 +36,28 @@ QMap<QString, Factory>& factories() {
         {"Button", [](QWidget* p) { return new Button(p); }},
         {"Slider", [](QWidget* p) { return new Slider(p); }},
         {"SegmentedControl", [](QWidget* p) { return new SegmentedControl(p); }},
+        {"VisualEffectView", [](QWidget* p) { return new VisualEffectView(p); }},
+        {"CropRectView", [](QWidget* p) { return new CropRectView(p); }},
         {"CollectionView", [](QWidget* p) { return new CollectionView(p); }},
         {"ScrollView", [](QWidget* p) { return new ScrollView(p); }},
     };
     return all;
 }
 
+// Our own factories make every custom view, so the loader need not look for Designer
+// plugins on disk: the loader's constructor loads every plugin it finds under the library
+// paths, which costs ten times more than reading a screen. It is built with those paths
+// hidden for a moment.
 class Loader : public QUiLoader {
 public:
+    static std::unique_ptr<Loader> make() {
+        const QStringList paths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        std::unique_ptr<Loader> loader(new Loader);
+        QCoreApplication::setLibraryPaths(paths);
+        return loader;
+    }
+
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
         const auto it = factories().constFind(className);
         QWidget* widget = it != factories().constEnd()
@@ -96,8 +114,13 @@ QFont::Weight weightNamed(const QString& name) {
 void applyFont(QWidget* w) {
     const QVariant size = w->property("fontSize");
     const QVariant weight = w->property("fontWeight");
-    if (!size.isValid() && !weight.isValid()) return;
+    const QVariant file = w->property("fontFile");
+    if (!size.isValid() && !weight.isValid() && !file.isValid()) return;
     QFont font = w->font();
+    if (file.isValid()) {
+        if (const QString family = ResourceFonts::family(file.toString()); !family.isEmpty())
+            font.setFamily(family);
+    }
     if (size.isValid()) font.setPixelSize(std::max(1, int(size.toDouble() + 0.5)));
     if (weight.isValid()) font.setWeight(weightNamed(weight.toString()));
     if (auto* label = qobject_cast<Label*>(w))
@@ -127,6 +150,15 @@ void applyContent(QWidget* w, const QString& context) {
         if (auto v = w->property("textColor"); v.isValid()) label->setTextColor(colorProperty(v));
         if (auto v = w->property("adjustsFontSizeToFitWidth"); v.isValid())
             label->setAdjustsFontSizeToFitWidth(v.toBool());
+    }
+    if (auto* blur = qobject_cast<VisualEffectView*>(w)) {
+        const QString style = w->property("blurStyle").toString();
+        if (style == "extraLight")
+            blur->setStyle(BlurStyle::ExtraLight);
+        else if (style == "light")
+            blur->setStyle(BlurStyle::Light);
+        else if (style == "dark")
+            blur->setStyle(BlurStyle::Dark);
     }
     if (auto* button = qobject_cast<Button*>(w)) {
         if (auto v = w->property("titleColor"); v.isValid())
@@ -189,10 +221,10 @@ QWidget* InterfaceFile::loadFromData(const QByteArray& data, const QString& cont
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    Loader loader;
-    QWidget* root = loader.load(&buffer);
+    auto loader = Loader::make();
+    QWidget* root = loader->load(&buffer);
     if (!root) {
-        console().line(("Could not read interface file " + context + ": " + loader.errorString())
+        console().line(("Could not read interface file " + context + ": " + loader->errorString())
                            .toStdString());
         return new QWidget;
     }

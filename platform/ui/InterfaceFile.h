@@ -16,7 +16,9 @@ namespace duet {
 // "image" (a resource picture for image views and buttons), "contentMode"
 // (scaleToFill, aspectFit, aspectFill, center), "numberOfLines", "textColor",
 // "adjustsFontSizeToFitWidth" (labels), "titleColor" (buttons), "fontSize" (points) and
-// "fontWeight" (light, regular, medium, semibold, bold).
+// "fontWeight" (light, regular, medium, semibold, bold), "fontFile" (a font file among the
+// resources), "blurStyle" (extraLight, light,
+// regular, dark).
 //
 // Every named widget is described to the accessibility bus by its name (its outlet name)
 // and named by its visible text, its "accessibleName", or else its name in words.

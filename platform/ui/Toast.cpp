@@ -1,39 +1,14 @@
 #include "platform/ui/Toast.h"
 
-#include "platform/base/Bundle.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ResourceFonts.h"
 #include "platform/ui/ViewLayer.h"
 
-#include <QFontDatabase>
 #include <QPointer>
 
 namespace duet {
-
-namespace {
-
-QFont toastFont(const ToastStyle& style) {
-    static QMap<QString, QString> families;
-    if (!families.contains(style.fontFile)) {
-        QString family;
-        const auto dot = style.fontFile.lastIndexOf('.');
-        const auto path = Bundle::main().pathForResource(style.fontFile.left(dot).toStdString(),
-                                                         style.fontFile.mid(dot + 1).toStdString());
-        if (path) {
-            const int id =
-                QFontDatabase::addApplicationFont(QString::fromStdString(path->string()));
-            family = QFontDatabase::applicationFontFamilies(id).value(0);
-        }
-        families.insert(style.fontFile, family);
-    }
-    QFont font;
-    if (!families.value(style.fontFile).isEmpty()) font.setFamily(families.value(style.fontFile));
-    font.setPointSizeF(style.fontSize);
-    return font;
-}
-
-} // namespace
 
 QWidget* Toast::show(const QString& text, QWidget* window, const ToastStyle& style) {
     if (!window && AppWindow::current()) window = AppWindow::current()->content();
@@ -41,7 +16,7 @@ QWidget* Toast::show(const QString& text, QWidget* window, const ToastStyle& sty
     auto* label = new Label(window);
     label->setObjectName("toast");
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(toastFont(style));
+    label->setDesignFont(ResourceFonts::font(style.fontFile, style.fontSize));
     label->setNumberOfLines(style.maximumLines);
     label->setAdjustsFontSizeToFitWidth(true);
     label->setTextColor(style.text);

@@ -73,4 +73,11 @@ inline Rgb clampColor(Rgb c) {
     return {saturate(c.r), saturate(c.g), saturate(c.b)};
 }
 
+// Paints a colour at a coverage over one pixel of an opaque RGBA picture.
+inline void paintOver(uint8_t* pixel, Rgb color, float coverage) {
+    pixel[0] = uint8_t(std::lround(mix(float(pixel[0]), saturate(color.r) * 255.0f, coverage)));
+    pixel[1] = uint8_t(std::lround(mix(float(pixel[1]), saturate(color.g) * 255.0f, coverage)));
+    pixel[2] = uint8_t(std::lround(mix(float(pixel[2]), saturate(color.b) * 255.0f, coverage)));
+}
+
 } // namespace duet::resgen

@@ -95,4 +95,21 @@ Bitmap IconRenderer::photoForeground() const {
     return photo(true);
 }
 
+Bitmap IconRenderer::appIcon() const {
+    const Rgb warm = Rgb::hex(0xff7a59), cool = Rgb::hex(0x6a5cff);
+    const Rgb left = Rgb::hex(0xffd36e), right = Rgb::hex(0x5ee0ff);
+    return draw([=](float x, float y) {
+        const float tile = sdf::coverage(sdf::roundedBox(x, y, 48.0f, 48.0f, 44.0f, 44.0f, 20.0f));
+        Rgb color = mix(warm, cool, saturate((x + y) / 192.0f));
+        const float a = sdf::coverage(sdf::circle(x, y, 38.0f, 50.0f, 22.0f));
+        const float b = sdf::coverage(sdf::circle(x, y, 58.0f, 46.0f, 22.0f));
+        // Each disc lays its colour over the tile; where both do, their product shows, as a
+        // multiply blend of the two pictures would.
+        color = mix(color, left, 0.92f * a);
+        color = mix(color, right, 0.92f * b * (1.0f - a));
+        color = mix(color, Rgb{left.r * right.r, left.g * right.g, left.b * right.b}, a * b);
+        return Ink{color, tile};
+    });
+}
+
 } // namespace duet::resgen

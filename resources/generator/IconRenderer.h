@@ -20,6 +20,9 @@ public:
     Bitmap photoBackground() const;
     // Placeholder for the second slot: the same glyph with the front layer highlighted.
     Bitmap photoForeground() const;
+    // The app's icon: two overlapping discs, one per picture, blended where they meet, on a
+    // rounded square with a warm-to-cool gradient.
+    Bitmap appIcon() const;
 
 private:
     struct Ink {

@@ -1,5 +1,6 @@
 #include "resources/generator/ResourceGenerator.h"
 
+#include "platform/adkit/HouseAdCatalog.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "resources/generator/AlpineLakeScene.h"
@@ -7,6 +8,7 @@
 #include "resources/generator/AuroraValleyScene.h"
 #include "resources/generator/DesertDunesScene.h"
 #include "resources/generator/HotAirBalloonScene.h"
+#include "resources/generator/HouseAdRenderer.h"
 #include "resources/generator/IconRenderer.h"
 #include "resources/generator/LavenderFieldScene.h"
 #include "resources/generator/LookGrade.h"
@@ -44,9 +46,20 @@ Job pictureJob(std::shared_ptr<SceneRenderer> scene, const std::string& resource
             }};
 }
 
-Job iconJob(std::string name, Bitmap (IconRenderer::*draw)() const) {
-    return {name + ".png", [draw](const std::filesystem::path& path) {
-                return writeImageFile((IconRenderer().*draw)(), path, ImageFileType::PNG);
+Job iconJob(std::string name, Bitmap (IconRenderer::*draw)() const, int size = 96) {
+    return {name + ".png", [draw, size](const std::filesystem::path& path) {
+                return writeImageFile((IconRenderer(size).*draw)(), path, ImageFileType::PNG);
+            }};
+}
+
+Job houseAdJob(HouseAdFormat format, std::size_t appIndex) {
+    return {HouseAdCatalog::resourceName(format, appIndex) + ".png",
+            [format, appIndex](const std::filesystem::path& path) -> Status {
+                auto renderer = HouseAdRenderer::make();
+                if (!renderer) return renderer.error();
+                Bitmap picture = format == HouseAdFormat::Banner ? renderer->banner(appIndex)
+                                                                 : renderer->interstitial(appIndex);
+                return writeImageFile(picture, path, ImageFileType::PNG);
             }};
 }
 
@@ -79,6 +92,11 @@ std::vector<Job> jobs() {
     list.push_back(iconJob("ic_add", &IconRenderer::add));
     list.push_back(iconJob("ic_photobackground", &IconRenderer::photoBackground));
     list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));
+    list.push_back(iconJob("AppIcon", &IconRenderer::appIcon, 256));
+    for (std::size_t app = 0; app < HouseAdCatalog::apps().size(); ++app) {
+        list.push_back(houseAdJob(HouseAdFormat::Banner, app));
+        list.push_back(houseAdJob(HouseAdFormat::Interstitial, app));
+    }
     for (auto& track : AudioTrackGenerator::tracks())
         list.push_back({track.fileName, std::move(track.write)});
     list.push_back({"Photo.plist", [photoNames](const std::filesystem::path& path) {

@@ -18,7 +18,7 @@ enum ResourceGeneratorError : int {
 
 // Writes every resource the project draws itself into one folder: the stock photos and
 // their list, the editor's sample picture, the colour looks' lookup-table pictures and
-// sample photos, and the glyph icons.
+// sample photos, the glyph icons and the house ads' creatives.
 class ResourceGenerator {
 public:
     explicit ResourceGenerator(std::filesystem::path outputDirectory);

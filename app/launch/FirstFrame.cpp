@@ -1,0 +1,43 @@
+#include "app/launch/FirstFrame.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+
+namespace duet::app {
+
+namespace {
+
+// Wall-clock seconds, so a script can subtract the moment it started the program.
+void printFirstFrameTime() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("first-frame %.6f\n", std::chrono::duration<double>(now).count());
+    std::fflush(stdout);
+}
+
+class FirstPaintWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            printFirstFrameTime();
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+} // namespace
+
+void quitAfterFirstPaint(QWidget& view) {
+    view.installEventFilter(new FirstPaintWatcher(&view));
+}
+
+} // namespace duet::app

@@ -1,0 +1,65 @@
+#include "platform/ui/BannerView.h"
+
+#include "platform/adkit/BannerAdDelegate.h"
+#include "platform/adkit/HouseAdCreative.h"
+#include "platform/base/Console.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/ImageConversion.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace duet {
+
+class BannerView::Listener : public BannerAdDelegate {
+public:
+    explicit Listener(BannerView* view) : view_(view) {}
+    void didReceiveAd(BannerAd& ad) override {
+        view_->shown_ = ad.creative() ? ad.creative()->image : nullptr;
+        const auto& app = ad.creative()->app;
+        view_->setAccessibleName(QString::fromStdString("Ad: " + app.name + ", " + app.tagline));
+        view_->update();
+        emit view_->adLoaded();
+    }
+    void didFailToReceiveAd(BannerAd&, const Error& error) override {
+        view_->shown_ = nullptr;
+        view_->update();
+        emit view_->adFailed(QString::fromStdString(error.description));
+    }
+
+private:
+    BannerView* view_;
+};
+
+BannerView::BannerView(QWidget* parent)
+    : QWidget(parent), ad_(std::make_unique<BannerAd>()),
+      listener_(std::make_shared<Listener>(this)) {
+    ad_->setDelegate(listener_);
+    setCursor(Qt::PointingHandCursor);
+}
+
+BannerView::~BannerView() = default;
+
+void BannerView::load(const AdRequest& request) {
+    ad_->load(request);
+}
+
+void BannerView::paintEvent(QPaintEvent*) {
+    if (!shown_) return;
+    const AdSize size = ad_->adSize.isValid() ? ad_->adSize : AdSize::banner();
+    const QRectF target((width() - size.width) / 2, (height() - size.height) / 2, size.width,
+                        size.height);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, toQImage(shown_));
+}
+
+void BannerView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!shown_ || !ad_->creative() || !rect().contains(event->position().toPoint())) return;
+    const std::string link = ad_->creative()->app.link;
+    UrlOpener::shared().open(link, [link](Status opened) {
+        if (!opened) console().line("Could not open " + link + ": " + opened.error().description);
+    });
+}
+
+} // namespace duet

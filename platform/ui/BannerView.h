@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/adkit/AdRequest.h"
+#include "platform/adkit/AdSize.h"
+#include "platform/adkit/BannerAd.h"
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+namespace duet {
+
+// A banner ad in a screen: set the unit identifier, the hosting screen and (for an
+// adaptive banner) the size, then load. The creative is drawn centred in the view at the
+// ad's size; a tap opens the promoted app's page. A failed load leaves it empty.
+class BannerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit BannerView(QWidget* parent = nullptr);
+    ~BannerView() override;
+
+    BannerAd& ad() { return *ad_; }
+    void setAdUnitID(std::string unit) { ad_->adUnitID = std::move(unit); }
+    void setRootViewController(ViewController* root) { ad_->rootViewController = root; }
+    void setAdSize(AdSize size) { ad_->adSize = size; }
+    void load(const AdRequest& request);
+    bool hasAd() const { return shown_ != nullptr; }
+
+signals:
+    void adLoaded();
+    void adFailed(QString reason);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    class Listener;
+    std::unique_ptr<BannerAd> ad_;
+    std::shared_ptr<Listener> listener_;
+    ImagePtr shown_;
+};
+
+} // namespace duet

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/services/PromptPresenter.h"
+
+namespace duet {
+
+// The services' questions (notifications, tracking, rating, consent, privacy options) as
+// alerts in the app's window: over the screen that asks, or over the top-most screen when
+// that one is busy or none is named. Without a window the cancel action is the answer.
+class QtPromptPresenter : public PromptPresenter {
+public:
+    void present(ViewController* from, SystemPrompt prompt,
+                 std::function<void(std::size_t)> chosen) override;
+};
+
+} // namespace duet

@@ -1,0 +1,125 @@
+#include "UiFixture.h"
+#include "platform/adkit/AdRequest.h"
+#include "platform/adkit/HouseAdCatalog.h"
+#include "platform/services/Application.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ApplicationBridge.h"
+#include "platform/ui/BannerView.h"
+#include "platform/ui/FullScreenAdController.h"
+#include "platform/ui/QtFullScreenAdPresenter.h"
+#include "platform/ui/QtPromptPresenter.h"
+
+namespace duet::test {
+namespace {
+
+class ServiceScreensTest : public UiTest {
+protected:
+    ServiceScreensTest() {
+        root = std::make_shared<ViewController>();
+        window_->setRootViewController(root);
+        window_->show();
+    }
+    SystemPrompt question() {
+        return {"Tracking",
+                "Allow Duet to track?",
+                "",
+                {{"Ask App Not to Track", PromptAction::Style::Cancel}, {"Allow"}}};
+    }
+    std::shared_ptr<ViewController> root;
+};
+
+TEST_F(ServiceScreensTest, APromptIsAnAlertOverTheAskingScreenAndAnswersOnce) {
+    std::vector<std::size_t> answers;
+    QtPromptPresenter().present(root.get(), question(),
+                                [&](std::size_t i) { answers.push_back(i); });
+    settle();
+    auto* alert = dynamic_cast<AlertController*>(root->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Allow Duet to track?");
+    alert->returnPressed(); // the one default action
+    alert->returnPressed();
+    settle();
+    EXPECT_EQ(answers, (std::vector<std::size_t>{1}));
+}
+
+TEST_F(ServiceScreensTest,
+       APromptGoesOverTheTopScreenWhenTheAskerIsBusyAndIsCancelledWithoutAWindow) {
+    auto sheet = std::make_shared<ViewController>();
+    root->present(sheet, false);
+    settle();
+    std::vector<std::size_t> answers;
+    QtPromptPresenter().present(root.get(), question(),
+                                [&](std::size_t i) { answers.push_back(i); });
+    settle();
+    ASSERT_NE(dynamic_cast<AlertController*>(sheet->presentedViewController()), nullptr);
+    sheet->presentedViewController()->escapePressed();
+    settle();
+    EXPECT_EQ(answers, (std::vector<std::size_t>{0}));
+
+    window_.reset();
+    QtPromptPresenter().present(nullptr, question(), [&](std::size_t i) { answers.push_back(i); });
+    settle();
+    EXPECT_EQ(answers, (std::vector<std::size_t>{0, 0}));
+    EXPECT_TRUE(consoleHas("No screen can show \"Allow Duet to track?\" now"));
+}
+
+TEST_F(ServiceScreensTest, AFullScreenAdCoversTheWindowUntilClosedAndABusyScreenCannotShowOne) {
+    auto creative = HouseAdCatalog::shared().load(HouseAdFormat::Interstitial, 0);
+    ASSERT_TRUE(creative) << creative.error().description;
+    std::vector<std::string> results;
+    auto record = [&](std::optional<Error> e) { results.push_back(e ? e->description : "closed"); };
+    QtFullScreenAdPresenter presenter;
+    presenter.present(root.get(), creative.value(), record);
+    settle();
+    auto* ad = dynamic_cast<FullScreenAdController*>(root->presentedViewController());
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(ad->view()->geometry(), window_->content()->rect());
+    presenter.present(root.get(), creative.value(), record);
+    settle();
+    ad->escapePressed();
+    settle();
+    EXPECT_EQ(results,
+              (std::vector<std::string>{"The screen cannot present the ad now", "closed"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(ServiceScreensTest, ABannerShowsItsCreativeAndAnEmptyUnitLeavesItEmpty) {
+    BannerView banner(window_->content());
+    std::vector<std::string> events;
+    QObject::connect(&banner, &BannerView::adLoaded, [&] { events.push_back("loaded"); });
+    QObject::connect(&banner, &BannerView::adFailed, [&](QString) { events.push_back("failed"); });
+    banner.setRootViewController(root.get());
+    banner.load(AdRequest());
+    settle();
+    EXPECT_FALSE(banner.hasAd());
+    banner.setAdUnitID("duet-banner-house");
+    banner.setAdSize(AdSize::currentOrientationAnchoredAdaptiveBanner(390));
+    banner.load(AdRequest());
+    settle();
+    EXPECT_TRUE(banner.hasAd());
+    EXPECT_EQ(events, (std::vector<std::string>{"failed", "loaded"}));
+    EXPECT_TRUE(banner.accessibleName().startsWith("Ad: "));
+}
+
+TEST_F(ServiceScreensTest, TheBridgeShowsTheBadgeInTheTitleAndTurnsQtStatesIntoTheLifeCycle) {
+    Application application;
+    ApplicationBridge bridge(application, *window_);
+    application.setApplicationIconBadgeNumber(5);
+    EXPECT_EQ(window_->windowTitle(), "(5)");
+    application.setApplicationIconBadgeNumber(0);
+    EXPECT_EQ(window_->windowTitle(), QApplication::applicationDisplayName());
+    const struct {
+        Qt::ApplicationState qt;
+        ApplicationState expected;
+    } steps[] = {{Qt::ApplicationActive, ApplicationState::Active},
+                 {Qt::ApplicationInactive, ApplicationState::Inactive},
+                 {Qt::ApplicationHidden, ApplicationState::Background},
+                 {Qt::ApplicationActive, ApplicationState::Active}};
+    for (const auto& step : steps) {
+        bridge.applyState(step.qt);
+        EXPECT_EQ(application.state(), step.expected) << int(step.qt);
+    }
+}
+
+} // namespace
+} // namespace duet::test
