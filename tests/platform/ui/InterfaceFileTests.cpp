@@ -1,12 +1,10 @@
 #include "UiFixture.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewLayer.h"
 
 namespace duet::test {
@@ -103,39 +101,6 @@ TEST_F(InterfaceFileTest, AClauseThatDoesNotReadIsSkippedAndNamed) {
     EXPECT_EQ(root->findChild<QWidget*>("box")->geometry(), QRect(10, 0, 50, 50));
     EXPECT_TRUE(consoleHas("Layout of box in Odd: cannot read \"wobble=3\""));
     EXPECT_TRUE(consoleHas("Layout of box in Odd: unknown edge in \"top=@x.nowhere\""));
-}
-
-TEST_F(InterfaceFileTest, ScrollersComeFromTheFileWithTheirChildrenInTheContentView) {
-    std::unique_ptr<QWidget> root(InterfaceFile::loadFromData(uiFile(R"(
-  <widget class="ScrollView" name="scrollView">
-   <property name="anchors" stdset="0"><string>left=0; top=0; width=200; height=100</string></property>
-   <widget class="ImageView" name="imageView">
-    <property name="anchors" stdset="0"><string>left=0; top=0; width=width; height=300</string></property>
-    <property name="geometry"><rect><x>0</x><y>0</y><width>400</width><height>10</height></rect></property>
-   </widget>
-  </widget>
-  <widget class="CollectionView" name="ratiocollectionView">
-   <property name="anchors" stdset="0"><string>left=0; right=0; bottom=0; height=80</string></property>
-  </widget>)"),
-                                                              "Crop"));
-    root->resize(300, 600);
-    root->show();
-    AnchorLayout::layoutIfNeeded(root.get());
-
-    auto* scroll = root->findChild<ScrollView*>("scrollView");
-    auto* picture = root->findChild<ImageView*>("imageView");
-    ASSERT_NE(scroll, nullptr);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->parentWidget(), scroll->contentView());
-    EXPECT_EQ(picture->geometry(), QRect(0, 0, 400, 300));
-    scroll->setContentSize({400, 300});
-    scroll->setContentOffset({50, 20});
-    EXPECT_EQ(picture->mapTo(scroll, QPoint(0, 0)), QPoint(-50, -20));
-
-    auto* strip = root->findChild<CollectionView*>("ratiocollectionView");
-    ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->accessibleDescription(), "ratiocollectionView");
-    EXPECT_EQ(strip->geometry(), QRect(0, 520, 300, 80));
 }
 
 TEST(WordsFromName, SpellsOutletNamesAsWords) {

@@ -1,5 +1,8 @@
 #include "UiFixture.h"
+#include "platform/ui/AnchorLayout.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/InterfaceFile.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QTest>
@@ -181,6 +184,42 @@ TEST_F(ScrollViewTest, CtrlWheelZoomsAboutThePointerAndEndsOnTheClock) {
         wheel(1, Qt::ControlModifier, {50, 25});
     EXPECT_EQ(scroll->zoomScale(), 4);
     EXPECT_EQ(scroll->contentOffset(), QPointF(150, 75)) << "the centre stays the centre";
+}
+
+TEST_F(ScrollViewTest, ScrollersComeFromInterfaceFilesWithTheirChildrenInTheContentView) {
+    std::unique_ptr<QWidget> root(InterfaceFile::loadFromData(R"(<?xml version="1.0"?>
+<ui version="4.0"><class>Crop</class>
+ <widget class="QWidget" name="view">
+  <widget class="ScrollView" name="scrollView">
+   <property name="anchors" stdset="0"><string>left=0; top=0; width=200; height=100</string></property>
+   <widget class="ImageView" name="imageView">
+    <property name="anchors" stdset="0"><string>left=0; top=0; width=width; height=300</string></property>
+    <property name="geometry"><rect><x>0</x><y>0</y><width>400</width><height>10</height></rect></property>
+   </widget>
+  </widget>
+  <widget class="CollectionView" name="ratiocollectionView">
+   <property name="anchors" stdset="0"><string>left=0; right=0; bottom=0; height=80</string></property>
+  </widget>
+ </widget></ui>)",
+                                                              "Crop"));
+    root->resize(300, 600);
+    root->show();
+    AnchorLayout::layoutIfNeeded(root.get());
+
+    auto* fromFile = root->findChild<ScrollView*>("scrollView");
+    auto* picture = root->findChild<ImageView*>("imageView");
+    ASSERT_NE(fromFile, nullptr);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->parentWidget(), fromFile->contentView());
+    EXPECT_EQ(picture->geometry(), QRect(0, 0, 400, 300));
+    fromFile->setContentSize({400, 300});
+    fromFile->setContentOffset({50, 20});
+    EXPECT_EQ(picture->mapTo(fromFile, QPoint(0, 0)), QPoint(-50, -20));
+
+    auto* strip = root->findChild<CollectionView*>("ratiocollectionView");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->accessibleDescription(), "ratiocollectionView");
+    EXPECT_EQ(strip->geometry(), QRect(0, 520, 300, 80));
 }
 
 TEST_F(ScrollViewTest, WithoutAViewForZoomingNothingZooms) {
