@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -33,8 +34,6 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent), contentView_(new QWid
     setFocusPolicy(Qt::StrongFocus);
     new PanGestureRecognizer(
         this, [this](GestureRecognizer& g) { panned(static_cast<PanGestureRecognizer&>(g)); });
-    new PinchGestureRecognizer(
-        this, [this](GestureRecognizer& g) { pinched(static_cast<PinchGestureRecognizer&>(g)); });
 }
 
 ScrollView::~ScrollView() {
@@ -199,10 +198,34 @@ void ScrollView::applyContentGeometry() {
 
 void ScrollView::setMinimumZoomScale(double scale) {
     if (std::isfinite(scale) && scale > 0) minimumZoom_ = scale;
+    recognisePinchesIfZoomable();
 }
 
 void ScrollView::setMaximumZoomScale(double scale) {
     if (std::isfinite(scale) && scale > 0) maximumZoom_ = scale;
+    recognisePinchesIfZoomable();
+}
+
+// Only a view that can zoom watches for pinches: the recogniser takes every touch on its
+// view, and Qt turns only touches nobody took into the mouse drags that scroll a list.
+void ScrollView::recognisePinchesIfZoomable() {
+    if (pinch_ || minimumZoom_ == maximumZoom_) return;
+    pinch_ = new PinchGestureRecognizer(
+        this, [this](GestureRecognizer& g) { pinched(static_cast<PinchGestureRecognizer&>(g)); });
+    // Installed after the recogniser, so it sees one-finger touches first.
+    installEventFilter(this);
+}
+
+// One finger on a zooming view: the pinch recogniser has taken the touch, so Qt makes no
+// mouse drag of it, and the view follows the finger itself.
+bool ScrollView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != this || !pinch_) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::TouchBegin) stopAnimation();
+    if (event->type() == QEvent::TouchUpdate) {
+        const auto& points = static_cast<QTouchEvent*>(event)->points();
+        if (points.size() == 1) scrollBy(points[0].lastPosition() - points[0].position());
+    }
+    return false;
 }
 
 void ScrollView::setZoomScale(double scale, bool animated) {
@@ -256,6 +279,10 @@ void ScrollView::resizeEvent(QResizeEvent* event) {
 
 // A vertical wheel scrolls a list that only scrolls sideways (a strip of tools) sideways.
 void ScrollView::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) { // a zoom, for a view that zooms
+        event->ignore();
+        return;
+    }
     QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
                                                   : QPointF(event->angleDelta()) / 120.0 * lineStep;
     const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();

@@ -35,8 +35,9 @@ struct ScrollViewDelegate {
 // Offsets a screen sets are taken as they are, as on the phone.
 //
 // Zooming resizes the view for zooming to its unzoomed size times the zoom scale and makes
-// the content that size; an ImageView redraws its picture sharp at each scale. People zoom
-// with two fingers, a trackpad pinch or Ctrl+wheel, about the point under the pointer.
+// the content that size; an ImageView redraws its picture sharp at each scale. Once its
+// minimum and maximum zoom differ, people zoom with two fingers, a trackpad pinch or
+// Ctrl+wheel, about the point under the pointer.
 class ScrollView : public QWidget {
     Q_OBJECT
 public:
@@ -101,6 +102,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A press and release in one place that no child took and no drag used (a tap), in the
     // view's coordinates.
     virtual void didTap(QPointF /*inView*/) {}
@@ -111,6 +113,7 @@ private:
     void applyOffset(QPointF offset);
     void applyContentGeometry();
     void zoomAbout(double scale, QPointF inView);
+    void recognisePinchesIfZoomable();
     void pinched(PinchGestureRecognizer& pinch);
     void stopAnimation();
     void animate(std::function<void(ScrollView&, double progress)> step);
@@ -132,6 +135,7 @@ private:
     double zoom_ = 1;
     // The zooming view and its size at scale 1, learnt when it first zooms.
     QPointer<QWidget> zoomView_;
+    PinchGestureRecognizer* pinch_ = nullptr;
     QSizeF unzoomedSize_;
     std::uint64_t animation_ = 0;
     QPointF pressedAt_;

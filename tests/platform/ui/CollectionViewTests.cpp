@@ -336,6 +336,17 @@ TEST_F(CollectionViewTest, ADragScrollsAndSelectsNothing) {
     EXPECT_EQ(view->contentOffset(), QPointF(0, 0));
 }
 
+TEST_F(CollectionViewTest, AOneFingerDragOnATouchScreenScrolls) {
+    useTightGrid(300);
+    static QPointingDevice* touchScreen = QTest::createTouchDevice();
+    QTest::touchEvent(view, touchScreen).press(0, QPoint(50, 300));
+    QTest::touchEvent(view, touchScreen).move(0, QPoint(50, 250));
+    QTest::touchEvent(view, touchScreen).move(0, QPoint(50, 200));
+    QTest::touchEvent(view, touchScreen).release(0, QPoint(50, 200));
+    EXPECT_EQ(view->contentOffset(), QPointF(0, 100));
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(CollectionViewTest, TheWheelScrollsAndAStripTakesTheVerticalWheelSideways) {
     useTightGrid(300);
     const auto wheel = [&](QPoint angle) {

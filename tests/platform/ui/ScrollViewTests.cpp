@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/ScrollView.h"
@@ -148,6 +149,17 @@ TEST_F(ScrollViewTest, AFlickGlidesOnAsFarAsTheDecelerationRateAllows) {
     EXPECT_EQ(scroll->contentOffset().y(), 9600) << "the glide stops at the end";
 }
 
+TEST_F(ScrollViewTest, OneFingerDragsAZoomingViewOnATouchScreen) {
+    zoomablePicture();
+    scroll->setZoomScale(2); // 400 x 200 of content in a 100 x 50 window
+    static QPointingDevice* touchScreen = QTest::createTouchDevice();
+    QTest::touchEvent(scroll, touchScreen).press(0, QPoint(80, 40));
+    QTest::touchEvent(scroll, touchScreen).move(0, QPoint(60, 30));
+    QTest::touchEvent(scroll, touchScreen).move(0, QPoint(40, 20));
+    QTest::touchEvent(scroll, touchScreen).release(0, QPoint(40, 20));
+    EXPECT_EQ(scroll->contentOffset(), QPointF(50 + 40, 25 + 20));
+}
+
 TEST_F(ScrollViewTest, ZoomStaysWithinItsBoundsAndResizesTheZoomingView) {
     ImageView* picture = zoomablePicture();
     scroll->setZoomScale(2);
@@ -222,8 +234,15 @@ TEST_F(ScrollViewTest, ScrollersComeFromInterfaceFilesWithTheirChildrenInTheCont
     EXPECT_EQ(strip->geometry(), QRect(0, 520, 300, 80));
 }
 
-TEST_F(ScrollViewTest, WithoutAViewForZoomingNothingZooms) {
+TEST_F(ScrollViewTest, WithoutAViewForZoomingOrAZoomRangeNothingZooms) {
+    scroll->setContentSize({300, 1000});
+    EXPECT_EQ(scroll->findChild<PinchGestureRecognizer*>(), nullptr)
+        << "a list leaves touches to become drags";
+    EXPECT_FALSE(wheel(-2, Qt::ControlModifier)) << "Ctrl+wheel is left to a view that zooms";
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+
     scroll->setMaximumZoomScale(3);
+    ASSERT_NE(scroll->findChild<PinchGestureRecognizer*>(), nullptr);
     scroll->delegate().didZoom = [this] { ++zooms; };
     scroll->setZoomScale(2);
     wheel(2, Qt::ControlModifier);
