@@ -1,6 +1,7 @@
 #include "platform/ui/CollectionView.h"
 
 #include "platform/base/Console.h"
+#include "platform/ui/InterfaceFile.h"
 #include "platform/ui/ViewLayer.h"
 
 #include <QKeyEvent>
@@ -43,6 +44,15 @@ CollectionView::~CollectionView() = default;
 
 void CollectionView::registerCell(const QString& identifier, CellFactory factory) {
     factories_[identifier] = std::move(factory);
+}
+
+void CollectionView::registerCellInterface(const QString& identifier,
+                                           const std::string& interfaceName) {
+    registerCell(identifier, [interfaceName] {
+        auto* cell = new CollectionViewCell;
+        cell->setContentView(InterfaceFile::load(interfaceName));
+        return cell;
+    });
 }
 
 CollectionViewCell* CollectionView::dequeueReusableCell(const QString& identifier,
@@ -222,6 +232,7 @@ void CollectionView::setSelectedState(IndexPath indexPath, bool selected) {
 
 void CollectionView::selectItem(IndexPath indexPath, bool animated,
                                 std::optional<ScrollPosition> scroll) {
+    if (!countsRead_) readCounts(); // a screen may select before the first layout
     if (!isValid(indexPath)) return;
     if (!allowsMultiple_) {
         const auto others = selected_;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace duet {
@@ -68,6 +69,9 @@ public:
     template <class Cell> void registerCell(const QString& identifier) {
         registerCell(identifier, [] { return new Cell; });
     }
+    // Cells laid out in the interface file `interfaceName` (NAME.ui among the resources):
+    // each new cell loads it as its content view.
+    void registerCellInterface(const QString& identifier, const std::string& interfaceName);
     // A pooled cell of that identifier (after its prepareForReuse), else a new one from the
     // factory. An identifier nobody registered gives a plain cell and a console line.
     CollectionViewCell* dequeueReusableCell(const QString& identifier, IndexPath indexPath);

@@ -8,6 +8,20 @@ namespace duet {
 
 CollectionViewCell::CollectionViewCell(QWidget* parent) : QWidget(parent) {}
 
+void CollectionViewCell::setContentView(QWidget* content) {
+    delete content_;
+    content_ = content;
+    if (!content_) return;
+    content_->setParent(this);
+    content_->setGeometry(rect());
+    content_->show();
+}
+
+void CollectionViewCell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (content_) content_->setGeometry(rect());
+}
+
 void CollectionViewCell::updateAccessibility() {
     setAccessibleDescription(reuseIdentifier_ + ' ' + QString::number(indexPath_.item));
     for (const QLabel* label : findChildren<QLabel*>()) {

@@ -29,8 +29,17 @@ public:
     // it again.
     void updateAccessibility();
 
+    // A view that fills the cell whatever its size: the layout of a cell made from an
+    // interface file. Its widgets are the cell's outlets, found by name (findChild).
+    QWidget* contentView() const { return content_; }
+    void setContentView(QWidget* content);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class CollectionView;
+    QWidget* content_ = nullptr;
     QString reuseIdentifier_;
     IndexPath indexPath_;
     bool selected_ = false;

@@ -48,11 +48,16 @@ QRectF ImageView::placement(QSizeF size, QRectF bounds, ContentMode mode) {
                   shown.width(), shown.height());
 }
 
-const QImage& ImageView::scaledFor(QSize pixels) {
-    if (scaled_.size() != pixels) {
-        scaled_ = source_.size() == pixels
-                      ? source_
-                      : source_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// The copy keeps its pixel ratio: setting it on every paint would copy the pixels each
+// time (a shared QImage detaches), which is most of a scrolled frame's cost. It is kept in
+// the window surfaces' own format, so painting it converts no pixels.
+const QImage& ImageView::scaledFor(QSize pixels, double devicePixelRatio) {
+    if (scaled_.size() != pixels || scaled_.devicePixelRatio() != devicePixelRatio) {
+        scaled_ = (source_.size() == pixels
+                       ? source_
+                       : source_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        scaled_.setDevicePixelRatio(devicePixelRatio);
     }
     return scaled_;
 }
@@ -71,9 +76,7 @@ void ImageView::paintEvent(QPaintEvent*) {
     const double dpr = devicePixelRatioF();
     const QSize pixels((target.size() * dpr).toSize());
     if (pixels.isEmpty()) return;
-    QImage shown = scaledFor(pixels);
-    shown.setDevicePixelRatio(dpr);
-    painter.drawImage(target.topLeft(), shown);
+    painter.drawImage(target.topLeft(), scaledFor(pixels, dpr));
 }
 
 } // namespace duet

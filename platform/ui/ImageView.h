@@ -29,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QImage& scaledFor(QSize pixels);
+    const QImage& scaledFor(QSize pixels, double devicePixelRatio);
 
     ImagePtr image_;
     ContentMode mode_ = ContentMode::ScaleToFill;

@@ -1,11 +1,14 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/base/MainQueue.h"
+#include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
 
 #include <QKeyEvent>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -13,7 +16,12 @@
 namespace duet {
 
 namespace {
-constexpr double offsetAnimationSeconds = 0.3;
+constexpr double animationSeconds = 0.3;
+// A glide starts above this speed and ends when it has slowed to the stop speed (points
+// per second); a drag that rested this long before its release does not glide.
+constexpr double glideStartSpeed = 50;
+constexpr double glideStopSpeed = 10;
+constexpr double restBeforeRelease = 0.1;
 // How far a press may wander and still be a tap (points), as for the tap recogniser.
 constexpr double tapSlop = 8;
 
@@ -23,18 +31,9 @@ bool finite(QPointF p) {
 } // namespace
 
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent), contentView_(new QWidget(this)) {
-    contentView_->setObjectName("contentView");
     setFocusPolicy(Qt::StrongFocus);
-    new PanGestureRecognizer(this, [this](GestureRecognizer& g) {
-        auto& pan = static_cast<PanGestureRecognizer&>(g);
-        if (g.state() != GestureRecognizer::State::Began &&
-            g.state() != GestureRecognizer::State::Changed)
-            return;
-        scrollBy(-pan.translationInView());
-        pan.setTranslation({0, 0});
-    });
-    new PinchGestureRecognizer(
-        this, [this](GestureRecognizer& g) { pinched(static_cast<PinchGestureRecognizer&>(g)); });
+    new PanGestureRecognizer(
+        this, [this](GestureRecognizer& g) { panned(static_cast<PanGestureRecognizer&>(g)); });
 }
 
 ScrollView::~ScrollView() {
@@ -46,6 +45,26 @@ void ScrollView::stopAnimation() {
     const auto running = animation_;
     animation_ = 0;
     Animator::shared().cancel(running);
+}
+
+void ScrollView::adoptSubviews() {
+    bool adopted = false;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child == contentView_) continue;
+        const QRect frame = child->geometry();
+        const bool hidden = child->isHidden();
+        child->setParent(contentView_);
+        child->setGeometry(frame);
+        child->setVisible(!hidden);
+        adopted = true;
+    }
+    // Anchors to the parent now read the content view.
+    if (adopted) AnchorLayout::setNeedsLayout(contentView_);
+}
+
+bool ScrollView::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) adoptSubviews();
+    return QWidget::event(event);
 }
 
 void ScrollView::setContentSize(QSizeF size) {
@@ -87,15 +106,61 @@ void ScrollView::setContentOffset(QPointF offset, bool animated) {
         return;
     }
     const QPointF from = contentOffset_;
+    animate([from, offset](ScrollView& view, double progress) {
+        view.applyOffset(from + (offset - from) * progress);
+    });
+}
+
+// Offsets and zooms animate alike; a new animation, or a person's scrolling, stops the
+// running one where it is.
+void ScrollView::animate(std::function<void(ScrollView&, double progress)> step) {
+    animate(std::move(step), animationSeconds, AnimationCurve::easeInOut());
+}
+
+void ScrollView::animate(std::function<void(ScrollView&, double progress)> step, double seconds,
+                         AnimationCurve curve) {
+    stopAnimation();
     QPointer<ScrollView> self(this);
     animation_ = Animator::shared().start(
-        offsetAnimationSeconds, 0, AnimationCurve::easeInOut(),
-        [self, from, offset](double progress) {
-            if (self) self->applyOffset(from + (offset - from) * progress);
+        seconds, 0, curve,
+        [self, step](double progress) {
+            if (self) step(*self, progress);
         },
         [self](bool) {
             if (self) self->animation_ = 0;
         });
+}
+
+void ScrollView::setDecelerationRate(double rate) {
+    if (std::isfinite(rate) && rate > 0 && rate < 1) deceleration_ = rate;
+}
+
+void ScrollView::panned(PanGestureRecognizer& pan) {
+    using State = GestureRecognizer::State;
+    if (pan.state() == State::Began || pan.state() == State::Changed) {
+        scrollBy(-pan.translationInView());
+        pan.setTranslation({0, 0});
+        lastDragTime_ = mainQueueNow();
+    } else if (pan.state() == State::Ended && mainQueueNow() - lastDragTime_ < restBeforeRelease) {
+        glide(-pan.velocityInView());
+    }
+}
+
+// The phone's glide: the speed shrinks by the deceleration rate each millisecond, so after
+// t ms the content has gone (1 - rate^t) of the whole way, v/1000 * rate / (1 - rate).
+void ScrollView::glide(QPointF velocity) {
+    const double speed = std::hypot(velocity.x(), velocity.y());
+    if (!scrollEnabled_ || !std::isfinite(speed) || speed < glideStartSpeed) return;
+    const double rate = deceleration_;
+    const double milliseconds = std::log(glideStopSpeed / speed) / std::log(rate);
+    const QPointF from = contentOffset_;
+    const QPointF whole = velocity / 1000 * rate / (1 - rate);
+    animate(
+        [from, whole, rate, milliseconds](ScrollView& view, double progress) {
+            const double gone = 1 - std::pow(rate, progress * milliseconds);
+            view.applyOffset(view.clampedOffset(from + whole * gone));
+        },
+        milliseconds / 1000, AnimationCurve::linear());
 }
 
 void ScrollView::scrollRectToVisible(const QRectF& rect, bool animated) {
@@ -133,10 +198,34 @@ void ScrollView::applyContentGeometry() {
 
 void ScrollView::setMinimumZoomScale(double scale) {
     if (std::isfinite(scale) && scale > 0) minimumZoom_ = scale;
+    recognisePinchesIfZoomable();
 }
 
 void ScrollView::setMaximumZoomScale(double scale) {
     if (std::isfinite(scale) && scale > 0) maximumZoom_ = scale;
+    recognisePinchesIfZoomable();
+}
+
+// Only a view that can zoom watches for pinches: the recogniser takes every touch on its
+// view, and Qt turns only touches nobody took into the mouse drags that scroll a list.
+void ScrollView::recognisePinchesIfZoomable() {
+    if (pinch_ || minimumZoom_ == maximumZoom_) return;
+    pinch_ = new PinchGestureRecognizer(
+        this, [this](GestureRecognizer& g) { pinched(static_cast<PinchGestureRecognizer&>(g)); });
+    // Installed after the recogniser, so it sees one-finger touches first.
+    installEventFilter(this);
+}
+
+// One finger on a zooming view: the pinch recogniser has taken the touch, so Qt makes no
+// mouse drag of it, and the view follows the finger itself.
+bool ScrollView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != this || !pinch_) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::TouchBegin) stopAnimation();
+    if (event->type() == QEvent::TouchUpdate) {
+        const auto& points = static_cast<QTouchEvent*>(event)->points();
+        if (points.size() == 1) scrollBy(points[0].lastPosition() - points[0].position());
+    }
+    return false;
 }
 
 void ScrollView::setZoomScale(double scale, bool animated) {
@@ -146,17 +235,10 @@ void ScrollView::setZoomScale(double scale, bool animated) {
         zoomAbout(scale, centre);
         return;
     }
-    stopAnimation();
     const double from = zoom_;
-    QPointer<ScrollView> self(this);
-    animation_ = Animator::shared().start(
-        offsetAnimationSeconds, 0, AnimationCurve::easeInOut(),
-        [self, from, scale, centre](double progress) {
-            if (self) self->zoomAbout(from + (scale - from) * progress, centre);
-        },
-        [self](bool) {
-            if (self) self->animation_ = 0;
-        });
+    animate([from, scale, centre](ScrollView& view, double progress) {
+        view.zoomAbout(from + (scale - from) * progress, centre);
+    });
 }
 
 // Keeps the content point under `inView` where it is while the scale changes.
@@ -197,6 +279,10 @@ void ScrollView::resizeEvent(QResizeEvent* event) {
 
 // A vertical wheel scrolls a list that only scrolls sideways (a strip of tools) sideways.
 void ScrollView::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) { // a zoom, for a view that zooms
+        event->ignore();
+        return;
+    }
     QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
                                                   : QPointF(event->angleDelta()) / 120.0 * lineStep;
     const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
@@ -248,6 +334,7 @@ void ScrollView::mousePressEvent(QMouseEvent* event) {
     }
     pressed_ = true;
     pressedAt_ = event->position();
+    stopAnimation(); // a finger on the glass stops a glide
     event->accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/AnimationCurve.h"
+
 #include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
@@ -33,8 +35,9 @@ struct ScrollViewDelegate {
 // Offsets a screen sets are taken as they are, as on the phone.
 //
 // Zooming resizes the view for zooming to its unzoomed size times the zoom scale and makes
-// the content that size; an ImageView redraws its picture sharp at each scale. People zoom
-// with two fingers, a trackpad pinch or Ctrl+wheel, about the point under the pointer.
+// the content that size; an ImageView redraws its picture sharp at each scale. Once its
+// minimum and maximum zoom differ, people zoom with two fingers, a trackpad pinch or
+// Ctrl+wheel, about the point under the pointer.
 class ScrollView : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +47,11 @@ public:
     virtual ScrollViewDelegate& delegate() { return delegate_; }
 
     QWidget* contentView() const { return contentView_; }
+    // Moves the scroll view's other child widgets into the content view, keeping their
+    // places and anchors. An interface file lays a scroller's content out as its children;
+    // this runs before the view first shows, and a screen that needs the content view's
+    // children sooner (in viewDidLoad) calls it itself.
+    void adoptSubviews();
     QSizeF contentSize() const { return contentSize_; }
     void setContentSize(QSizeF size);
     QMarginsF contentInset() const { return contentInset_; }
@@ -61,6 +69,12 @@ public:
     QPointF clampedOffset(QPointF offset) const;
     // Scrolls as little as it takes to show `rect` (content coordinates).
     void scrollRectToVisible(const QRectF& rect, bool animated);
+
+    // After a drag the content glides on, each millisecond keeping this share of its speed.
+    static constexpr double normalDeceleration = 0.998;
+    static constexpr double fastDeceleration = 0.99;
+    double decelerationRate() const { return deceleration_; }
+    void setDecelerationRate(double rate);
 
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
@@ -87,6 +101,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A press and release in one place that no child took and no drag used (a tap), in the
     // view's coordinates.
     virtual void didTap(QPointF /*inView*/) {}
@@ -97,8 +113,14 @@ private:
     void applyOffset(QPointF offset);
     void applyContentGeometry();
     void zoomAbout(double scale, QPointF inView);
+    void recognisePinchesIfZoomable();
     void pinched(PinchGestureRecognizer& pinch);
     void stopAnimation();
+    void animate(std::function<void(ScrollView&, double progress)> step);
+    void animate(std::function<void(ScrollView&, double progress)> step, double seconds,
+                 AnimationCurve curve);
+    void panned(PanGestureRecognizer& pan);
+    void glide(QPointF velocity);
 
     ScrollViewDelegate delegate_;
     QWidget* contentView_;
@@ -106,11 +128,14 @@ private:
     QMarginsF contentInset_;
     QPointF contentOffset_;
     bool scrollEnabled_ = true;
+    double deceleration_ = normalDeceleration;
+    double lastDragTime_ = 0;
     double minimumZoom_ = 1;
     double maximumZoom_ = 1;
     double zoom_ = 1;
     // The zooming view and its size at scale 1, learnt when it first zooms.
     QPointer<QWidget> zoomView_;
+    PinchGestureRecognizer* pinch_ = nullptr;
     QSizeF unzoomedSize_;
     std::uint64_t animation_ = 0;
     QPointF pressedAt_;

@@ -1,4 +1,6 @@
+#include "TempDir.h"
 #include "UiFixture.h"
+#include "platform/base/Bundle.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -6,6 +8,7 @@
 #include <QAccessible>
 #include <QTest>
 #include <QWheelEvent>
+#include <fstream>
 #include <string>
 
 namespace duet::test {
@@ -333,6 +336,17 @@ TEST_F(CollectionViewTest, ADragScrollsAndSelectsNothing) {
     EXPECT_EQ(view->contentOffset(), QPointF(0, 0));
 }
 
+TEST_F(CollectionViewTest, AOneFingerDragOnATouchScreenScrolls) {
+    useTightGrid(300);
+    static QPointingDevice* touchScreen = QTest::createTouchDevice();
+    QTest::touchEvent(view, touchScreen).press(0, QPoint(50, 300));
+    QTest::touchEvent(view, touchScreen).move(0, QPoint(50, 250));
+    QTest::touchEvent(view, touchScreen).move(0, QPoint(50, 200));
+    QTest::touchEvent(view, touchScreen).release(0, QPoint(50, 200));
+    EXPECT_EQ(view->contentOffset(), QPointF(0, 100));
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(CollectionViewTest, TheWheelScrollsAndAStripTakesTheVerticalWheelSideways) {
     useTightGrid(300);
     const auto wheel = [&](QPoint angle) {
@@ -450,6 +464,53 @@ TEST_F(CollectionViewTest, AMissingCellOrRegistrationIsNamedOnceAndTheGridGoesOn
               (std::vector<std::string>{
                   "The data source of grid gave no cell for item 0 of section 0",
                   "No cell is registered for the reuse identifier \"Nowhere\" in grid"}));
+}
+
+// Points the resources at a folder of the test's own for the life of the object.
+class ResourcesIn {
+public:
+    explicit ResourcesIn(const std::filesystem::path& dir)
+        : previous_(Bundle::main().resourceDirectory()) {
+        Bundle::main().setResourceDirectory(dir);
+    }
+    ~ResourcesIn() { Bundle::main().setResourceDirectory(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+TEST_F(CollectionViewTest, CellsFromAnInterfaceFileFillTheCellAndAMissingFileGivesBlankCells) {
+    TempDir resources;
+    std::ofstream(resources / "ProfileCell.ui") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0"><class>ProfileCell</class>
+ <widget class="QWidget" name="view">
+  <widget class="Label" name="profileLbl">
+   <property name="anchors" stdset="0"><string>left=10; right=10; top=0; height=20</string></property>
+  </widget>
+ </widget></ui>)";
+    ResourcesIn folder(resources.path());
+    setItems(3);
+    view->registerCellInterface("ColorProfileCell", "ProfileCell");
+    view->registerCellInterface("Broken", "NoSuchCell");
+    view->dataSource().cellForItem = [this](CollectionView& v, IndexPath p) {
+        CollectionViewCell* c =
+            v.dequeueReusableCell(p.item < 2 ? "ColorProfileCell" : "Broken", p);
+        if (auto* label = c->findChild<Label*>("profileLbl"))
+            label->setText(titles[size_t(p.item)]);
+        return c;
+    };
+    view->flowLayout()->setItemSize({300, 60});
+    view->reloadData();
+
+    CollectionViewCell* first = view->cellForItem({0, 0});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->contentView(), nullptr);
+    EXPECT_EQ(first->contentView()->geometry(), QRect(0, 0, 300, 60));
+    EXPECT_EQ(first->findChild<Label*>("profileLbl")->geometry(), QRect(10, 0, 280, 20));
+    EXPECT_EQ(first->accessibleName(), "Item 0");
+    EXPECT_EQ(view->cellForItem({0, 1})->accessibleDescription(), "ColorProfileCell 1");
+    ASSERT_NE(view->cellForItem({0, 2}), nullptr) << "the broken cell is blank, not missing";
+    EXPECT_TRUE(consoleHas("Could not find interface file NoSuchCell.ui"));
 }
 
 TEST_F(CollectionViewTest, AReloadFromInsideACallbackLeavesNoStaleCell) {
