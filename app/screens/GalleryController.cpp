@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/Slider.h"
@@ -36,6 +37,7 @@ const char* const stockPhotos[] = {
 constexpr int stripRounds = 2;
 constexpr double stripSpacing = 12;
 constexpr double stripEdgeInset = 20;
+constexpr double contentBottomMargin = 16;
 
 const char* stockPhotoAt(int item) {
     return stockPhotos[size_t(item) % std::size(stockPhotos)];
@@ -218,6 +220,14 @@ void GalleryController::showFullScreenAd() {
             fullScreenAd_ = ad;
             ad->present(this);
         });
+}
+
+// The gallery scrolls when the window is too short for it (a phone turned sideways).
+void GalleryController::viewDidLayoutSubviews() {
+    auto* scroll = outlet<ScrollView>("scrollView");
+    const QWidget* last = outlet<CollectionView>("photoStrip");
+    scroll->setContentSize(
+        QSizeF(scroll->width(), last->geometry().bottom() + 1 + contentBottomMargin));
 }
 
 void GalleryController::viewDidAppear(bool) {
