@@ -2,6 +2,7 @@
 
 #include "platform/base/MainQueue.h"
 
+#include <QApplication>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -131,16 +132,40 @@ void PinchGestureRecognizer::changeBy(double factor, QPointF at) {
     }
 }
 
+// Accepting a touch sequence stops Qt from turning it into mouse events, yet one finger
+// on a pinchable view must still tap and drag it. So while only one finger is down the
+// recogniser hands the view mouse events of its own; a second finger takes the sequence
+// over for the pinch.
+void PinchGestureRecognizer::sendMouse(QEvent::Type type, QPointF at) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent mouse(type, at, view()->mapTo(view()->window(), at), view()->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view(), &mouse);
+}
+
 bool PinchGestureRecognizer::handleTouch(QEvent* event) {
     auto* e = static_cast<QTouchEvent*>(event);
     const auto& points = e->points();
-    if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel ||
-        points.size() < 2) {
+    const bool ending = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel;
+    if (points.size() < 2 || ending) {
         if (state() != State::Possible)
             setState(event->type() == QEvent::TouchCancel ? State::Cancelled : State::Ended);
         startDistance_ = 0;
+        if (points.size() == 1 && (oneFinger_ || event->type() == QEvent::TouchBegin)) {
+            const QPointF at = points[0].position();
+            if (event->type() == QEvent::TouchBegin)
+                sendMouse(QEvent::MouseButtonPress, at);
+            else if (ending)
+                sendMouse(QEvent::MouseButtonRelease, at);
+            else
+                sendMouse(QEvent::MouseMove, at);
+            oneFinger_ = !ending;
+        }
         return true;
     }
+    oneFinger_ = false; // the second finger makes it a pinch
     const double distance = QLineF(points[0].position(), points[1].position()).length();
     const QPointF centre = (points[0].position() + points[1].position()) / 2;
     if (startDistance_ <= 0) {
@@ -148,10 +173,7 @@ bool PinchGestureRecognizer::handleTouch(QEvent* event) {
         startScale_ = scale_;
         return true;
     }
-    if (startDistance_ > 0 && distance > 0) {
-        const double wanted = startScale_ * distance / startDistance_;
-        changeBy(wanted / scale_, centre);
-    }
+    if (distance > 0) changeBy(startScale_ * distance / startDistance_ / scale_, centre);
     return true;
 }
 

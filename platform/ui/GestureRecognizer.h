@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -96,11 +97,13 @@ protected:
 private:
     void changeBy(double factor, QPointF at);
     bool handleTouch(QEvent* event);
+    void sendMouse(QEvent::Type type, QPointF at);
 
     double scale_ = 1;
     double startDistance_ = 0;
     double startScale_ = 1;
     unsigned wheelGeneration_ = 0;
+    bool oneFinger_ = false; // a one-finger touch being passed on as mouse events
 };
 
 } // namespace duet

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineF>
 #include <QMouseEvent>
-#include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -206,26 +205,12 @@ void ScrollView::setMaximumZoomScale(double scale) {
     recognisePinchesIfZoomable();
 }
 
-// Only a view that can zoom watches for pinches: the recogniser takes every touch on its
-// view, and Qt turns only touches nobody took into the mouse drags that scroll a list.
+// Only a view that can zoom watches for pinches. One finger on it still drags: the
+// recogniser passes a one-finger touch on as mouse events.
 void ScrollView::recognisePinchesIfZoomable() {
     if (pinch_ || minimumZoom_ == maximumZoom_) return;
     pinch_ = new PinchGestureRecognizer(
         this, [this](GestureRecognizer& g) { pinched(static_cast<PinchGestureRecognizer&>(g)); });
-    // Installed after the recogniser, so it sees one-finger touches first.
-    installEventFilter(this);
-}
-
-// One finger on a zooming view: the pinch recogniser has taken the touch, so Qt makes no
-// mouse drag of it, and the view follows the finger itself.
-bool ScrollView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != this || !pinch_) return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::TouchBegin) stopAnimation();
-    if (event->type() == QEvent::TouchUpdate) {
-        const auto& points = static_cast<QTouchEvent*>(event)->points();
-        if (points.size() == 1) scrollBy(points[0].lastPosition() - points[0].position());
-    }
-    return false;
 }
 
 void ScrollView::setZoomScale(double scale, bool animated) {

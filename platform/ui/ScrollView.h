@@ -102,7 +102,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // A press and release in one place that no child took and no drag used (a tap), in the
     // view's coordinates.
     virtual void didTap(QPointF /*inView*/) {}

@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QtTest/QTest>
 
 namespace duet::test {
 namespace {
@@ -89,6 +90,33 @@ TEST_F(GestureTest, CtrlWheelPinchesAndEndsOnTheClockAfterTheLastNotch) {
               (std::vector<State>{State::Began, State::Changed, State::Changed, State::Ended}));
     wheel(1, Qt::NoModifier);
     EXPECT_EQ(states.size(), 4u) << "a plain wheel scrolls, it does not pinch";
+}
+
+} // namespace
+} // namespace duet::test
+
+namespace duet::test {
+namespace {
+
+TEST_F(GestureTest, OnAPinchableViewOneFingerStillPansAndTwoFingersPinch) {
+    QPointingDevice* screen = QTest::createTouchDevice();
+    double scale = 1;
+    std::vector<State> pans;
+    new PinchGestureRecognizer(view, [&](GestureRecognizer& g) {
+        scale = static_cast<PinchGestureRecognizer&>(g).scale();
+    });
+    new PanGestureRecognizer(view, [&](GestureRecognizer& g) { pans.push_back(g.state()); });
+    QTest::touchEvent(view, screen).press(0, {20, 20});
+    QTest::touchEvent(view, screen).move(0, {20, 60});
+    QTest::touchEvent(view, screen).move(0, {20, 80});
+    QTest::touchEvent(view, screen).release(0, {20, 80});
+    EXPECT_EQ(pans, (std::vector<State>{State::Began, State::Changed, State::Ended}));
+
+    QTest::touchEvent(view, screen).press(0, {50, 100}).press(1, {150, 100});
+    QTest::touchEvent(view, screen).move(0, {25, 100}).move(1, {175, 100});
+    QTest::touchEvent(view, screen).release(0, {25, 100}).release(1, {175, 100});
+    EXPECT_NEAR(scale, 1.5, 1e-9);
+    EXPECT_EQ(pans.size(), 3u) << "two fingers pinch, they do not pan";
 }
 
 } // namespace
