@@ -3,6 +3,7 @@
 #include "platform/services/Application.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/LauncherBadge.h"
 #include "platform/ui/Toast.h"
 
 #include <QGuiApplication>
@@ -12,8 +13,10 @@ namespace duet {
 ApplicationBridge::ApplicationBridge(Application& application, AppWindow& window)
     : application_(application), window_(window) {
     window_.setBadgeNumber(application_.applicationIconBadgeNumber());
-    badgeObserver_ =
-        application_.addBadgeObserver([this](int badge) { window_.setBadgeNumber(badge); });
+    badgeObserver_ = application_.addBadgeObserver([this](int badge) {
+        window_.setBadgeNumber(badge);
+        LauncherBadge::show(badge);
+    });
     NotificationCenter::current().setDisplay(
         [](const Notification& n, NotificationOptions options) {
             if (options.contains(NotificationOptions::alert()))

@@ -9,7 +9,8 @@ class Application;
 
 // Ties the application object to the desktop: Qt's application states become its life
 // cycle (active, resigning, background, foreground, terminating), the icon badge shows
-// in the window's title, and notifications shown in the foreground appear as toasts.
+// in the window's title and on the launcher, and notifications shown in the foreground
+// appear as toasts.
 class ApplicationBridge : public QObject {
     Q_OBJECT
 public:
