@@ -7,6 +7,7 @@
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/QtAudioOutput.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Storyboard.h"
 
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString::fromStdString(Info::main().displayName()));
     QApplication::setDesktopFileName("duet");
     setMainQueue(std::make_shared<QtMainQueue>(&application));
+    // Movies play with sound in the window; a screenshot has no one to hear it.
+    if (!options->screenshotScreen)
+        AudioOutput::setDefaultMaker([] { return std::make_shared<QtAudioOutput>(); });
 
     if (!options->device.empty()) DeviceProfile::setCurrent(*DeviceProfile::named(options->device));
     app::registerMainStoryboard();

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
@@ -30,6 +31,7 @@ QMap<QString, Factory>& factories() {
         {"Button", [](QWidget* p) { return new Button(p); }},
         {"Slider", [](QWidget* p) { return new Slider(p); }},
         {"SegmentedControl", [](QWidget* p) { return new SegmentedControl(p); }},
+        {"PlayerView", [](QWidget* p) { return new PlayerView(p); }},
     };
     return all;
 }
