@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace duet {
 namespace {
@@ -52,6 +53,22 @@ protected:
         auto asset = Asset::open(dir_ / name);
         EXPECT_TRUE(asset) << (asset ? "" : asset.error().toString());
         return asset ? *asset : nullptr;
+    }
+
+    // A red clip at 0 and a blue one at `blueAt`, each a second long, on tracks of their own.
+    std::tuple<Composition, int, int> redAndBlue(const MediaTime& blueAt) {
+        test::ClipSpec red, blue;
+        red.colour = {220, 20, 20};
+        blue.colour = {20, 20, 220};
+        Composition composition;
+        const int redTrack = composition.addTrack(MediaType::Video);
+        const int blueTrack = composition.addTrack(MediaType::Video);
+        for (auto [track, asset, at] :
+             {std::tuple(redTrack, clip("red.mp4", red), MediaTime::zero()),
+              std::tuple(blueTrack, clip("blue.mp4", blue), blueAt)})
+            EXPECT_TRUE(composition.insertTimeRange(track, {MediaTime::zero(), asset->duration()},
+                                                    asset, 0, at));
+        return {composition, redTrack, blueTrack};
     }
 
     // A silent player on the virtual clock whose shown frames are recorded.
@@ -235,21 +252,12 @@ TEST_F(PlayerTest, PeriodicObserverHearsEveryIntervalAndEveryJump) {
 }
 
 TEST_F(PlayerTest, StackedClipsPlayAsTheirExportWouldShowThem) {
-    test::ClipSpec red, blue;
-    red.colour = {220, 20, 20};
-    blue.colour = {20, 20, 220};
-    auto bottom = clip("red.mp4", red), top = clip("blue.mp4", blue);
-    Composition composition;
-    const int t1 = composition.addTrack(MediaType::Video),
-              t2 = composition.addTrack(MediaType::Video);
-    MediaTimeRange whole(MediaTime::zero(), bottom->duration());
-    ASSERT_TRUE(composition.insertTimeRange(t1, whole, bottom, 0, MediaTime::zero()));
-    ASSERT_TRUE(composition.insertTimeRange(t2, whole, top, 0, MediaTime::zero()));
+    auto [composition, red, blue] = redAndBlue(MediaTime::zero());
     VideoComposition vc;
     vc.renderSize = {64, 48};
-    LayerInstruction upper(t2), lower(t1);
+    LayerInstruction upper(blue), lower(red);
     upper.setOpacity(0.5, MediaTime::zero());
-    vc.instructions.push_back({whole, {upper, lower}});
+    vc.instructions.push_back({{MediaTime::zero(), composition.duration()}, {upper, lower}});
 
     auto p = player(PlayerItem::make(composition, vc));
     p->play();
@@ -262,20 +270,10 @@ TEST_F(PlayerTest, StackedClipsPlayAsTheirExportWouldShowThem) {
 }
 
 TEST_F(PlayerTest, MergedRowFadesFromOneClipIntoTheNext) {
-    test::ClipSpec red, blue;
-    red.colour = {220, 20, 20};
-    blue.colour = {20, 20, 220};
-    auto first = clip("red.mp4", red), second = clip("blue.mp4", blue);
-    Composition composition;
-    const int t1 = composition.addTrack(MediaType::Video),
-              t2 = composition.addTrack(MediaType::Video);
-    ASSERT_TRUE(composition.insertTimeRange(t1, {MediaTime::zero(), first->duration()}, first, 0,
-                                            MediaTime::zero()));
-    ASSERT_TRUE(composition.insertTimeRange(t2, {MediaTime::zero(), second->duration()}, second, 0,
-                                            first->duration()));
+    auto [composition, red, blue] = redAndBlue(MediaTime(1, 1));
     VideoComposition vc;
     vc.renderSize = {64, 48};
-    LayerInstruction a(t1), b(t2);
+    LayerInstruction a(red), b(blue);
     a.setOpacityRamp(1, 0, {MediaTime(1, 2), MediaTime(1, 2)});
     vc.instructions.push_back({{MediaTime::zero(), composition.duration()}, {a, b}});
 
