@@ -11,8 +11,9 @@ namespace {
 
 // How far the mixer runs ahead of the output.
 constexpr double kAheadSeconds = 0.25;
-// How long a read waits for the mixer before it hands out what there is.
-constexpr auto kReadPatience = std::chrono::milliseconds(250);
+// How long a read waits for the mixer before it hands out what there is. The mixer is
+// normally a quarter of a second ahead, so only a starved machine ever waits this long.
+constexpr auto kReadPatience = std::chrono::seconds(1);
 constexpr size_t kChunk = 1024; // mix frames per step
 
 // Turns the mix (48 kHz stereo) into the output's rate and channels by linear

@@ -9,8 +9,9 @@ namespace duet {
 
 FramePipeline::FramePipeline(PlayerItemPtr item, const MediaTime& from,
                              std::function<void()> changed, size_t capacity)
-    : item_(std::move(item)), from_(from), changed_(std::move(changed)), capacity_(capacity),
-      clock_(-std::numeric_limits<double>::infinity()), thread_([this] { run(); }) {}
+    : item_(std::move(item)), hook_(item_->frameHook()), from_(from), changed_(std::move(changed)),
+      capacity_(capacity), clock_(-std::numeric_limits<double>::infinity()),
+      thread_([this] { run(); }) {}
 
 FramePipeline::~FramePipeline() {
     {
@@ -48,8 +49,8 @@ Status FramePipeline::render() {
         auto picture = renderer.pictureAt(t);
         if (!picture) return picture.error();
         ImagePtr image = Image::make(std::move(*picture));
-        if (const auto& hook = item_->frameHook())
-            if (ImagePtr hooked = hook(image, t)) image = std::move(hooked);
+        if (hook_)
+            if (ImagePtr hooked = hook_(image, t)) image = std::move(hooked);
         if (!push({t, std::move(image)})) return success();
         changed_();
     }

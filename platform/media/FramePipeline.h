@@ -53,6 +53,7 @@ private:
     bool push(PlayerFrame frame);
 
     PlayerItemPtr item_;
+    PlayerFrameHook hook_; // copied on the main thread: the item may get another meanwhile
     MediaTime from_;
     std::function<void()> changed_;
     size_t capacity_;

@@ -94,7 +94,8 @@ void Player::showFirstFrame() {
 
 void Player::setRate(double rate) {
     rate = std::isfinite(rate) ? std::max(0.0, rate) : 0.0;
-    if (rate == rate_) return;
+    const bool restart = rate > 0 && ended_;
+    if (rate == rate_ && !restart) return;
     stopClock();
     rate_ = rate;
     if (rate_ > 0 && item_ && !error_ && currentTime() >= duration()) {
@@ -112,7 +113,11 @@ void Player::startClockIfReady() {
 }
 
 void Player::startClock() {
-    if (!(rate_ == 1 && startSound())) clock_.runOnMainQueue(rate_);
+    if (!(rate_ == 1 && startSound())) {
+        // The sound's place no longer matches once the pictures run at another rate.
+        stopSound();
+        clock_.runOnMainQueue(rate_);
+    }
     publishClock();
     scheduleTick();
 }

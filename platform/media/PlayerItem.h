@@ -43,7 +43,7 @@ public:
     bool hasVideo() const { return !videoComposition_.instructions.empty(); }
     bool hasAudio() const;
 
-    // Set it before the item plays; frames already rendered keep the hook they had.
+    // Frames rendered from the next start or seek on use the new hook.
     void setFrameHook(PlayerFrameHook hook) { frameHook_ = std::move(hook); }
     const PlayerFrameHook& frameHook() const { return frameHook_; }
 

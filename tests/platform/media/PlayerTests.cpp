@@ -228,12 +228,32 @@ TEST_F(PlayerTest, ActionAtItemEnd) {
 }
 
 TEST_F(PlayerTest, PlayingAtTheEndStartsAgain) {
+    for (auto action : {PlayerActionAtItemEnd::Pause, PlayerActionAtItemEnd::None}) {
+        auto p = player(PlayerItem::make(countingClip()));
+        p->setActionAtItemEnd(action);
+        p->play();
+        playFor(*p, 1.1);
+        ASSERT_EQ(p->currentTime(), MediaTime(1, 1));
+        p->play();
+        fill(*p);
+        EXPECT_EQ(shown_.back().time, MediaTime::zero());
+        EXPECT_EQ(p->timeControlStatus(), TimeControlStatus::Playing);
+    }
+}
+
+TEST_F(PlayerTest, RateScalesTheClock) {
     auto p = player(PlayerItem::make(countingClip()));
-    ASSERT_TRUE(seekAndWait(*p, 1.0));
-    p->play();
     fill(*p);
-    EXPECT_EQ(shown_.back().time, MediaTime::zero());
-    EXPECT_EQ(p->timeControlStatus(), TimeControlStatus::Playing);
+    p->setRate(2);
+    playFor(*p, 0.2);
+    EXPECT_NEAR(p->currentTime().seconds(), 0.4, 1e-6);
+    // Every frame shown was the one for its time, and the newest is at most a frame behind.
+    for (const auto& s : shown_)
+        EXPECT_EQ(frameIndexOf(s.image), std::lround(s.time.seconds() * 30));
+    EXPECT_GE(shown_.back().time, MediaTime(11, 30));
+    p->setRate(0.5);
+    playFor(*p, 0.2);
+    EXPECT_NEAR(p->currentTime().seconds(), 0.5, 1e-6);
 }
 
 TEST_F(PlayerTest, PeriodicObserverHearsEveryIntervalAndEveryJump) {
