@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <cmath>
 
 namespace duet {
@@ -90,6 +91,8 @@ PlayerView::~PlayerView() {
 }
 
 void PlayerView::detach() {
+    seeking_ = false;
+    pendingScrub_.reset();
     if (!player_) return;
     for (auto token : tokens_)
         player_->removeObserver(token);
@@ -151,7 +154,22 @@ void PlayerView::togglePlayback() {
 }
 
 void PlayerView::scrub(float seconds) {
-    if (player_) player_->seek(MediaTime::fromSeconds(seconds, 600000));
+    if (!player_) return;
+    if (seeking_) {
+        pendingScrub_ = seconds;
+        return;
+    }
+    seeking_ = true;
+    // The player may outlive the view, and call back after it is gone.
+    player_->seek(MediaTime::fromSeconds(seconds, 600000),
+                  [view = QPointer<PlayerView>(this)](bool) {
+                      if (!view) return;
+                      view->seeking_ = false;
+                      if (!view->pendingScrub_) return;
+                      const float next = *view->pendingScrub_;
+                      view->pendingScrub_.reset();
+                      view->scrub(next);
+                  });
 }
 
 void PlayerView::updateControls() {

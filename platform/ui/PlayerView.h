@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace duet {
 
@@ -60,6 +61,10 @@ private:
     std::function<void()> onPlayedToEnd_;
     bool showsControls_ = true;
     bool resumeAfterScrub_ = false;
+    // While the thumb moves, one seek runs at a time and the latest place waits its turn,
+    // so the picture keeps up with the finger instead of every seek cancelling the last.
+    bool seeking_ = false;
+    std::optional<float> pendingScrub_;
     ImageView* picture_;
     QWidget* controls_;
     Button* playPause_;

@@ -82,10 +82,15 @@ TEST_F(PlayerViewTest, ControlsPlayPauseScrubAndTellTheTime) {
     EXPECT_EQ(player_->rate(), 0);
     EXPECT_EQ(view_.playPauseButton()->accessibleName(), "Play");
 
-    // Moving the thumb seeks; the frame there shows.
-    static_cast<QSlider*>(view_.scrubber())->setValue(5000); // half of 10,000 steps
+    // Moving the thumb seeks; the frame at the last place it moved to shows.
+    for (int steps : {2000, 3000, 5000}) // of 10,000 over the 3 s
+        static_cast<QSlider*>(view_.scrubber())->setValue(steps);
+    while (std::abs(player_->currentTime().seconds() - 1.5) > 1e-3 ||
+           !player_->isPlaybackBufferFull()) {
+        ASSERT_TRUE(queue_->waitForTask(std::chrono::seconds(20)));
+        queue_->runPending();
+    }
     fill();
-    EXPECT_NEAR(player_->currentTime().seconds(), 1.5, 1e-3);
     EXPECT_EQ(view_.shownFrame(), player_->currentFrame());
     EXPECT_NEAR(pixel(100, 30).green(), countingGrey(45), 4);
 }
