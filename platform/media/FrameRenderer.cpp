@@ -46,9 +46,9 @@ Status FrameRenderer::skip(const MediaTime& t) {
     return success();
 }
 
-// The canvas through the frame filter; an empty picture when the filter keeps the frame.
-Result<Bitmap> FrameRenderer::filtered(const MediaTime& t) {
-    auto rgb = bitmapFromYuv(canvas_);
+// The canvas, converted, through the frame filter; an empty picture when the filter keeps
+// the frame.
+Result<Bitmap> FrameRenderer::filtered(const MediaTime& t, Result<Bitmap> rgb) {
     if (!rgb) return rgb.error();
     Bitmap result = vc_.filter(std::move(*rgb), t);
     if (!result.isEmpty() &&
@@ -57,12 +57,13 @@ Result<Bitmap> FrameRenderer::filtered(const MediaTime& t) {
     return result;
 }
 
+// Pictures for the screen take the fast conversion; an encoder's frames stay exact.
 Result<Bitmap> FrameRenderer::pictureAt(const MediaTime& t) {
     Status s = compose(t);
     if (!s) return s.error();
-    if (!vc_.filter) return bitmapFromYuv(canvas_);
-    auto result = filtered(t);
-    if (result && result->isEmpty()) return bitmapFromYuv(canvas_);
+    if (!vc_.filter) return displayBitmapFromYuv(canvas_);
+    auto result = filtered(t, displayBitmapFromYuv(canvas_));
+    if (result && result->isEmpty()) return displayBitmapFromYuv(canvas_);
     return result;
 }
 
@@ -70,7 +71,7 @@ Result<YuvFrame> FrameRenderer::frameAt(const MediaTime& t) {
     Status s = compose(t);
     if (!s) return s.error();
     if (!vc_.filter) return canvas_;
-    auto result = filtered(t);
+    auto result = filtered(t, bitmapFromYuv(canvas_));
     if (!result) return result.error();
     if (result->isEmpty()) return canvas_;
     return yuvFromBitmap(*result);

@@ -32,7 +32,7 @@ public:
 
 private:
     Status compose(const MediaTime& t);
-    Result<Bitmap> filtered(const MediaTime& t);
+    Result<Bitmap> filtered(const MediaTime& t, Result<Bitmap> rgb);
 
     VideoComposition vc_;
     AffineTransform toOutput_;
