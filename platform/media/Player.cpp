@@ -16,6 +16,8 @@ namespace {
 
 // How often the main queue looks at a clock it cannot predict (the sound's).
 constexpr double kAudioPollSeconds = 0.01;
+// How long the sound may stand still while playing before the player leaves it.
+constexpr double kAudioStallSeconds = 1.0;
 
 } // namespace
 
@@ -132,8 +134,7 @@ bool Player::startSound() {
         Status started =
             audio_->start([feed](float* out, size_t frames) { return feed->read(out, frames); });
         if (!started) {
-            soundUnavailable_ = true;
-            console().line("No audio output device; playing without sound");
+            giveUpSound();
             return false;
         }
         sound_ = std::move(feed);
@@ -141,7 +142,25 @@ bool Player::startSound() {
         audio_->setPaused(false);
     }
     clock_.runOnAudio(audio_);
+    lastAudioProgress_ = {mainQueueNow(), 0};
     return true;
+}
+
+void Player::giveUpSound() {
+    soundUnavailable_ = true;
+    console().line("No audio output device; playing without sound");
+}
+
+// A device that stops taking sound (unplugged, taken by another program) would stop the
+// clock for good; after a second without progress the player goes on without it.
+bool Player::soundStalled() {
+    const int64_t played = clock_.audioFramesPlayed();
+    const double now = mainQueueNow();
+    if (played != lastAudioProgress_.frames) {
+        lastAudioProgress_ = {now, played};
+        return false;
+    }
+    return now - lastAudioProgress_.at > kAudioStallSeconds;
 }
 
 void Player::stopClock() {
@@ -234,6 +253,13 @@ void Player::scheduleTick() {
 
 void Player::tick(uint64_t generation) {
     if (generation != tickGeneration_ || !clock_.isRunning()) return;
+    if (clock_.followsAudio() && soundStalled()) {
+        stopClock();
+        stopSound();
+        giveUpSound();
+        startClock();
+        return;
+    }
     MediaTime now = clock_.now();
     const bool atEnd = now >= duration() || audioReachedEnd();
     if (atEnd) now = duration();

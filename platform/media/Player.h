@@ -94,6 +94,8 @@ private:
     void startClockIfReady();
     void startClock();
     bool startSound();
+    void giveUpSound();
+    bool soundStalled();
     void stopClock();
     void stopSound();
     void scheduleTick();
@@ -122,6 +124,10 @@ private:
     std::shared_ptr<AudioFeed> sound_;
     std::shared_ptr<AudioOutput> audio_;
     bool soundUnavailable_ = false;
+    struct AudioProgress {
+        double at = 0; // on the main queue's clock
+        int64_t frames = 0;
+    } lastAudioProgress_;
     bool awaitingFirstFrame_ = false, starving_ = false, ended_ = false;
     std::function<void(bool)> seekCompletion_;
     uint64_t pipelineGeneration_ = 0, tickGeneration_ = 0;

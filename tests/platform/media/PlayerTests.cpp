@@ -508,6 +508,27 @@ TEST_F(PlayerSoundTest, WithoutADeviceThePlayerPlaysSilentlyOnTheMainQueueClock)
     EXPECT_EQ(out->starts, 1);
 }
 
+TEST_F(PlayerSoundTest, ADeviceThatStopsTakingSoundIsLeftAfterASecond) {
+    ConsoleCapture console;
+    auto p = player(PlayerItem::make(toneClip()));
+    auto out = std::make_shared<test::FakeAudioOutput>();
+    p->setAudioOutput(out);
+    p->play();
+    for (int i = 0; i < 3; ++i)
+        playStep(*p, *out);
+    ASSERT_TRUE(p->isPlayingSound());
+    const MediaTime stoppedAt = p->currentTime();
+    // The device takes nothing more; the pictures stand for a second, then go on silently.
+    playFor(*p, 0.9);
+    EXPECT_EQ(p->currentTime(), stoppedAt);
+    playFor(*p, 0.5);
+    EXPECT_FALSE(p->isPlayingSound());
+    EXPECT_FALSE(out->isStarted());
+    EXPECT_GT(p->currentTime(), stoppedAt + MediaTime(1, 5));
+    EXPECT_EQ(console.lines(),
+              std::vector<std::string>{"No audio output device; playing without sound"});
+}
+
 TEST_F(PlayerSoundTest, LatePicturesAreDroppedNotPiledUp) {
     auto p = player(PlayerItem::make(toneClip()));
     auto out = std::make_shared<test::FakeAudioOutput>();
