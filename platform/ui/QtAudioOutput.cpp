@@ -20,6 +20,13 @@ public:
     }
 
     bool isSequential() const override { return true; }
+    // The sink stops pulling from a device that looks drained, so until the source runs
+    // dry there is always sound to be had.
+    bool atEnd() const override { return ended_; }
+    qint64 bytesAvailable() const override {
+        return ended_ ? QIODevice::bytesAvailable()
+                      : QIODevice::bytesAvailable() + format_.bytesForDuration(1000000);
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
@@ -28,6 +35,7 @@ protected:
         if (frames == 0) return 0;
         buffer_.resize(frames * size_t(format_.channelCount()));
         const size_t got = source_(buffer_.data(), frames);
+        if (got < frames) ended_ = true;
         const size_t samples = got * size_t(format_.channelCount());
         for (size_t i = 0; i < samples; ++i)
             write(data, i, std::clamp(buffer_[i], -1.0f, 1.0f));
@@ -56,6 +64,7 @@ private:
     AudioOutput::Source source_;
     QAudioFormat format_;
     std::vector<float> buffer_;
+    bool ended_ = false;
 };
 
 namespace {
