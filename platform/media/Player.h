@@ -26,7 +26,9 @@ enum class TimeControlStatus { Paused, WaitingToPlayAtSpecifiedRate, Playing };
 // audio output, whose played position is then the clock. Without an output (or a device)
 // the clock is the main queue's, so tests on the virtual clock see every frame at its time.
 //
-// A player lives on the main thread: every call and every callback happens there.
+// A player lives on the main thread: every call and every callback happens there. A
+// callback may pause, seek or replace the item, but must not destroy the player; post that
+// to the main queue instead.
 class Player {
 public:
     using FrameSink = std::function<void(const ImagePtr& frame, const MediaTime& time)>;

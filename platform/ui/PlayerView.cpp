@@ -57,10 +57,7 @@ PlayerView::PlayerView(QWidget* parent)
       playPause_(new Button(controls_)), scrubber_(new Slider(controls_)),
       elapsed_(timeLabel(controls_, "elapsedLabel")),
       remaining_(timeLabel(controls_, "remainingLabel")) {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
+    setBackgroundColor(Qt::black);
     picture_->setContentMode(ContentMode::AspectFit);
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     controls_->setObjectName("playbackControls");
@@ -126,6 +123,13 @@ void PlayerView::setContentMode(ContentMode mode) {
 
 ContentMode PlayerView::contentMode() const {
     return picture_->contentMode();
+}
+
+void PlayerView::setBackgroundColor(QColor color) {
+    setAutoFillBackground(color.alpha() > 0);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
 }
 
 void PlayerView::setShowsPlaybackControls(bool shows) {

@@ -30,6 +30,9 @@ public:
     // AspectFit (the default) or AspectFill.
     void setContentMode(ContentMode mode);
     ContentMode contentMode() const;
+    // Black by default; a clear background lets a view stacked above another show the
+    // one below it around its picture (the editor's half-opacity blend preview).
+    void setBackgroundColor(QColor color);
     void setShowsPlaybackControls(bool shows);
     bool showsPlaybackControls() const { return showsControls_; }
     // Called each time the movie plays to its end.

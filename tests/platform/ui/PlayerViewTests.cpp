@@ -57,6 +57,16 @@ TEST_F(PlayerViewTest, ShowsTheFrameAspectFitOrFill) {
     // A square frame in a 2:1 view: pictured in the middle, black bars beside it.
     EXPECT_NEAR(pixel(100, 50).green(), countingGrey(0), 4);
     EXPECT_EQ(pixel(10, 50), QColor(Qt::black));
+    // A clear background shows what lies under the view beside the picture.
+    QWidget under;
+    under.resize(200, 100);
+    under.setAutoFillBackground(true);
+    under.setPalette(QPalette(Qt::white));
+    view_.setParent(&under);
+    view_.setBackgroundColor(Qt::transparent);
+    EXPECT_EQ(under.grab().toImage().pixelColor(10, 50), QColor(Qt::white));
+    EXPECT_NEAR(under.grab().toImage().pixelColor(100, 50).green(), countingGrey(0), 4);
+    view_.setParent(nullptr);
     view_.setContentMode(ContentMode::AspectFill);
     EXPECT_EQ(view_.contentMode(), ContentMode::AspectFill);
     EXPECT_NEAR(pixel(10, 50).green(), countingGrey(0), 4);
