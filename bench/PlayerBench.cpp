@@ -11,8 +11,10 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace duet {
 namespace {
@@ -107,17 +109,27 @@ int64_t playThrough(ManualQueue& queue, const PlayerItemPtr& item) {
     return shown;
 }
 
+double processSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void play(benchmark::State& state, PlayerItemPtr (*makeItem)()) {
     auto queue = std::make_shared<ManualQueue>();
     auto previous = setMainQueue(queue);
     PlayerItemPtr item = makeItem();
     int64_t frames = 0;
+    const double cpu0 = processSeconds();
     double seconds = timePasses(state, [&] { frames = playThrough(*queue, item); });
+    const double cpu = processSeconds() - cpu0;
     setMainQueue(previous);
     const double fps = double(frames) / seconds;
     state.counters["fps"] = fps;
     state.counters["x_realtime"] = fps / kClipRate;
     state.counters["dropped"] = double(kClipFrames - frames);
+    // Processor seconds of every thread per second of wall time: 2 means both cores work.
+    state.counters["cores_busy"] = cpu / (seconds * double(state.iterations()));
 }
 
 PlayerItemPtr clipItem() {
@@ -126,10 +138,14 @@ PlayerItemPtr clipItem() {
 
 int registerAll() {
     clips(); // written before anything is timed
-    registerPass(
-        "player/1080p_clip", [](benchmark::State& s) { play(s, clipItem); }, 2.0);
-    registerPass(
-        "player/1080p_blend_of_two", [](benchmark::State& s) { play(s, blendItem); }, 2.0);
+    // Iterations are counted on the wall clock: the main thread mostly waits for workers.
+    using MakeItem = PlayerItemPtr (*)();
+    const std::pair<const char*, MakeItem> items[] = {{"player/1080p_clip", clipItem},
+                                                      {"player/1080p_blend_of_two", blendItem}};
+    for (const auto& [name, make] : items)
+        registerPass(
+            name, [make = make](benchmark::State& s) { play(s, make); }, 2.0)
+            ->UseRealTime();
     return 0;
 }
 
