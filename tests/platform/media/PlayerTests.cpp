@@ -190,8 +190,13 @@ TEST_F(PlayerTest, SeekShowsTheFrameThereWhetherPlayingOrNot) {
     step(*p);
     EXPECT_EQ(frameIndexOf(shown_.back().image), 7);
 
-    // Past the end means the end.
+    // Past the end means the end; a time that is no time goes nowhere.
     ASSERT_TRUE(seekAndWait(*p, 5));
+    EXPECT_EQ(p->currentTime(), MediaTime(1, 1));
+    std::optional<bool> invalid;
+    p->seek(MediaTime::invalid(), [&](bool f) { invalid = f; });
+    queue_->runPending();
+    EXPECT_EQ(invalid, false);
     EXPECT_EQ(p->currentTime(), MediaTime(1, 1));
 }
 
@@ -462,6 +467,28 @@ TEST_F(PlayerSoundTest, SeekingRestartsTheSoundAtTheTarget) {
     playStep(*p, *out, 0.1);
     EXPECT_EQ(out->samples, decoded(path, 0.5, 4800));
     EXPECT_EQ(p->currentTime(), MediaTime(6, 10));
+}
+
+TEST_F(PlayerSoundTest, SoundWithoutPicturesPlaysToItsEnd) {
+    auto asset = Asset::open(toneClip());
+    ASSERT_TRUE(asset);
+    Composition composition;
+    const int track = composition.addTrack(MediaType::Audio);
+    ASSERT_TRUE(composition.insertTimeRange(track, {MediaTime::zero(), MediaTime(1, 2)}, *asset,
+                                            (*asset)->firstTrack(MediaType::Audio)->trackID,
+                                            MediaTime::zero()));
+    auto p = player(PlayerItem::make(composition));
+    auto out = std::make_shared<test::FakeAudioOutput>();
+    p->setAudioOutput(out);
+    int ends = 0;
+    p->addDidPlayToEndObserver([&] { ++ends; });
+    ASSERT_TRUE(seekAndWait(*p, 0.1));
+    p->play();
+    for (int i = 0; i < 20 && ends == 0; ++i)
+        playStep(*p, *out);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(out->playedFrames(), 19200);
+    EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(PlayerSoundTest, OutputsOfOtherRatesAndLayoutsGetTheWholeSound) {
