@@ -36,6 +36,7 @@ bench: deps
 	@$(MAKE) --no-print-directory build
 	$(BUILD_DIR)/bin/duet-bench-canvas
 	$(BUILD_DIR)/bin/duet-bench-filters
+	$(BUILD_DIR)/bin/duet-bench-player
 	bench/compare-composite.sh $(BUILD_DIR)
 	bench/compare-filters.sh $(BUILD_DIR)
 	bench/compare-video.sh $(BUILD_DIR)

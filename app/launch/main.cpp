@@ -12,6 +12,7 @@
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ApplicationBridge.h"
+#include "platform/ui/QtAudioOutput.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Storyboard.h"
 
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     if (const auto icon = Bundle::main().pathForResource("AppIcon", "png"))
         QApplication::setWindowIcon(QIcon(QString::fromStdString(icon->string())));
     setMainQueue(std::make_shared<QtMainQueue>(&application));
+    // Movies play with sound in the window; a screenshot has no one to hear it.
+    if (!options->screenshotScreen)
+        AudioOutput::setDefaultMaker([] { return std::make_shared<QtAudioOutput>(); });
 
     if (!options->device.empty()) DeviceProfile::setCurrent(*DeviceProfile::named(options->device));
     app::registerMainStoryboard();

@@ -12,7 +12,8 @@ int64_t toSamples(const MediaTime& t) {
 
 } // namespace
 
-AudioMixer::AudioMixer(const Composition& composition) {
+AudioMixer::AudioMixer(const Composition& composition, const MediaTime& from)
+    : position_(toSamples(from)) {
     for (const CompositionTrack* track : composition.tracksWithMediaType(MediaType::Audio))
         for (const auto& s : track->segments)
             segments_.push_back(

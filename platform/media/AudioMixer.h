@@ -13,7 +13,8 @@ namespace duet {
 // piece by piece from time zero. Each segment's file is opened when the mix reaches it.
 class AudioMixer {
 public:
-    explicit AudioMixer(const Composition& composition);
+    // The mix starts at `from` (a player starting mid-way); the files open there.
+    explicit AudioMixer(const Composition& composition, const MediaTime& from = MediaTime::zero());
     ~AudioMixer();
 
     bool hasAudio() const { return !segments_.empty(); }

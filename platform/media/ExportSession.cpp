@@ -1,9 +1,8 @@
 #include "platform/media/ExportSession.h"
 
 #include "platform/media/AudioMixer.h"
-#include "platform/media/Compositor.h"
+#include "platform/media/FrameRenderer.h"
 #include "platform/media/MediaError.h"
-#include "platform/media/VideoTrackFeed.h"
 
 #include <atomic>
 #include <cmath>
@@ -15,73 +14,21 @@
 namespace duet {
 namespace {
 
-// The first video track's source, shown upright for the length of the composition.
-VideoComposition defaultVideoComposition(const Composition& composition) {
-    VideoComposition vc;
-    for (const CompositionTrack* track : composition.tracksWithMediaType(MediaType::Video)) {
-        if (track->segments.empty()) continue;
-        const CompositionSegment& first = track->segments.front();
-        auto source = first.asset->track(first.sourceTrackID);
-        if (!source) continue;
-        vc.renderSize = orientedSize(*source);
-        if (source->nominalFrameRate > 0)
-            vc.frameDuration = MediaTime::fromSeconds(1.0 / source->nominalFrameRate, 600000);
-        LayerInstruction layer(track->trackID);
-        layer.setTransform(uprightTransform(*source), MediaTime::zero());
-        vc.instructions.push_back({{MediaTime::zero(), composition.duration()}, {layer}});
-        break;
-    }
-    return vc;
-}
-
 int64_t frameCount(const MediaTime& duration, const MediaTime& frameDuration) {
     __int128 num = __int128(duration.value()) * frameDuration.timescale();
     __int128 den = __int128(duration.timescale()) * frameDuration.value();
     return int64_t((num + den - 1) / den);
 }
 
-// The work of one export: the feeds, the mixer and the writer, frame by frame.
+// The work of one export: the frames, the mixer and the writer, frame by frame.
 class ExportRun {
 public:
     ExportRun(const Composition& composition, const VideoComposition& vc, Size output)
-        : vc_(vc), mixer_(composition),
-          toOutput_(AffineTransform::scale(output.width / vc.renderSize.width,
-                                           output.height / vc.renderSize.height)),
-          width_(int(output.width)), height_(int(output.height)) {
-        for (const auto& instruction : vc.instructions)
-            for (const auto& layer : instruction.layerInstructions) {
-                const CompositionTrack* track = composition.track(layer.trackID());
-                if (track && track->mediaType == MediaType::Video && !feeds_.count(layer.trackID()))
-                    feeds_[layer.trackID()] = std::make_unique<VideoTrackFeed>(*track);
-            }
-    }
+        : frames_(composition, vc, output), mixer_(composition) {}
 
     bool hasAudio() const { return mixer_.hasAudio(); }
-
-    // The frame stays valid until the next call: the encoder copies what it keeps, so one
-    // canvas serves every frame.
-    Result<YuvFrame> frameAt(const MediaTime& t) {
-        if (canvas_.isEmpty())
-            canvas_ = YuvFrame::black(width_, height_);
-        else
-            canvas_.fillBlack();
-        YuvFrame& out = canvas_;
-        const VideoCompositionInstruction* instruction = vc_.instructionAt(t);
-        if (instruction) {
-            const auto& layers = instruction->layerInstructions;
-            for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-                auto feed = feeds_.find(layer->trackID());
-                if (feed == feeds_.end()) continue;
-                auto frame = feed->second->frameAt(t);
-                if (!frame) return frame.error();
-                if (!*frame) continue;
-                Compositor::draw(
-                    out, {*frame, layer->transformAt(t).concat(toOutput_), layer->opacityAt(t)});
-            }
-        }
-        if (vc_.filter) return filtered(out, t);
-        return out;
-    }
+    // The encoder copies what it keeps, so the renderer's one canvas serves every frame.
+    Result<YuvFrame> frameAt(const MediaTime& t) { return frames_.frameAt(t); }
 
     Status mixAudio(int64_t untilSample, MovieWriter& writer) {
         if (!mixer_.hasAudio() || untilSample <= mixer_.position()) return success();
@@ -91,23 +38,9 @@ public:
     }
 
 private:
-    Result<YuvFrame> filtered(const YuvFrame& frame, const MediaTime& t) {
-        auto rgb = bitmapFromYuv(frame);
-        if (!rgb) return rgb.error();
-        Bitmap result = vc_.filter(std::move(*rgb), t);
-        if (result.isEmpty()) return frame;
-        if (result.width() != frame.width() || result.height() != frame.height())
-            return mediaError(kMediaInvalidArgument, "the frame filter changed the frame size");
-        return yuvFromBitmap(result);
-    }
-
-    const VideoComposition& vc_;
+    FrameRenderer frames_;
     AudioMixer mixer_;
-    AffineTransform toOutput_;
-    int width_, height_;
-    std::map<int, std::unique_ptr<VideoTrackFeed>> feeds_;
     std::vector<float> samples_;
-    YuvFrame canvas_;
 };
 
 } // namespace
@@ -173,7 +106,7 @@ Status ExportSession::render(const std::filesystem::path& partial) {
     if (!(duration > MediaTime::zero()))
         return mediaError(kMediaEmptyComposition, "the composition is empty");
     VideoComposition vc =
-        videoComposition_ ? *videoComposition_ : defaultVideoComposition(composition_);
+        videoComposition_ ? *videoComposition_ : VideoComposition::showingFirstTrack(composition_);
     if (vc.renderSize.isEmpty() || vc.renderSize.width > 16384 || vc.renderSize.height > 16384)
         return mediaError(kMediaInvalidArgument, "the render size is invalid");
     if (!vc.frameDuration.isNumeric() || vc.frameDuration.value() <= 0)

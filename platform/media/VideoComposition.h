@@ -3,6 +3,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/media/Asset.h"
+#include "platform/media/Composition.h"
 #include "platform/media/LayerInstruction.h"
 
 #include <functional>
@@ -32,6 +33,9 @@ struct VideoComposition {
     // The asset's first video track upright at its oriented size, each frame passed
     // through `handler`; the frame rate follows the track's own (30 when unknown).
     static VideoComposition filtering(const AssetPtr& asset, FrameFilterHandler handler);
+    // The composition's first video track that holds media, upright at its oriented size for
+    // the whole composition: what plays or exports when no video composition is given.
+    static VideoComposition showingFirstTrack(const Composition& composition);
 
     // The instruction covering time t, if any.
     const VideoCompositionInstruction* instructionAt(const MediaTime& t) const;
@@ -41,5 +45,7 @@ struct VideoComposition {
 Size orientedSize(const AssetTrack& track);
 // The transform that shows a track upright with its top-left corner at the origin.
 AffineTransform uprightTransform(const AssetTrack& track);
+// One frame of the track's nominal rate; 1/30 second when the rate is unknown.
+MediaTime frameDurationOf(const AssetTrack& track);
 
 } // namespace duet

@@ -2,10 +2,12 @@
 
 #include "platform/media/VideoTrackReader.h"
 
+#include <algorithm>
+
 namespace duet {
 
-VideoTrackFeed::VideoTrackFeed(const CompositionTrack& track)
-    : track_(track), thread_([this] { produce(); }) {}
+VideoTrackFeed::VideoTrackFeed(const CompositionTrack& track, const MediaTime& from)
+    : track_(track), from_(from), thread_([this] { produce(); }) {}
 
 VideoTrackFeed::~VideoTrackFeed() {
     stopping_ = true;
@@ -15,6 +17,7 @@ VideoTrackFeed::~VideoTrackFeed() {
 
 void VideoTrackFeed::produce() {
     for (size_t i = 0; i < track_.segments.size() && !stopping_; ++i) {
+        if (track_.segments[i].targetRange().end() <= from_) continue;
         Status s = produceSegment(i);
         if (!s) {
             std::lock_guard lock(errorMutex_);
@@ -29,28 +32,31 @@ Status VideoTrackFeed::produceSegment(size_t index) {
     const CompositionSegment& segment = track_.segments[index];
     auto reader = VideoTrackReader::open(segment.asset->path(), segment.sourceTrackID);
     if (!reader) return reader.error();
-    Status s = (*reader)->seek(segment.sourceRange.start);
+    // A feed that starts inside the segment begins at the source time showing then.
+    MediaTime start = std::max(segment.sourceRange.start, segment.sourceTime(from_));
+    MediaTime startAt = segment.start + (start - segment.sourceRange.start);
+    Status s = (*reader)->seek(start);
     if (!s) return s;
     MediaTime sourceEnd = segment.sourceRange.end();
-    // The last frame before the range start is what shows at its start when no frame
-    // falls exactly there.
+    // The last frame before the start is what shows there when no frame falls exactly
+    // there.
     std::optional<TimedFrame> before;
     while (!stopping_) {
         auto next = (*reader)->next();
         if (!next) return next.error();
         if (!*next || (*next)->time >= sourceEnd) break;
         TimedFrame frame = std::move(**next);
-        if (frame.time < segment.sourceRange.start) {
+        if (frame.time < start) {
             before = std::move(frame);
             continue;
         }
-        if (before && frame.time > segment.sourceRange.start)
-            if (!queue_.push({index, segment.start, std::move(before->frame)})) return success();
+        if (before && frame.time > start)
+            if (!queue_.push({index, startAt, std::move(before->frame)})) return success();
         before.reset();
         MediaTime at = segment.start + (frame.time - segment.sourceRange.start);
         if (!queue_.push({index, at, std::move(frame.frame)})) return success();
     }
-    if (before) queue_.push({index, segment.start, std::move(before->frame)});
+    if (before) queue_.push({index, startAt, std::move(before->frame)});
     return success();
 }
 

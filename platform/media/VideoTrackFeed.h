@@ -16,7 +16,9 @@ namespace duet {
 // ahead of the compositor, and answers which frame shows at a composition time.
 class VideoTrackFeed {
 public:
-    explicit VideoTrackFeed(const CompositionTrack& track);
+    // The first frame asked for will be the one showing at `from`; earlier media is passed.
+    explicit VideoTrackFeed(const CompositionTrack& track,
+                            const MediaTime& from = MediaTime::zero());
     ~VideoTrackFeed();
     VideoTrackFeed(const VideoTrackFeed&) = delete;
     VideoTrackFeed& operator=(const VideoTrackFeed&) = delete;
@@ -37,6 +39,7 @@ private:
     std::optional<size_t> segmentIndexAt(const MediaTime& t) const;
 
     CompositionTrack track_;
+    MediaTime from_;
     BlockingQueue<Item> queue_{6};
     std::optional<Item> current_;
     std::atomic<bool> stopping_ = false;

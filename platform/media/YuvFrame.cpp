@@ -29,6 +29,16 @@ Status convert(Size from, AVPixelFormat fromFormat, const uint8_t* const src[],
     return success();
 }
 
+struct YuvPlanes {
+    const uint8_t* data[4];
+    int stride[4];
+};
+
+YuvPlanes planesOf(const YuvFrame& frame) {
+    return {{frame.row(0, 0), frame.row(1, 0), frame.row(2, 0), nullptr},
+            {frame.stride(0), frame.stride(1), frame.stride(2), 0}};
+}
+
 } // namespace
 
 YuvFrame::YuvFrame(int width, int height, std::array<uint8_t*, 3> planes,
@@ -84,14 +94,28 @@ Result<YuvFrame> yuvFromBitmap(const Bitmap& bitmap, int width, int height) {
 Result<Bitmap> bitmapFromYuv(const YuvFrame& frame) {
     if (frame.isEmpty()) return mediaError(kMediaInvalidArgument, "the frame is empty");
     Bitmap out(frame.width(), frame.height());
-    const uint8_t* src[4] = {frame.row(0, 0), frame.row(1, 0), frame.row(2, 0), nullptr};
-    int srcStride[4] = {frame.stride(0), frame.stride(1), frame.stride(2), 0};
+    YuvPlanes src = planesOf(frame);
     uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {int(out.stride()), 0, 0, 0};
     Size size{double(frame.width()), double(frame.height())};
-    Status s =
-        convert(size, AV_PIX_FMT_YUV420P, src, srcStride, size, AV_PIX_FMT_RGBA, dst, dstStride);
+    Status s = convert(size, AV_PIX_FMT_YUV420P, src.data, src.stride, size, AV_PIX_FMT_RGBA, dst,
+                       dstStride);
     if (!s) return s.error();
+    return out;
+}
+
+Result<Bitmap> displayBitmapFromYuv(const YuvFrame& frame) {
+    if (frame.isEmpty()) return mediaError(kMediaInvalidArgument, "the frame is empty");
+    thread_local std::unique_ptr<SwsContext, SwsFreer> sws;
+    const int w = frame.width(), h = frame.height();
+    sws.reset(sws_getCachedContext(sws.release(), w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_RGBA,
+                                   SWS_POINT, nullptr, nullptr, nullptr));
+    if (!sws) return mediaError(kMediaInvalidArgument, "cannot convert the frame's pixels");
+    Bitmap out(w, h);
+    YuvPlanes src = planesOf(frame);
+    uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {int(out.stride()), 0, 0, 0};
+    sws_scale(sws.get(), src.data, src.stride, 0, h, dst, dstStride);
     return out;
 }
 

@@ -50,5 +50,8 @@ Result<YuvFrame> yuvFromBitmap(const Bitmap& bitmap);
 // The picture scaled to an even width and height.
 Result<YuvFrame> yuvFromBitmap(const Bitmap& bitmap, int width, int height);
 Result<Bitmap> bitmapFromYuv(const YuvFrame& frame);
+// The same for pictures shown on screen many times a second: the fast converter, within a
+// level or two of the exact one, its set-up kept per thread for the frame size.
+Result<Bitmap> displayBitmapFromYuv(const YuvFrame& frame);
 
 } // namespace duet

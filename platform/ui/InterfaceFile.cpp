@@ -9,6 +9,7 @@
 #include "platform/ui/CropRectView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/ui/ResourceFonts.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -42,6 +43,7 @@ QMap<QString, Factory>& factories() {
         {"CollectionView", [](QWidget* p) { return new CollectionView(p); }},
         {"ScrollView", [](QWidget* p) { return new ScrollView(p); }},
         {"BannerView", [](QWidget* p) { return new BannerView(p); }},
+        {"PlayerView", [](QWidget* p) { return new PlayerView(p); }},
     };
     return all;
 }

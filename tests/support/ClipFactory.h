@@ -73,6 +73,34 @@ inline Status writeClip(const std::filesystem::path& path, const ClipSpec& recip
     return writeClipOf(path, clipPicture(recipe), recipe);
 }
 
+// The grey level of frame k in a counting clip: a player or reader can tell which frame
+// it shows from any pixel.
+inline uint8_t countingGrey(int64_t frame) {
+    return uint8_t(16 + 6 * (frame % 38));
+}
+
+// A silent clip of the recipe's size and timing whose frame k is all countingGrey(k).
+inline Status writeCountingClip(const std::filesystem::path& path, const ClipSpec& recipe) {
+    MovieSettings settings;
+    settings.width = recipe.width;
+    settings.height = recipe.height;
+    settings.frameDuration = recipe.frameDuration;
+    settings.x264Preset = "ultrafast";
+    settings.crf = 4;
+    auto writer = MovieWriter::create(path, settings);
+    if (!writer) return writer.error();
+    int64_t frames = std::llround(recipe.seconds / recipe.frameDuration.seconds());
+    for (int64_t k = 0; k < frames; ++k) {
+        ClipSpec grey = recipe;
+        grey.colour = {countingGrey(k), countingGrey(k), countingGrey(k)};
+        auto frame = yuvFromBitmap(clipPicture(grey));
+        if (!frame) return frame.error();
+        Status s = (*writer)->writeVideo(*frame, k);
+        if (!s) return s;
+    }
+    return (*writer)->finish();
+}
+
 // The mean of a channel over a rectangle of an RGBA picture.
 inline double meanChannel(const Bitmap& b, int channel, int x0, int y0, int x1, int y1) {
     double sum = 0;
