@@ -2,6 +2,7 @@
 
 #include "ads/AdUnitIDs.h"
 #include "app/screens/GalleryCropController.h"
+#include "app/screens/GalleryMovieController.h"
 #include "app/screens/GalleryPhotoCell.h"
 #include "platform/adkit/AdRequest.h"
 #include "platform/adkit/InterstitialAd.h"
@@ -78,6 +79,7 @@ void GalleryController::viewDidLoad() {
     wire("pickerButton", &GalleryController::showPicker);
     wire("cropButton", &GalleryController::showCrop);
     wire("adButton", &GalleryController::showFullScreenAd);
+    wire("movieButton", &GalleryController::showMovie);
     connect(outlet<Button>("toastButton"), &Button::clicked, this,
             [] { Toast::show("Image saved successfully in Photos"); });
     connect(outlet<Button>("closeButton"), &Button::clicked, this, [this] { dismiss(true); });
@@ -192,6 +194,19 @@ void GalleryController::showPicker() {
         outlet<Label>("captionLabel")->setText("Your photo, blurred beneath");
         outlet<VisualEffectView>("captionBlur")->setNeedsUpdate();
         p.dismiss(true);
+    };
+    present(picker, true);
+}
+
+// A movie picked from the library, then played.
+void GalleryController::showMovie() {
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->mediaTypes = {ImagePickerController::movieType};
+    picker->didFinishPicking = [this](ImagePickerController& p, const PickedMedia& media) {
+        if (!media.mediaURL) return;
+        p.dismiss(true, [this, movie = *media.mediaURL] {
+            present(std::make_shared<GalleryMovieController>(movie), true);
+        });
     };
     present(picker, true);
 }

@@ -34,6 +34,7 @@ private:
     void showShareSheet();
     void showPicker();
     void showCrop();
+    void showMovie();
     void showFullScreenAd();
     void loadBanner(double viewWidth);
     void connectGestures();
