@@ -16,10 +16,10 @@ namespace duet::app {
 // in their content modes, labels, buttons, a slider, a segmented control, gestures,
 // buttons that open an alert, an action sheet, a toast, the progress overlay and a sheet,
 // and a strip of stock photos in a horizontal collection view.
-class GalleryController : public ViewController {
+class GalleryController : public duet::ViewController {
     Q_OBJECT
 public:
-    GalleryController() : ViewController("GalleryController") {}
+    GalleryController() : duet::ViewController("GalleryController") {}
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

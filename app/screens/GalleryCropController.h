@@ -10,7 +10,7 @@ namespace duet::app {
 
 // The gallery's try-out of the crop-rectangle view: the picture under a crop frame, a row
 // of shapes (free, square, 4:3, 16:9) and Done, which reports the rectangle in pixels.
-class GalleryCropController : public ViewController {
+class GalleryCropController : public duet::ViewController {
     Q_OBJECT
 public:
     explicit GalleryCropController(ImagePtr picture);

@@ -12,7 +12,7 @@ namespace duet::app {
 
 // The gallery's try-out of the player: a movie from the library playing in a loop with its
 // controls, on black, with Close.
-class GalleryMovieController : public ViewController {
+class GalleryMovieController : public duet::ViewController {
     Q_OBJECT
 public:
     explicit GalleryMovieController(std::filesystem::path movie);

@@ -11,10 +11,10 @@ namespace duet::app {
 // A bottom sheet as the save road's option sheets behave: a dimmed backdrop, a container
 // with rounded top corners that follows a downward drag and closes past a third of the
 // screen (springing back otherwise), and a transparent area above it that closes on a tap.
-class SheetDemoController : public ViewController {
+class SheetDemoController : public duet::ViewController {
     Q_OBJECT
 public:
-    SheetDemoController() : ViewController("SheetDemoController") {}
+    SheetDemoController() : duet::ViewController("SheetDemoController") {}
 
     void viewDidLoad() override;
 

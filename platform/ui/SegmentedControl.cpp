@@ -59,7 +59,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
         p.setPen(palette().windowText().color());
         p.drawText(segmentRect(i), Qt::AlignCenter, titles_[i]);
     }
-    if (hasFocus()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         p.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }

@@ -1,0 +1,625 @@
+#include "app/screens/ViewController.h"
+
+#include "ads/AdUnitIDs.h"
+#include "ads/AdsConsentManager.h"
+#include "app/EditorHandOff.h"
+#include "app/FitImage.h"
+#include "app/StockPhotoList.h"
+#include "app/VideoDisplaySize.h"
+#include "app/screens/PhotoColllectionCell.h"
+#include "platform/adkit/AdRequest.h"
+#include "platform/adkit/AdSize.h"
+#include "platform/adkit/InterstitialAd.h"
+#include "platform/adkit/MobileAds.h"
+#include "platform/base/Console.h"
+#include "platform/base/MainQueue.h"
+#include "platform/graphics/DeviceProfile.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/BannerView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/ViewLayer.h"
+#include "video/ThumbnailFromVideo.h"
+
+#include <cmath>
+
+namespace duet::app {
+
+namespace {
+constexpr int gridPictureWidth = 360, gridPictureHeight = 400;
+constexpr double slotPictureSide = 200;
+constexpr double gridInsetTopBottom = 10, gridInsetSides = 25, gridSpacing = 10,
+                 gridCellShorter = 40;
+} // namespace
+
+ViewController::ViewController(PhotoLibrary* library)
+    : duet::ViewController("ViewController"), photos(StockPhotoList::load()), library_(library) {}
+
+PhotoLibrary& ViewController::library() {
+    return library_ ? *library_ : PhotoLibrary::shared();
+}
+
+std::shared_ptr<ViewController> ViewController::self() {
+    return std::static_pointer_cast<ViewController>(shared_from_this());
+}
+
+// --- Loading and appearing ---
+
+void ViewController::viewDidLoad() {
+    outlet<Button>("doneButton")->hide();
+    outlet<Label>("NextLbl")->hide();
+    outlet<Button>("privacySettingsButton")->setEnabled(false);
+    auto* segments = outlet<SegmentedControl>("segmentControl");
+    segments->setTitles({"Photos", "Stock", "Videos"});
+    connect(segments, &SegmentedControl::valueChanged, this,
+            [this](int index) { segmentAction(index); });
+    connect(outlet<Button>("doneButton"), &Button::clicked, this, [this] { doneAction(); });
+    connect(outlet<Button>("privacySettingsButton"), &Button::clicked, this,
+            [this] { privacySettingsButton(); });
+    new TapGestureRecognizer(outlet<ImageView>("firstimageView"),
+                             [this](GestureRecognizer&) { taponfirstImageView(); });
+    new TapGestureRecognizer(outlet<ImageView>("secondImageView"),
+                             [this](GestureRecognizer&) { taponsecondImageView(); });
+    showPlaceholders();
+    configureGrid();
+    loadInterstitial();
+    std::weak_ptr<duet::ViewController> weak = weak_from_this();
+    mainQueue().after(librarySetUpDelay, [weak] {
+        if (auto screen = weak.lock()) static_cast<ViewController&>(*screen).setUpLibrary();
+    });
+    setUpBannerAndConsent();
+}
+
+void ViewController::viewDidAppear(bool) {
+    if (AdsConsentManager::shared().canRequestAds()) loadBanner();
+    isViewDidAppearCalled = true;
+}
+
+void ViewController::viewWillTransitionToSize(QSizeF) {
+    if (AdsConsentManager::shared().canRequestAds()) loadBanner();
+}
+
+void ViewController::setUpLibrary() {
+    auto* grid = outlet<CollectionView>("collectionView");
+    grid->setBackgroundColor(Qt::transparent);
+    grid->setContentInset({gridInsetSides, gridInsetTopBottom, gridInsetSides, gridInsetTopBottom});
+    PhotoLibrary& photoLibrary = library();
+    std::weak_ptr<duet::ViewController> weak = weak_from_this();
+    const auto fetchWhenAuthorised = [weak](AuthorizationStatus status) {
+        if (status != AuthorizationStatus::Authorized) return;
+        mainQueue().async([weak] {
+            if (auto screen = weak.lock()) static_cast<ViewController&>(*screen).fetchAssets();
+        });
+    };
+    switch (photoLibrary.authorizationStatus()) {
+    case AuthorizationStatus::NotDetermined:
+        photoLibrary.requestAuthorization(fetchWhenAuthorised);
+        break;
+    case AuthorizationStatus::Authorized:
+        fetchAssets();
+        break;
+    case AuthorizationStatus::Denied:
+        // The desktop has no settings page of the app's; the person is told where access lives.
+        console().line("Photo library access is denied; the photo and video grids stay empty");
+        break;
+    default:
+        break; // restricted, limited: nothing
+    }
+}
+
+void ViewController::fetchAssets() {
+    imageAsset = library().fetchAssets(LibraryMediaType::Image);
+    videoAsset = library().fetchAssets(LibraryMediaType::Video);
+    outlet<CollectionView>("collectionView")->reloadData();
+}
+
+// --- Ads and consent ---
+
+void ViewController::loadInterstitial() {
+    std::weak_ptr<duet::ViewController> weak = weak_from_this();
+    InterstitialAd::load(AdUnitIDs::interstitial(), AdRequest(),
+                         [weak](std::shared_ptr<InterstitialAd> ad, std::optional<Error>) {
+                             auto screen = weak.lock();
+                             if (!screen || !ad) return;
+                             auto& home = static_cast<ViewController&>(*screen);
+                             home.interstitial = ad;
+                             ad->setFullScreenContentDelegate(
+                                 std::static_pointer_cast<FullScreenContentDelegate>(home.self()));
+                         });
+}
+
+void ViewController::setUpBannerAndConsent() {
+    auto* banner = outlet<BannerView>("bannerView");
+    banner->setAdUnitID(AdUnitIDs::banner());
+    banner->setRootViewController(this);
+    std::weak_ptr<duet::ViewController> weak = weak_from_this();
+    AdsConsentManager::shared().gatherConsent(this, [weak](std::optional<Error> error) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto& home = static_cast<ViewController&>(*screen);
+        if (error) console().line("Error: " + error->description);
+        if (AdsConsentManager::shared().canRequestAds()) home.startAds();
+        home.outlet<Button>("privacySettingsButton")
+            ->setEnabled(AdsConsentManager::shared().isPrivacyOptionsRequired());
+    });
+    if (AdsConsentManager::shared().canRequestAds()) startAds();
+}
+
+void ViewController::startAds() {
+    std::weak_ptr<duet::ViewController> weak = weak_from_this();
+    mainQueue().async([weak] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto& home = static_cast<ViewController&>(*screen);
+        if (home.isAdsStartCalled) return;
+        home.isAdsStartCalled = true;
+        MobileAds::shared().start();
+        if (home.isViewDidAppearCalled) home.loadBanner();
+    });
+}
+
+void ViewController::loadBanner() {
+    const QMarginsF safe = safeAreaInsets();
+    const double width = view()->width() - safe.left() - safe.right();
+    const AdSize size = AdSize::currentOrientationAnchoredAdaptiveBanner(width);
+    auto* banner = outlet<BannerView>("bannerView");
+    banner->setAdSize(size);
+    outlet<LayoutConstraint>("bannerViewHeightConst")->setConstant(size.height);
+    banner->load(AdRequest());
+}
+
+void ViewController::privacySettingsButton() {
+    std::weak_ptr<duet::ViewController> weak = weak_from_this();
+    AdsConsentManager::shared().presentPrivacyOptionsForm(this, [weak](std::optional<Error> error) {
+        auto screen = weak.lock();
+        if (!screen || !error) return;
+        auto alert = std::make_shared<AlertController>(
+            error->description, "Please try again later.", AlertController::Style::Alert);
+        alert->addAction({"OK", AlertController::Action::Style::Cancel, {}});
+        screen->present(alert, true);
+    });
+}
+
+// --- The grid ---
+
+void ViewController::configureGrid() {
+    auto* grid = outlet<CollectionView>("collectionView");
+    grid->registerCell<PhotoColllectionCell>("PhotoCell");
+    grid->dataSource().numberOfItems = [this](int) -> int {
+        switch (categorySelection) {
+        case PhotoCategory::photo:
+            return imageAsset ? int(imageAsset->count()) : 0;
+        case PhotoCategory::video:
+            return videoAsset ? int(videoAsset->count()) : 0;
+        case PhotoCategory::unsplash:
+            return int(photos.size());
+        }
+        return 0;
+    };
+    grid->dataSource().cellForItem = [this](CollectionView& view,
+                                            IndexPath path) -> CollectionViewCell* {
+        auto* cell =
+            static_cast<PhotoColllectionCell*>(view.dequeueReusableCell("PhotoCell", path));
+        const std::size_t row = std::size_t(path.item);
+        if (categorySelection == PhotoCategory::unsplash) {
+            cell->unsplashphoto = photos[row];
+            cell->imageView->setImage(photos[row].image);
+            cell->playImageView->hide();
+        } else {
+            const FetchResult& assets =
+                categorySelection == PhotoCategory::photo ? *imageAsset : *videoAsset;
+            if (auto picture = requestPicture(assets[row], gridPictureWidth, gridPictureHeight))
+                cell->imageView->setImage(picture);
+            cell->playImageView->setVisible(categorySelection == PhotoCategory::video);
+        }
+        return cell;
+    };
+    grid->delegate().sizeForItem = [grid](IndexPath) {
+        const QMarginsF inset = grid->contentInset();
+        const double w = (grid->width() - inset.left() - inset.right() - gridSpacing) / 2;
+        return QSizeF(w, w - gridCellShorter);
+    };
+    grid->delegate().minimumInteritemSpacing = [](int) { return gridSpacing; };
+    grid->delegate().minimumLineSpacing = [](int) { return gridSpacing; };
+    grid->delegate().didSelect = [this](IndexPath path) { didSelectItem(path.item); };
+}
+
+double ViewController::heightForPhotoAtIndexPath(CollectionView&, IndexPath indexPath) {
+    if (categorySelection != PhotoCategory::unsplash) return 0;
+    const std::size_t row = std::size_t(indexPath.item);
+    return row < photos.size() && photos[row].image ? photos[row].image->size().height / 2 : 0;
+}
+
+// Library pictures come synchronously, aspect fill; the library's thumbnail cache keeps
+// them cheap after the first time.
+ImagePtr ViewController::requestPicture(const LibraryAsset& asset, double width, double height) {
+    ImageRequestOptions options;
+    options.synchronous = true;
+    options.deliveryMode = ImageRequestOptions::DeliveryMode::HighQualityFormat;
+    options.networkAccessAllowed = true;
+    ImagePtr picture;
+    library().requestImage(asset, {int(std::lround(width)), int(std::lround(height))},
+                           ImageContentMode::AspectFill, options,
+                           [&picture](ImagePtr p) { picture = std::move(p); });
+    return picture;
+}
+
+ImagePtr ViewController::viewSizePicture(const LibraryAsset& asset) {
+    return requestPicture(asset, view()->width(), view()->height());
+}
+
+// --- Slots ---
+
+ImagePtr ViewController::slotImage(int tag) {
+    return outlet<ImageView>(tag == firstSlotTag ? "firstimageView" : "secondImageView")->image();
+}
+
+void ViewController::showInSlot(int tag, ImagePtr picture) {
+    auto* container = outlet<QWidget>("imageviewContainer");
+    for (auto* slot : container->findChildren<ImageView*>()) {
+        if (ViewLayer::of(slot).tag() == tag) slot->setImage(picture);
+    }
+}
+
+void ViewController::showPlaceholders() {
+    showInSlot(firstSlotTag, Image::named("ic_photobackground"));
+    showInSlot(secondSlotTag, Image::named("ic_photoforeground"));
+}
+
+void ViewController::revealNext(double seconds) {
+    auto* done = outlet<Button>("doneButton");
+    auto* next = outlet<Label>("NextLbl");
+    ViewAnimation::transition(done, seconds, true, [done, next] {
+        done->show();
+        next->show();
+    });
+}
+
+// --- Segments ---
+
+void ViewController::segmentAction(int index) {
+    currentsegmentIndex = index;
+    outlet<QWidget>("playbgimgView")->hide();
+    outlet<QWidget>("playforebgimgView")->hide();
+    if (index == 2) {
+        categorySelection = PhotoCategory::video;
+        outlet<QWidget>("playbgimgView")->show();
+        outlet<QWidget>("playforebgimgView")->show();
+        showPlaceholders();
+        assetCount = currentvideourlArr.empty() ? 0 : 1;
+        for (std::size_t i = 0; i < currentvideourlArr.size() && i < 2; ++i)
+            showInSlot(i == 0 ? firstSlotTag : secondSlotTag,
+                       thumbnailFromVideo(currentvideourlArr[i], MediaTime::zero()));
+    } else {
+        categorySelection = index == 0 ? PhotoCategory::photo : PhotoCategory::unsplash;
+        showPlaceholders();
+        assetCount = imageArr.empty() ? 0 : 1;
+        for (std::size_t i = 0; i < imageArr.size() && i < 2; ++i)
+            showInSlot(i == 0 ? firstSlotTag : secondSlotTag, imageArr[i]);
+    }
+    outlet<CollectionView>("collectionView")->reloadData();
+}
+
+// --- Grid selection ---
+
+void ViewController::didSelectItem(int row) {
+    if (imageArr.size() == 2) imageArr.pop_back();
+    if (currentvideourlArr.size() == 2) currentvideourlArr.pop_back();
+    switch (categorySelection) {
+    case PhotoCategory::photo:
+        selectPhoto(row);
+        break;
+    case PhotoCategory::video:
+        selectVideo(row);
+        break;
+    case PhotoCategory::unsplash:
+        selectStockPhoto(row);
+        break;
+    }
+    if (assetCount == 2) {
+        assetCount = 1;
+        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
+        revealNext(nextRevealSeconds);
+    }
+}
+
+void ViewController::selectPhoto(int row) {
+    if (!imageAsset || std::size_t(row) >= imageAsset->count()) return;
+    const LibraryAsset& asset = (*imageAsset)[std::size_t(row)];
+    const bool first = assetCount == 0;
+    showInSlot(first ? firstSlotTag : secondSlotTag,
+               requestPicture(asset, slotPictureSide, slotPictureSide));
+    assetCount += 1;
+    if (ImagePtr big = viewSizePicture(asset))
+        imageArr.insert(imageArr.begin() +
+                            std::ptrdiff_t(first ? 0 : std::min<std::size_t>(1, imageArr.size())),
+                        big);
+}
+
+void ViewController::selectStockPhoto(int row) {
+    if (std::size_t(row) >= photos.size()) return;
+    const ImagePtr& picture = photos[std::size_t(row)].image;
+    const bool first = assetCount == 0;
+    showInSlot(first ? firstSlotTag : secondSlotTag,
+               fitImage(picture, slotPictureSide, slotPictureSide, DeviceProfile::current().scale));
+    imageArr.insert(imageArr.begin() +
+                        std::ptrdiff_t(first ? 0 : std::min<std::size_t>(1, imageArr.size())),
+                    picture);
+    assetCount += 1;
+}
+
+void ViewController::selectVideo(int row) {
+    if (!videoAsset || std::size_t(row) >= videoAsset->count()) return;
+    const LibraryAsset asset = (*videoAsset)[std::size_t(row)];
+    const bool first = assetCount == 0;
+    if (first)
+        showInSlot(firstSlotTag, requestPicture(asset, slotPictureSide, slotPictureSide));
+    else
+        currenttag = secondSlotTag;
+    assetCount += 1;
+    std::weak_ptr<duet::ViewController> weak = weak_from_this();
+    library().requestVideoFile(asset, [weak, row, first](Result<std::filesystem::path> file) {
+        if (!file)
+            return console().line("The video's file could not be had: " + file.error().description);
+        mainQueue().async([weak, row, first, url = file.value()] {
+            if (auto screen = weak.lock())
+                static_cast<ViewController&>(*screen).takeVideoFile(url, row, first);
+        });
+    });
+}
+
+void ViewController::takeVideoFile(const std::filesystem::path& url, int row, bool first) {
+    const auto size = videoDisplaySize(url);
+    const std::optional<double> ratio =
+        size && size->width > 0 ? std::optional(size->height / size->width) : std::nullopt;
+    if (first) {
+        currentaspectRatio = ratio;
+        currentVideoSize = size;
+        currentvideourlArr.insert(currentvideourlArr.begin(), url);
+        return;
+    }
+    if (!currentaspectRatio || !ratio || *currentaspectRatio != *ratio) return openVideoCrop(url);
+    currentvideourlArr.push_back(url);
+    if (videoAsset && std::size_t(row) < videoAsset->count())
+        showInSlot(secondSlotTag, requestPicture((*videoAsset)[std::size_t(row)], slotPictureSide,
+                                                 slotPictureSide));
+}
+
+// --- The system picker ---
+
+void ViewController::taponfirstImageView() {
+    currenttag = firstSlotTag;
+    openPicker(false);
+}
+
+void ViewController::taponsecondImageView() {
+    currenttag = secondSlotTag;
+    openPicker(true);
+}
+
+void ViewController::openPicker(bool secondSlot) {
+    auto picker = std::make_shared<ImagePickerController>(library_);
+    if (currentsegmentIndex == 2) picker->mediaTypes = {ImagePickerController::movieType};
+    if (secondSlot || currentsegmentIndex == 2)
+        picker->modalPresentationStyle = ModalPresentationStyle::OverCurrentContext;
+    picker->didFinishPicking = [this](ImagePickerController& p, const PickedMedia& media) {
+        imagePickerDidFinish(p, media);
+    };
+    present(picker, true);
+}
+
+void ViewController::imagePickerDidFinish(ImagePickerController& picker, const PickedMedia& media) {
+    std::weak_ptr<duet::ViewController> weak = weak_from_this();
+    if (media.mediaType == ImagePickerController::movieType) {
+        if (!media.mediaURL) return;
+        picker.dismiss(true, [weak, url = *media.mediaURL] {
+            if (auto screen = weak.lock())
+                static_cast<ViewController&>(*screen).takePickedVideo(url);
+        });
+        return;
+    }
+    libImage = fitImage(media.originalImage, slotPictureSide, slotPictureSide,
+                        DeviceProfile::current().scale);
+    picker.dismiss(true, [weak, picture = media.originalImage] {
+        if (auto screen = weak.lock())
+            static_cast<ViewController&>(*screen).takePickedPhoto(picture);
+    });
+}
+
+void ViewController::takePickedPhoto(ImagePtr picture) {
+    const double scale = DeviceProfile::current().scale;
+    ImagePtr big = fitImage(picture, scale * view()->width(), scale * view()->height(), scale);
+    if (!big) return;
+    if (currenttag == firstSlotTag) {
+        showInSlot(firstSlotTag, libImage);
+        if (imageArr.empty())
+            imageArr.push_back(big);
+        else
+            imageArr[0] = big;
+        assetCount = 1;
+    } else {
+        showInSlot(secondSlotTag, libImage);
+        if (imageArr.size() == 2)
+            imageArr[1] = big;
+        else
+            imageArr.push_back(big);
+    }
+    if (imageArr.size() == 2) {
+        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
+        revealNext(nextRevealSeconds);
+    }
+}
+
+void ViewController::takePickedVideo(const std::filesystem::path& url) {
+    const ImagePtr frame = thumbnailFromVideo(url, MediaTime::zero());
+    const auto size = videoDisplaySize(url);
+    const std::optional<double> ratio =
+        size && size->width > 0 ? std::optional(size->height / size->width) : std::nullopt;
+    if (currenttag == firstSlotTag) {
+        showInSlot(firstSlotTag, frame);
+        currentaspectRatio = ratio;
+        currentVideoSize = size;
+        if (currentvideourlArr.empty())
+            currentvideourlArr.push_back(url);
+        else
+            currentvideourlArr[0] = url;
+        assetCount = 1;
+    } else {
+        showInSlot(secondSlotTag, frame);
+        if (!currentaspectRatio || !ratio || *currentaspectRatio != *ratio)
+            return openVideoCrop(url);
+        if (currentvideourlArr.size() < 2)
+            currentvideourlArr.push_back(url);
+        else
+            currentvideourlArr[1] = url;
+    }
+    if (currentvideourlArr.size() == 2) {
+        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
+        revealNext(nextRevealAfterPickedVideo);
+    }
+}
+
+// --- The screens it opens ---
+
+void ViewController::openVideoCrop(const std::filesystem::path& url) {
+    auto crop = Storyboard::named("Main").instantiateViewController("VideoCropController");
+    auto* input = dynamic_cast<VideoCropInput*>(crop.get());
+    if (!input) return;
+    input->setVideo(url, currentaspectRatio, currentVideoSize, currenttag);
+    input->setCropDelegate(std::static_pointer_cast<DidfinishWithImageProtocol>(self()));
+    present(crop, true);
+}
+
+void ViewController::doneAction() {
+    if (interstitial) {
+        interstitial->present(this);
+        return;
+    }
+    openEditor();
+}
+
+void ViewController::adDidDismissFullScreenContent(InterstitialAd&) {
+    openEditor();
+}
+
+void ViewController::didFailToPresentFullScreenContentWithError(InterstitialAd&, const Error&) {
+    openEditor();
+}
+
+void ViewController::openEditor() {
+    interstitial.reset();
+    const bool video = categorySelection == PhotoCategory::video;
+    auto editor = Storyboard::named("Main").instantiateViewController(
+        video ? "BlendViewController" : "ImageEffectViewController");
+    if (!editor) return;
+    const auto replacer = std::static_pointer_cast<ImageEffectReplaceProtocol>(self());
+    if (video) {
+        auto* input = dynamic_cast<VideoEditorInput*>(editor.get());
+        const ImagePtr first = slotImage(firstSlotTag), second = slotImage(secondSlotTag);
+        if (!input || currentvideourlArr.size() < 2 || !first || !second) return;
+        input->setVideoURLs(currentvideourlArr);
+        input->setThumbnails({first, second});
+        input->setReplaceDelegate(replacer);
+    } else {
+        auto* input = dynamic_cast<PhotoEditorInput*>(editor.get());
+        if (!input || imageArr.size() < 2) return;
+        input->setImages(imageArr);
+        input->setReplaceDelegate(replacer);
+    }
+    editor->modalPresentationStyle = ModalPresentationStyle::OverCurrentContext;
+    present(editor, true);
+    loadInterstitial();
+}
+
+// --- What comes back ---
+
+void ViewController::replaceItem(int slot, bool isPhoto) {
+    if (isPhoto) {
+        if (slot == 2) {
+            showPlaceholders();
+            assetCount = 0;
+            imageArr.clear();
+        } else if (slot == 0) {
+            showInSlot(firstSlotTag, Image::named("ic_photobackground"));
+            if (!imageArr.empty()) imageArr.erase(imageArr.begin());
+            assetCount = 0;
+        } else if (slot == 1) {
+            showInSlot(secondSlotTag, Image::named("ic_photoforeground"));
+            if (imageArr.size() > 1) imageArr.erase(imageArr.begin() + 1);
+            assetCount = 1;
+        }
+    } else {
+        categorySelection = PhotoCategory::video;
+        outlet<QWidget>("playbgimgView")->show();
+        outlet<QWidget>("playforebgimgView")->show();
+        if (slot == 0) {
+            if (!currentvideourlArr.empty()) currentvideourlArr.erase(currentvideourlArr.begin());
+            assetCount = 0;
+            showInSlot(firstSlotTag, Image::named("ic_photobackground"));
+        } else if (slot == 1) {
+            assetCount += 1;
+            showInSlot(secondSlotTag, Image::named("ic_photoforeground"));
+            if (currentvideourlArr.size() > 1)
+                currentvideourlArr.erase(currentvideourlArr.begin() + 1);
+        }
+    }
+    dismiss(true);
+}
+
+void ViewController::didFinishWithImage(ImagePtr image, int tag) {
+    showInSlot(tag, image);
+    if (tag == firstSlotTag) {
+        if (imageArr.empty())
+            imageArr.push_back(image);
+        else
+            imageArr[0] = image;
+    } else if (tag == secondSlotTag) {
+        if (imageArr.size() == 2)
+            imageArr[1] = image;
+        else
+            imageArr.push_back(image);
+    }
+    if (imageArr.size() == 2) {
+        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
+        auto* done = outlet<Button>("doneButton");
+        auto* next = outlet<Label>("NextLbl");
+        ViewLayer::of(done).setAlpha(0.5);
+        ViewAnimation::transition(done, nextRevealAfterCrop, false, [done, next] {
+            ViewLayer::of(done).setAlpha(1.0);
+            done->show();
+            next->show();
+        });
+    }
+    dismiss(true);
+}
+
+void ViewController::didFinishWithVideo(const std::filesystem::path& url) {
+    if (currentvideourlArr.size() == 2) currentvideourlArr.pop_back();
+    const ImagePtr frame = thumbnailFromVideo(url, MediaTime::zero());
+    if (!frame)
+        console().line(
+            "*** Error generating thumbnail: the cropped video has no frame at its start");
+    showInSlot(secondSlotTag, frame);
+    currentvideourlArr.insert(currentvideourlArr.begin() + std::ptrdiff_t(std::min<std::size_t>(
+                                                               1, currentvideourlArr.size())),
+                              url);
+    if (currentvideourlArr.size() == 2) {
+        assetCount = 1;
+        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
+        revealNext(nextRevealSeconds);
+    }
+    ProgressOverlay::dismiss();
+    dismiss(true);
+}
+
+} // namespace duet::app

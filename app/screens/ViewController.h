@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/DidfinishWithImageProtocol.h"
+#include "app/ImageEffectReplaceProtocol.h"
+#include "app/Photo.h"
+#include "app/PhotoCategory.h"
+#include "app/screens/PinterestLayoutDelegate.h"
+#include "platform/adkit/FullScreenContentDelegate.h"
+#include "platform/base/Geometry.h"
+#include "platform/photos/FetchResult.h"
+#include "platform/ui/ViewController.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace duet {
+class ImageView;
+class PhotoLibrary;
+struct PickedMedia;
+class ImagePickerController;
+} // namespace duet
+
+namespace duet::app {
+
+// The home screen: a grid of the library's photos, the stock photos or the library's
+// videos, two slots that collect the pair (the first becomes the background layer, the
+// second the foreground), and Next into the photo or the video editor. A second video of
+// another shape goes through the video crop first. It also hosts the banner, the consent
+// step and the privacy-settings button.
+class ViewController : public duet::ViewController,
+                       public ImageEffectReplaceProtocol,
+                       public DidfinishWithImageProtocol,
+                       public PinterestLayoutDelegate,
+                       public FullScreenContentDelegate {
+    Q_OBJECT
+public:
+    static constexpr int firstSlotTag = 200;
+    static constexpr int secondSlotTag = 201;
+
+    // `library` null: the app's shared library. The stock-photo list is read here.
+    explicit ViewController(PhotoLibrary* library = nullptr);
+
+    // The selection.
+    std::vector<ImagePtr> imageArr;
+    std::vector<std::filesystem::path> currentvideourlArr;
+    std::optional<double> currentaspectRatio;
+    std::optional<Size> currentVideoSize;
+    int assetCount = 0;
+    int currenttag = 0;
+    PhotoCategory categorySelection = PhotoCategory::photo;
+    int currentsegmentIndex = 0;
+    std::vector<Photo> photos;
+
+    std::optional<FetchResult> imageAsset;
+    std::optional<FetchResult> videoAsset;
+    ImagePtr libImage;
+    std::shared_ptr<InterstitialAd> interstitial;
+    bool isAdsStartCalled = false;
+    bool isViewDidAppearCalled = false;
+
+    static constexpr double librarySetUpDelay = 0.2;
+    static constexpr double nextRevealSeconds = 0.3;
+    static constexpr double nextRevealAfterPickedVideo = 0.2;
+    static constexpr double nextRevealAfterCrop = 0.5;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillTransitionToSize(QSizeF size) override;
+
+    // Actions.
+    void segmentAction(int index);
+    void taponfirstImageView();
+    void taponsecondImageView();
+    void doneAction();
+    void privacySettingsButton();
+    // A tap on the grid's item at `row`.
+    void didSelectItem(int row);
+    // The system picker's answer.
+    void imagePickerDidFinish(duet::ImagePickerController& picker, const PickedMedia& media);
+
+    void replaceItem(int slot, bool isPhoto) override;
+    void didFinishWithImage(ImagePtr image, int tag) override;
+    void didFinishWithVideo(const std::filesystem::path& url) override;
+    double heightForPhotoAtIndexPath(CollectionView& collectionView, IndexPath indexPath) override;
+    void adDidDismissFullScreenContent(InterstitialAd& ad) override;
+    void didFailToPresentFullScreenContentWithError(InterstitialAd& ad,
+                                                    const Error& error) override;
+
+    // The picture a slot shows (tag 200 or 201).
+    ImagePtr slotImage(int tag);
+
+private:
+    void configureGrid();
+    void setUpLibrary();
+    void fetchAssets();
+    void loadInterstitial();
+    void setUpBannerAndConsent();
+    void startAds();
+    void loadBanner();
+    void revealNext(double seconds);
+    void showInSlot(int tag, ImagePtr picture);
+    void showPlaceholders();
+    ImagePtr requestPicture(const LibraryAsset& asset, double width, double height);
+    ImagePtr viewSizePicture(const LibraryAsset& asset);
+    void selectPhoto(int row);
+    void selectStockPhoto(int row);
+    void selectVideo(int row);
+    void takeVideoFile(const std::filesystem::path& url, int row, bool first);
+    void openPicker(bool secondSlot);
+    void takePickedPhoto(ImagePtr picture);
+    void takePickedVideo(const std::filesystem::path& url);
+    void openVideoCrop(const std::filesystem::path& url);
+    void openEditor();
+    std::shared_ptr<ViewController> self();
+    PhotoLibrary& library();
+
+    PhotoLibrary* library_;
+};
+
+} // namespace duet::app

@@ -1,0 +1,255 @@
+#include "TempDir.h"
+#include "UiFixture.h"
+#include "app/EditorHandOff.h"
+#include "app/screens/MainStoryboard.h"
+#include "app/screens/ViewController.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Storyboard.h"
+
+namespace duet::test {
+namespace {
+
+using Home = app::ViewController;
+
+// Stand-ins for the screens the home screen opens, registered under their identifiers:
+// they record what the home screen fills in.
+struct OpenedScreens {
+    std::vector<ImagePtr> images;
+    std::vector<std::filesystem::path> videos;
+    std::optional<std::filesystem::path> cropVideo;
+    std::optional<Size> cropSize;
+    int cropTag = 0;
+    int photoEditors = 0, videoEditors = 0;
+};
+OpenedScreens opened;
+
+class FakePhotoEditor : public ViewController, public PhotoEditorInput {
+public:
+    void setImages(std::vector<ImagePtr> images) override {
+        opened.images = std::move(images), ++opened.photoEditors;
+    }
+    void setReplaceDelegate(std::weak_ptr<ImageEffectReplaceProtocol>) override {}
+};
+class FakeVideoEditor : public ViewController, public VideoEditorInput {
+public:
+    void setVideoURLs(std::vector<std::filesystem::path> urls) override {
+        opened.videos = std::move(urls), ++opened.videoEditors;
+    }
+    void setThumbnails(std::vector<ImagePtr>) override {}
+    void setReplaceDelegate(std::weak_ptr<ImageEffectReplaceProtocol>) override {}
+};
+class FakeVideoCrop : public ViewController, public VideoCropInput {
+public:
+    void setVideo(std::filesystem::path url, std::optional<double>, std::optional<Size> size,
+                  int tag) override {
+        opened.cropVideo = url, opened.cropSize = size, opened.cropTag = tag;
+    }
+    void setCropDelegate(std::weak_ptr<DidfinishWithImageProtocol>) override {}
+};
+
+// The home screen over the sample library (eight photos; clips: landscape, portrait,
+// landscape, newest first) in a temporary home, its 0.2-second set-up done.
+class HomeScreenTest : public UiTest {
+protected:
+    HomeScreenTest() : defaults(home.path() / "defaults.json") {
+        opened = {};
+        app::registerMainStoryboard();
+        Storyboard& main = Storyboard::named("Main");
+        main.registerScene("ImageEffectViewController",
+                           [] { return std::make_shared<FakePhotoEditor>(); });
+        main.registerScene("BlendViewController",
+                           [] { return std::make_shared<FakeVideoEditor>(); });
+        main.registerScene("VideoCropController", [] { return std::make_shared<FakeVideoCrop>(); });
+    }
+    void open() {
+        PhotoLibraryConfiguration configuration;
+        configuration.ownFolder = home.path() / "Library";
+        configuration.extraFolders = {Bundle::main().resourceDirectory() / "SampleLibrary"};
+        configuration.defaults = &defaults;
+        library = std::move(PhotoLibrary::open(configuration).value());
+        screen = std::make_shared<Home>(library.get());
+        window_->setRootViewController(screen);
+        window_->show();
+        settle(0.3);
+        library->drain();
+        settle();
+    }
+    void pickVideo(int row) {
+        screen->didSelectItem(row);
+        library->drain();
+        settle();
+    }
+    bool nextShown() { return screen->outlet<Button>("doneButton")->isVisible(); }
+    double secondSlotOffset() {
+        return screen->outlet<LayoutConstraint>("secondImgvcenterConstraints")->constant();
+    }
+
+    TempHome home;
+    UserDefaults defaults;
+    std::unique_ptr<PhotoLibrary> library;
+    std::shared_ptr<Home> screen;
+};
+
+TEST_F(HomeScreenTest, TwoPhotosFillTheSlotsInOrderRevealNextAndAThirdReplacesTheSecond) {
+    open();
+    auto* grid = screen->outlet<CollectionView>("collectionView");
+    EXPECT_EQ(grid->numberOfItems(0), 8);
+    screen->didSelectItem(0);
+    EXPECT_EQ(screen->assetCount, 1);
+    EXPECT_FALSE(nextShown());
+    screen->didSelectItem(1);
+    ASSERT_EQ(screen->imageArr.size(), 2u);
+    EXPECT_EQ(screen->assetCount, 1);
+    EXPECT_EQ(secondSlotOffset(), 0);
+    settle();
+    EXPECT_TRUE(nextShown());
+    const ImagePtr first = screen->imageArr[0], second = screen->imageArr[1];
+    EXPECT_GT(first->size().width, first->size().height) << "the newest photo is the landscape one";
+    screen->didSelectItem(2);
+    ASSERT_EQ(screen->imageArr.size(), 2u);
+    EXPECT_EQ(screen->imageArr[0], first);
+    EXPECT_NE(screen->imageArr[1], second);
+}
+
+TEST_F(HomeScreenTest, StockPhotosGoInWholeAndSegmentsKeepBothListsShowingTheirOwnInTheSlots) {
+    open();
+    screen->segmentAction(1);
+    EXPECT_EQ(screen->categorySelection, PhotoCategory::unsplash);
+    EXPECT_EQ(screen->outlet<CollectionView>("collectionView")->numberOfItems(0),
+              int(screen->photos.size()));
+    screen->didSelectItem(3);
+    ASSERT_EQ(screen->imageArr.size(), 1u);
+    EXPECT_EQ(screen->imageArr[0], screen->photos[3].image) << "the stock photo itself, not a copy";
+    screen->segmentAction(2);
+    EXPECT_EQ(screen->slotImage(Home::firstSlotTag), Image::named("ic_photobackground"));
+    EXPECT_TRUE(screen->outlet<QWidget>("playbgimgView")->isVisible());
+    pickVideo(0);
+    EXPECT_EQ(screen->currentvideourlArr.size(), 1u);
+    screen->segmentAction(0);
+    EXPECT_EQ(screen->assetCount, 1);
+    EXPECT_EQ(screen->slotImage(Home::firstSlotTag), screen->imageArr[0]);
+    EXPECT_EQ(screen->currentvideourlArr.size(), 1u) << "the videos stay chosen";
+    EXPECT_FALSE(screen->outlet<QWidget>("playbgimgView")->isVisible());
+}
+
+TEST_F(HomeScreenTest, VideosOfOneShapeNeedNoCropAndAPortraitOneAfterALandscapeOneGoesToTheCrop) {
+    open();
+    screen->segmentAction(2);
+    pickVideo(0);
+    ASSERT_TRUE(screen->currentaspectRatio);
+    EXPECT_NEAR(*screen->currentaspectRatio, 360.0 / 640, 1e-9);
+    pickVideo(2);
+    EXPECT_EQ(screen->currentvideourlArr.size(), 2u);
+    EXPECT_FALSE(opened.cropVideo);
+
+    pickVideo(1); // drops the second, then a portrait clip
+    ASSERT_TRUE(opened.cropVideo);
+    EXPECT_EQ(opened.cropVideo->filename(), "beach-walk.mp4");
+    ASSERT_TRUE(opened.cropSize);
+    EXPECT_EQ(*opened.cropSize, (Size{640, 360})) << "the first video's shape is the target";
+    EXPECT_EQ(opened.cropTag, Home::secondSlotTag);
+    EXPECT_EQ(screen->currentvideourlArr.size(), 1u);
+
+    screen->didFinishWithVideo(*opened.cropVideo);
+    settle();
+    EXPECT_EQ(screen->currentvideourlArr.size(), 2u);
+    EXPECT_EQ(screen->currentvideourlArr[1].filename(), "beach-walk.mp4");
+    EXPECT_TRUE(nextShown());
+}
+
+TEST_F(HomeScreenTest, NextOpensTheEditorOfTheSegmentOnlyWithACompletePair) {
+    open();
+    screen->didSelectItem(0);
+    screen->doneAction();
+    settle();
+    EXPECT_EQ(opened.photoEditors, 0) << "one photo opens nothing";
+    screen->didSelectItem(1);
+    screen->doneAction();
+    settle();
+    EXPECT_EQ(opened.photoEditors, 1);
+    EXPECT_EQ(opened.images, screen->imageArr);
+
+    screen->dismiss(false);
+    settle();
+    screen->segmentAction(2);
+    pickVideo(0);
+    pickVideo(2);
+    screen->doneAction();
+    settle();
+    EXPECT_EQ(opened.videoEditors, 1);
+    EXPECT_EQ(opened.videos, screen->currentvideourlArr);
+}
+
+TEST_F(HomeScreenTest, ReplaceRequestsEmptyTheSlotsTheEditorNames) {
+    open();
+    screen->didSelectItem(0);
+    screen->didSelectItem(1);
+    const ImagePtr first = screen->imageArr[0];
+    screen->replaceItem(1, true);
+    EXPECT_EQ(screen->imageArr, (std::vector<ImagePtr>{first}));
+    EXPECT_EQ(screen->assetCount, 1);
+    EXPECT_EQ(screen->slotImage(Home::secondSlotTag), Image::named("ic_photoforeground"));
+    screen->didSelectItem(3);
+    EXPECT_EQ(screen->imageArr.size(), 2u) << "the next pick fills the second slot";
+    screen->replaceItem(2, true);
+    EXPECT_TRUE(screen->imageArr.empty());
+    EXPECT_EQ(screen->assetCount, 0);
+    EXPECT_EQ(screen->slotImage(Home::firstSlotTag), Image::named("ic_photobackground"));
+
+    screen->replaceItem(0, false);
+    EXPECT_EQ(screen->categorySelection, PhotoCategory::video);
+    EXPECT_TRUE(screen->outlet<QWidget>("playforebgimgView")->isVisible());
+}
+
+TEST_F(HomeScreenTest, CropResultsGoToTheirSlotsByTag) {
+    open();
+    const ImagePtr cropped = Image::make(Bitmap(10, 10));
+    screen->didFinishWithImage(cropped, Home::secondSlotTag);
+    EXPECT_EQ(screen->imageArr, (std::vector<ImagePtr>{cropped}))
+        << "appended although it is the second slot";
+    EXPECT_EQ(screen->slotImage(Home::secondSlotTag), cropped);
+    screen->didFinishWithImage(cropped, 999);
+    EXPECT_EQ(screen->imageArr.size(), 1u);
+    screen->didFinishWithImage(cropped, Home::firstSlotTag);
+    EXPECT_EQ(screen->imageArr.size(), 1u) << "tag 200 replaces entry 0";
+}
+
+TEST_F(HomeScreenTest, APhotoPickedForTheSecondSlotWhileNothingIsChosenIsAppendedFirst) {
+    open();
+    screen->taponsecondImageView();
+    settle();
+    auto* picker = dynamic_cast<ImagePickerController*>(screen->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    library->drain();
+    settle();
+    picker->pick(2);
+    settle();
+    ASSERT_EQ(screen->imageArr.size(), 1u);
+    EXPECT_EQ(screen->slotImage(Home::secondSlotTag), screen->libImage);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+}
+
+TEST_F(HomeScreenTest, WithoutLibraryAccessThePhotoAndVideoGridsAreEmptyButStockPhotosWork) {
+    for (const char* answer : {"denied", "limited", "restricted"}) {
+        SCOPED_TRACE(answer);
+        defaults.set("PhotoLibraryAccess", answer);
+        open();
+        auto* grid = screen->outlet<CollectionView>("collectionView");
+        EXPECT_EQ(grid->numberOfItems(0), 0);
+        screen->segmentAction(2);
+        EXPECT_EQ(grid->numberOfItems(0), 0);
+        screen->segmentAction(1);
+        EXPECT_GT(grid->numberOfItems(0), 0);
+        defaults.removeObject("PhotoLibraryAuthorizationStatus"); // asked afresh next time
+    }
+}
+
+} // namespace
+} // namespace duet::test
