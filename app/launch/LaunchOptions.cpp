@@ -5,7 +5,7 @@
 namespace duet::app {
 
 const char* LaunchOptions::usage() {
-    return "usage: duet [--device phone|tablet] [--landscape] [--gallery]\n"
+    return "usage: duet [--device phone|tablet] [--landscape] [--gallery] [FIRST [SECOND]]\n"
            "            [--screenshot NAME OUT.png [--scale S]]\n"
            "  --device      the screen the window copies (default: the DeviceProfile setting, else "
            "phone)\n"
@@ -13,7 +13,8 @@ const char* LaunchOptions::usage() {
            "  --gallery     open the gallery of every platform view\n"
            "  --screenshot  render the screen registered as NAME (or \"gallery\") offscreen to "
            "OUT.png\n"
-           "  --scale       pixels per point of the screenshot (default 1)\n";
+           "  --scale       pixels per point of the screenshot (default 1)\n"
+           "  FIRST SECOND  pictures or movies that fill the home screen's two slots\n";
 }
 
 std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& args,
@@ -63,8 +64,10 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             options.scale = s;
         } else if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0) {
             ++i; // Qt's own options, read by QApplication
+        } else if (!a.empty() && a[0] != '-' && options.slotFiles.size() < 2) {
+            options.slotFiles.push_back(a);
         } else {
-            error = "unknown option " + a;
+            error = a[0] == '-' ? "unknown option " + a : "at most two files, one per slot: " + a;
             return std::nullopt;
         }
     }

@@ -16,6 +16,8 @@ struct LaunchOptions {
     double scale = 1;                            // pixels per point of the screenshot
     bool quitAfterFirstFrame = false;            // for the launch benchmark
     bool help = false;
+    // Pictures or movies for the home screen's two slots (FIRST [SECOND]).
+    std::vector<std::string> slotFiles;
 
     // Nothing, with `error` set, when the arguments do not read.
     static std::optional<LaunchOptions> parse(const std::vector<std::string>& args,

@@ -5,6 +5,7 @@
 #include "app/launch/Screenshot.h"
 #include "app/launch/WindowFit.h"
 #include "app/screens/MainStoryboard.h"
+#include "app/screens/ViewController.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Console.h"
 #include "platform/base/Info.h"
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
     std::shared_ptr<ApplicationBridge> bridge;
     if (!bare) bridge = app::startApplication(window);
     window.show();
+    if (auto home = std::dynamic_pointer_cast<app::ViewController>(root)) {
+        const int tags[] = {app::ViewController::firstSlotTag, app::ViewController::secondSlotTag};
+        for (std::size_t i = 0; i < options->slotFiles.size(); ++i)
+            home->fillSlotWithFile(tags[i], options->slotFiles[i]);
+    }
     if (options->screenshotScreen) app::takeScreenshot(window, options->screenshotPath);
     if (options->quitAfterFirstFrame) app::quitAfterFirstPaint(*root->view());
     return QApplication::exec();

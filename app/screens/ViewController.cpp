@@ -31,12 +31,18 @@
 #include "platform/ui/ViewLayer.h"
 #include "video/ThumbnailFromVideo.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <cmath>
 
 namespace duet::app {
 
 namespace {
 constexpr int gridPictureWidth = 360, gridPictureHeight = 400;
+// About two screenfuls of cells.
+constexpr std::size_t prefetchAhead = 24;
 constexpr double slotPictureSide = 200;
 constexpr double gridInsetTopBottom = 10, gridInsetSides = 25, gridSpacing = 10,
                  gridCellShorter = 40;
@@ -71,6 +77,7 @@ void ViewController::viewDidLoad() {
     new TapGestureRecognizer(outlet<ImageView>("secondImageView"),
                              [this](GestureRecognizer&) { taponsecondImageView(); });
     showPlaceholders();
+    acceptDropsOnSlots();
     configureGrid();
     loadInterstitial();
     std::weak_ptr<duet::ViewController> weak = weak_from_this();
@@ -120,7 +127,30 @@ void ViewController::setUpLibrary() {
 void ViewController::fetchAssets() {
     imageAsset = library().fetchAssets(LibraryMediaType::Image);
     videoAsset = library().fetchAssets(LibraryMediaType::Video);
+    prefetchedUpTo_ = 0;
     outlet<CollectionView>("collectionView")->reloadData();
+}
+
+// The grid asks for its pictures synchronously, on the main thread; the library's queue
+// makes them ahead of the scroll, so those requests find them in the thumbnail cache
+// instead of waiting for a decoder.
+void ViewController::prefetchFrom(int row) {
+    const FetchResult* assets =
+        categorySelection == PhotoCategory::photo   ? (imageAsset ? &*imageAsset : nullptr)
+        : categorySelection == PhotoCategory::video ? (videoAsset ? &*videoAsset : nullptr)
+                                                    : nullptr;
+    if (!assets) return;
+    const std::size_t end = std::min(assets->count(), std::size_t(row) + prefetchAhead);
+    if (end <= prefetchedUpTo_) return;
+    std::vector<LibraryAsset> batch(
+        assets->begin() + std::ptrdiff_t(std::max<std::size_t>(prefetchedUpTo_, std::size_t(row))),
+        assets->begin() + std::ptrdiff_t(end));
+    prefetchedUpTo_ = end;
+    PhotoLibrary* photoLibrary = &library();
+    photoLibrary->queue().async([photoLibrary, batch = std::move(batch)] {
+        photoLibrary->cacheImages(batch, {gridPictureWidth, gridPictureHeight},
+                                  ImageContentMode::AspectFill);
+    });
 }
 
 // --- Ads and consent ---
@@ -232,6 +262,9 @@ void ViewController::configureGrid() {
     grid->delegate().minimumInteritemSpacing = [](int) { return gridSpacing; };
     grid->delegate().minimumLineSpacing = [](int) { return gridSpacing; };
     grid->delegate().didSelect = [this](IndexPath path) { didSelectItem(path.item); };
+    grid->delegate().willDisplay = [this](CollectionViewCell&, IndexPath path) {
+        prefetchFrom(path.item + 1);
+    };
 }
 
 double ViewController::heightForPhotoAtIndexPath(CollectionView&, IndexPath indexPath) {
@@ -307,6 +340,7 @@ void ViewController::segmentAction(int index) {
         for (std::size_t i = 0; i < imageArr.size() && i < 2; ++i)
             showInSlot(i == 0 ? firstSlotTag : secondSlotTag, imageArr[i]);
     }
+    prefetchedUpTo_ = 0;
     outlet<CollectionView>("collectionView")->reloadData();
 }
 
@@ -544,6 +578,11 @@ void ViewController::openEditor() {
 // --- What comes back ---
 
 void ViewController::replaceItem(int slot, bool isPhoto) {
+    clearSlot(slot, isPhoto);
+    dismiss(true);
+}
+
+void ViewController::clearSlot(int slot, bool isPhoto) {
     if (isPhoto) {
         if (slot == 2) {
             showPlaceholders();
@@ -573,7 +612,6 @@ void ViewController::replaceItem(int slot, bool isPhoto) {
                 currentvideourlArr.erase(currentvideourlArr.begin() + 1);
         }
     }
-    dismiss(true);
 }
 
 void ViewController::didFinishWithImage(ImagePtr image, int tag) {
@@ -620,6 +658,92 @@ void ViewController::didFinishWithVideo(const std::filesystem::path& url) {
     }
     ProgressOverlay::dismiss();
     dismiss(true);
+}
+
+// --- Beyond the phone: files dropped on a slot or named on the command line ---
+
+// A picture decoder is asked first: movie readers open still pictures too.
+bool ViewController::fillSlotWithFile(int tag, const std::filesystem::path& file) {
+    currenttag = tag;
+    auto picture = Image::fromFile(file);
+    if (picture) {
+        if (currentsegmentIndex == 2) switchToSegment(0);
+        libImage = fitImage(picture.value(), slotPictureSide, slotPictureSide,
+                            DeviceProfile::current().scale);
+        takePickedPhoto(picture.value());
+        return true;
+    }
+    if (videoDisplaySize(file)) {
+        if (currentsegmentIndex != 2) switchToSegment(2);
+        takePickedVideo(file);
+        return true;
+    }
+    console().line("Cannot use " + file.string() + ": neither a picture nor a movie (" +
+                   picture.error().description + ")");
+    return false;
+}
+
+void ViewController::switchToSegment(int index) {
+    outlet<SegmentedControl>("segmentControl")->setSelectedSegmentIndex(index);
+    segmentAction(index);
+}
+
+// Dropping picture or movie files from the file manager on a slot fills it as the picker
+// would; a filled slot's context menu empties it.
+class SlotDropTarget : public QObject {
+public:
+    SlotDropTarget(ImageView* slot, ViewController* home) : QObject(slot), home_(home) {
+        slot->setAcceptDrops(true);
+        slot->setContextMenuPolicy(Qt::CustomContextMenu);
+        slot->installEventFilter(this);
+        connect(slot, &QWidget::customContextMenuRequested, this, [this, slot](QPoint at) {
+            QMenu menu;
+            QAction* remove = menu.addAction("Remove");
+            remove->setEnabled(home_->isSlotFilled(ViewLayer::of(slot).tag()));
+            if (menu.exec(slot->mapToGlobal(at)) == remove)
+                home_->removeSlot(ViewLayer::of(slot).tag());
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter) {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (drag->mimeData()->hasUrls() && drag->mimeData()->urls().value(0).isLocalFile())
+                drag->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            const QUrl url = static_cast<QDropEvent*>(event)->mimeData()->urls().value(0);
+            const int tag = ViewLayer::of(static_cast<QWidget*>(watched)).tag();
+            if (url.isLocalFile()) home_->fillSlotWithFile(tag, url.toLocalFile().toStdString());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    ViewController* home_;
+};
+
+void ViewController::acceptDropsOnSlots() {
+    new SlotDropTarget(outlet<ImageView>("firstimageView"), this);
+    new SlotDropTarget(outlet<ImageView>("secondImageView"), this);
+}
+
+bool ViewController::isSlotFilled(int tag) {
+    const ImagePtr shown = slotImage(tag);
+    return shown && shown != Image::named("ic_photobackground") &&
+           shown != Image::named("ic_photoforeground");
+}
+
+// As an editor's replace request, but the next pick fills the emptied slot: the first one
+// when it is the first, else the second.
+void ViewController::removeSlot(int tag) {
+    const bool photo = categorySelection != PhotoCategory::video;
+    clearSlot(tag == firstSlotTag ? 0 : 1, photo);
+    const bool anyLeft = photo ? !imageArr.empty() : !currentvideourlArr.empty();
+    assetCount = tag == firstSlotTag || !anyLeft ? 0 : 1;
+    outlet<Button>("doneButton")->hide();
+    outlet<Label>("NextLbl")->hide();
 }
 
 } // namespace duet::app

@@ -90,11 +90,23 @@ public:
 
     // The picture a slot shows (tag 200 or 201).
     ImagePtr slotImage(int tag);
+    bool isSlotFilled(int tag);
+
+    // Fills a slot from a picture or movie file, as the system picker would (dropped from
+    // the file manager, or named on the command line). False, with a console line, for a
+    // file that is neither.
+    bool fillSlotWithFile(int tag, const std::filesystem::path& file);
+    // Empties a slot (its context menu's Remove).
+    void removeSlot(int tag);
 
 private:
     void configureGrid();
+    void acceptDropsOnSlots();
+    void switchToSegment(int index);
+    void clearSlot(int slot, bool isPhoto);
     void setUpLibrary();
     void fetchAssets();
+    void prefetchFrom(int row);
     void loadInterstitial();
     void setUpBannerAndConsent();
     void startAds();
@@ -117,6 +129,7 @@ private:
     PhotoLibrary& library();
 
     PhotoLibrary* library_;
+    std::size_t prefetchedUpTo_ = 0;
 };
 
 } // namespace duet::app

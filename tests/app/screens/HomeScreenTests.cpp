@@ -13,6 +13,8 @@
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Storyboard.h"
 
+#include <fstream>
+
 namespace duet::test {
 namespace {
 
@@ -249,6 +251,36 @@ TEST_F(HomeScreenTest, WithoutLibraryAccessThePhotoAndVideoGridsAreEmptyButStock
         EXPECT_GT(grid->numberOfItems(0), 0);
         defaults.removeObject("PhotoLibraryAuthorizationStatus"); // asked afresh next time
     }
+}
+
+} // namespace
+} // namespace duet::test
+
+namespace duet::test {
+namespace {
+
+TEST_F(HomeScreenTest, FilesDroppedOrNamedFillSlotsByTheirTypeAndRemoveEmptiesOne) {
+    open();
+    const auto samples = Bundle::main().resourceDirectory() / "SampleLibrary";
+    EXPECT_TRUE(screen->fillSlotWithFile(Home::firstSlotTag, samples / "lake-morning.jpg"));
+    EXPECT_TRUE(screen->fillSlotWithFile(Home::secondSlotTag, samples / "palm-shore.jpg"));
+    EXPECT_EQ(screen->imageArr.size(), 2u);
+    EXPECT_TRUE(screen->isSlotFilled(Home::secondSlotTag));
+    screen->removeSlot(Home::secondSlotTag);
+    EXPECT_EQ(screen->imageArr.size(), 1u);
+    EXPECT_FALSE(screen->isSlotFilled(Home::secondSlotTag));
+    EXPECT_EQ(screen->assetCount, 1);
+
+    EXPECT_TRUE(screen->fillSlotWithFile(Home::firstSlotTag, samples / "harbour-evening.mp4"));
+    EXPECT_EQ(screen->categorySelection, PhotoCategory::video)
+        << "a movie turns the screen to videos";
+    EXPECT_EQ(screen->currentvideourlArr.size(), 1u);
+
+    const auto junk = home.path() / "notes.jpg";
+    std::ofstream(junk) << "not a picture";
+    EXPECT_FALSE(screen->fillSlotWithFile(Home::secondSlotTag, junk));
+    EXPECT_TRUE(consoleHas("Cannot use " + junk.string()));
+    EXPECT_EQ(screen->currentvideourlArr.size(), 1u);
 }
 
 } // namespace
