@@ -46,6 +46,26 @@ constexpr std::size_t prefetchAhead = 24;
 constexpr double slotPictureSide = 200;
 constexpr double gridInsetTopBottom = 10, gridInsetSides = 25, gridSpacing = 10,
                  gridCellShorter = 40;
+
+// The picker's rules for the two slots' entries: the first slot replaces entry 0 (or
+// appends to an empty list); the second replaces entry 1 when there are two, else appends.
+template <class T> void putFirst(std::vector<T>& list, T item) {
+    if (list.empty())
+        list.push_back(std::move(item));
+    else
+        list[0] = std::move(item);
+}
+template <class T> void putSecond(std::vector<T>& list, T item) {
+    if (list.size() == 2)
+        list[1] = std::move(item);
+    else
+        list.push_back(std::move(item));
+}
+
+std::optional<double> heightOverWidth(const std::optional<Size>& size) {
+    if (!size || !(size->width > 0)) return std::nullopt;
+    return size->height / size->width;
+}
 } // namespace
 
 ViewController::ViewController(PhotoLibrary* library)
@@ -309,6 +329,12 @@ void ViewController::showPlaceholders() {
     showInSlot(secondSlotTag, Image::named("ic_photoforeground"));
 }
 
+// Both slots are filled: they line up and Next appears.
+void ViewController::completePair(double seconds) {
+    outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
+    revealNext(seconds);
+}
+
 void ViewController::revealNext(double seconds) {
     auto* done = outlet<Button>("doneButton");
     auto* next = outlet<Label>("NextLbl");
@@ -362,8 +388,7 @@ void ViewController::didSelectItem(int row) {
     }
     if (assetCount == 2) {
         assetCount = 1;
-        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
-        revealNext(nextRevealSeconds);
+        completePair(nextRevealSeconds);
     }
 }
 
@@ -414,8 +439,7 @@ void ViewController::selectVideo(int row) {
 
 void ViewController::takeVideoFile(const std::filesystem::path& url, int row, bool first) {
     const auto size = videoDisplaySize(url);
-    const std::optional<double> ratio =
-        size && size->width > 0 ? std::optional(size->height / size->width) : std::nullopt;
+    const std::optional<double> ratio = heightOverWidth(size);
     if (first) {
         currentaspectRatio = ratio;
         currentVideoSize = size;
@@ -476,51 +500,32 @@ void ViewController::takePickedPhoto(ImagePtr picture) {
     if (!big) return;
     if (currenttag == firstSlotTag) {
         showInSlot(firstSlotTag, libImage);
-        if (imageArr.empty())
-            imageArr.push_back(big);
-        else
-            imageArr[0] = big;
+        putFirst(imageArr, big);
         assetCount = 1;
     } else {
         showInSlot(secondSlotTag, libImage);
-        if (imageArr.size() == 2)
-            imageArr[1] = big;
-        else
-            imageArr.push_back(big);
+        putSecond(imageArr, big);
     }
-    if (imageArr.size() == 2) {
-        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
-        revealNext(nextRevealSeconds);
-    }
+    if (imageArr.size() == 2) completePair(nextRevealSeconds);
 }
 
 void ViewController::takePickedVideo(const std::filesystem::path& url) {
     const ImagePtr frame = thumbnailFromVideo(url, MediaTime::zero());
     const auto size = videoDisplaySize(url);
-    const std::optional<double> ratio =
-        size && size->width > 0 ? std::optional(size->height / size->width) : std::nullopt;
+    const std::optional<double> ratio = heightOverWidth(size);
     if (currenttag == firstSlotTag) {
         showInSlot(firstSlotTag, frame);
         currentaspectRatio = ratio;
         currentVideoSize = size;
-        if (currentvideourlArr.empty())
-            currentvideourlArr.push_back(url);
-        else
-            currentvideourlArr[0] = url;
+        putFirst(currentvideourlArr, url);
         assetCount = 1;
     } else {
         showInSlot(secondSlotTag, frame);
         if (!currentaspectRatio || !ratio || *currentaspectRatio != *ratio)
             return openVideoCrop(url);
-        if (currentvideourlArr.size() < 2)
-            currentvideourlArr.push_back(url);
-        else
-            currentvideourlArr[1] = url;
+        putSecond(currentvideourlArr, url);
     }
-    if (currentvideourlArr.size() == 2) {
-        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
-        revealNext(nextRevealAfterPickedVideo);
-    }
+    if (currentvideourlArr.size() == 2) completePair(nextRevealAfterPickedVideo);
 }
 
 // --- The screens it opens ---
@@ -616,17 +621,10 @@ void ViewController::clearSlot(int slot, bool isPhoto) {
 
 void ViewController::didFinishWithImage(ImagePtr image, int tag) {
     showInSlot(tag, image);
-    if (tag == firstSlotTag) {
-        if (imageArr.empty())
-            imageArr.push_back(image);
-        else
-            imageArr[0] = image;
-    } else if (tag == secondSlotTag) {
-        if (imageArr.size() == 2)
-            imageArr[1] = image;
-        else
-            imageArr.push_back(image);
-    }
+    if (tag == firstSlotTag)
+        putFirst(imageArr, image);
+    else if (tag == secondSlotTag)
+        putSecond(imageArr, image);
     if (imageArr.size() == 2) {
         outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
         auto* done = outlet<Button>("doneButton");
@@ -653,8 +651,7 @@ void ViewController::didFinishWithVideo(const std::filesystem::path& url) {
                               url);
     if (currentvideourlArr.size() == 2) {
         assetCount = 1;
-        outlet<LayoutConstraint>("secondImgvcenterConstraints")->setConstant(0);
-        revealNext(nextRevealSeconds);
+        completePair(nextRevealSeconds);
     }
     ProgressOverlay::dismiss();
     dismiss(true);

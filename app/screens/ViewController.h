@@ -111,6 +111,7 @@ private:
     void setUpBannerAndConsent();
     void startAds();
     void loadBanner();
+    void completePair(double seconds);
     void revealNext(double seconds);
     void showInSlot(int tag, ImagePtr picture);
     void showPlaceholders();
