@@ -5,6 +5,22 @@
 
 namespace duet {
 
+namespace {
+
+// The home screen is created at launch, before its first frame; the stock photos' pixels
+// are decoded only when a cell or a slot first draws them.
+ImagePtr stockPicture(const std::string& name) {
+    for (const char* extension : {"jpg", "jpeg", "png"}) {
+        const auto path = Bundle::main().pathForResource(name, extension);
+        if (!path) continue;
+        auto image = Image::fromFileLazily(*path);
+        return image ? image.value() : nullptr;
+    }
+    return Image::named(name);
+}
+
+} // namespace
+
 std::vector<Photo> StockPhotoList::load() {
     auto path = Bundle::main().pathForResource("Photo", "plist");
     if (!path) return {};
@@ -19,7 +35,7 @@ std::vector<Photo> StockPhotoList::load(const std::filesystem::path& plist) {
         if (!entry.is_object()) continue;
         auto name = entry.find("Photo");
         if (name == entry.end() || !name->is_string()) continue;
-        if (auto image = Image::named(name->get<std::string>())) photos.push_back(Photo{image});
+        if (auto image = stockPicture(name->get<std::string>())) photos.push_back(Photo{image});
     }
     return photos;
 }

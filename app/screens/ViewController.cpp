@@ -99,10 +99,14 @@ void ViewController::viewDidLoad() {
     showPlaceholders();
     acceptDropsOnSlots();
     configureGrid();
-    loadInterstitial();
+    // The ad's picture is decoded with the library's set-up, after the first frame: the
+    // screen shows at once and the ad is only needed when the person presses Next.
     std::weak_ptr<duet::ViewController> weak = weak_from_this();
     mainQueue().after(librarySetUpDelay, [weak] {
-        if (auto screen = weak.lock()) static_cast<ViewController&>(*screen).setUpLibrary();
+        if (auto screen = weak.lock()) {
+            static_cast<ViewController&>(*screen).loadInterstitial();
+            static_cast<ViewController&>(*screen).setUpLibrary();
+        }
     });
     setUpBannerAndConsent();
 }

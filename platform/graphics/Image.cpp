@@ -1,7 +1,9 @@
 #include "platform/graphics/Image.h"
 
 #include "platform/base/Bundle.h"
+#include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/ImageHeader.h"
 
 #include <cmath>
 #include <cstring>
@@ -114,6 +116,54 @@ Result<ImagePtr> Image::fromFile(const std::filesystem::path& path) {
     auto decoded = decodeImageFile(path);
     if (!decoded) return decoded.error();
     return make(std::move(decoded->bitmap), 1.0, decoded->orientation);
+}
+
+namespace {
+
+// Whole pixels of `region` (inside the bitmap) copied out.
+std::optional<Bitmap> cropped(const Bitmap& from, const Rect& region) {
+    const int x = int(region.origin.x), y = int(region.origin.y);
+    const int w = int(region.size.width), h = int(region.size.height);
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > from.width() || y + h > from.height())
+        return std::nullopt;
+    Bitmap out(w, h, from.format(), from.colorSpace());
+    const int bpp = bytesPerPixel(from.format());
+    for (int row = 0; row < h; ++row)
+        std::memcpy(out.row(row), from.row(y + row) + std::size_t(x) * bpp, std::size_t(w) * bpp);
+    return out;
+}
+
+// A picture file's bytes, decoded when the picture is first drawn.
+class EncodedFileSource : public ImageSource {
+public:
+    EncodedFileSource(std::vector<uint8_t> bytes, ImageHeader header)
+        : bytes_(std::move(bytes)), header_(header) {}
+    Rect extent() const override {
+        return Rect(Point{0, 0}, Size{double(header_.width), double(header_.height)});
+    }
+    std::optional<Bitmap> render(const Rect& region) const override {
+        auto decoded = decodeImage(bytes_);
+        if (!decoded || decoded->bitmap.width() != header_.width ||
+            decoded->bitmap.height() != header_.height)
+            return std::nullopt;
+        if (region == extent()) return std::move(decoded->bitmap);
+        return cropped(decoded->bitmap, region);
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    ImageHeader header_;
+};
+
+} // namespace
+
+Result<ImagePtr> Image::fromFileLazily(const std::filesystem::path& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return bytes.error();
+    auto header = readImageHeader(*bytes);
+    if (!header) return fromFile(path);
+    const ImageOrientation orientation = header->orientation;
+    return lazy(std::make_shared<EncodedFileSource>(std::move(*bytes), *header), 1.0, orientation);
 }
 
 int Image::pixelWidth() const {
