@@ -4,6 +4,7 @@
 #include "app/screens/PlaceholderHomeController.h"
 #include "app/screens/SheetDemoController.h"
 #include "platform/ui/Storyboard.h"
+#include "tools/screens/CropViewController.h"
 
 namespace duet::app {
 
@@ -15,6 +16,12 @@ void registerMainStoryboard() {
     main.registerScene("GalleryController", [] { return std::make_shared<GalleryController>(); });
     main.registerScene("SheetDemoController",
                        [] { return std::make_shared<SheetDemoController>(); });
+    main.registerScene("CropViewController", [] {
+        // A presenter sets its own inputs; until then the screen shows a sample photo.
+        auto crop = std::make_shared<CropViewController>();
+        crop->originalImag = Image::named("stock_alpine_lake");
+        return crop;
+    });
     main.setInitialIdentifier("ViewController");
 }
 
