@@ -5,6 +5,7 @@
 #include "app/screens/SheetDemoController.h"
 #include "platform/ui/Storyboard.h"
 #include "tools/screens/CropViewController.h"
+#include "tools/screens/SplashBlurController.h"
 
 namespace duet::app {
 
@@ -21,6 +22,11 @@ void registerMainStoryboard() {
         auto crop = std::make_shared<CropViewController>();
         crop->originalImag = Image::named("stock_alpine_lake");
         return crop;
+    });
+    main.registerScene("SplashBlurController", [] {
+        auto splash = std::make_shared<SplashBlurController>();
+        splash->selectedImage = Image::named("stock_alpine_lake");
+        return splash;
     });
     main.setInitialIdentifier("ViewController");
 }

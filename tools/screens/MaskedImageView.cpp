@@ -1,0 +1,78 @@
+#include "tools/screens/MaskedImageView.h"
+
+#include "platform/ui/ImageConversion.h"
+
+#include <QPainter>
+
+namespace duet {
+
+MaskedImageView::MaskedImageView(QWidget* parent) : ImageView(parent) {}
+
+void MaskedImageView::setMaskImage(ImagePtr mask, const QRectF& frame) {
+    if (mask != mask_) {
+        mask_ = std::move(mask);
+        maskSource_ = mask_ ? toQImage(mask_) : QImage();
+        maskCache_ = QImage();
+    }
+    maskFrame_ = mask_ ? frame : QRectF();
+    update();
+}
+
+double MaskedImageView::visibility(QPointF at) const {
+    if (!mask_) return rect().contains(at.toPoint()) ? 1 : 0;
+    if (maskSource_.isNull() || !maskFrame_.contains(at)) return 0;
+    const QPointF unit((at.x() - maskFrame_.x()) / maskFrame_.width(),
+                       (at.y() - maskFrame_.y()) / maskFrame_.height());
+    const QPoint pixel(std::min(int(unit.x() * maskSource_.width()), maskSource_.width() - 1),
+                       std::min(int(unit.y() * maskSource_.height()), maskSource_.height() - 1));
+    return qAlpha(maskSource_.pixel(pixel)) / 255.0;
+}
+
+const QImage& MaskedImageView::scaledPicture(QSize pixels, double dpr) {
+    if (pictureCache_.size() != pixels || cachedPictureOf_ != image()) {
+        cachedPictureOf_ = image();
+        pictureCache_ =
+            toQImage(image()).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    pictureCache_.setDevicePixelRatio(dpr);
+    return pictureCache_;
+}
+
+const QImage& MaskedImageView::scaledMask(QSize pixels, double dpr) {
+    if (maskCache_.size() != pixels)
+        maskCache_ = maskSource_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    maskCache_.setDevicePixelRatio(dpr);
+    return maskCache_;
+}
+
+void MaskedImageView::paintEvent(QPaintEvent* event) {
+    if (!mask_) {
+        ImageView::paintEvent(event);
+        return;
+    }
+    if (!image() || maskSource_.isNull()) return;
+    const QRectF visible = maskFrame_.intersected(QRectF(rect()));
+    if (visible.isEmpty()) return;
+    const double dpr = devicePixelRatioF();
+    const QRectF target = placement(QSizeF(image()->size().width, image()->size().height),
+                                    QRectF(rect()), contentMode());
+    const QSize pictureSize((target.size() * dpr).toSize());
+    const QSize maskSize((maskFrame_.size() * dpr).toSize());
+    if (pictureSize.isEmpty() || maskSize.isEmpty()) return;
+
+    // Compose the frame's area alone: the picture under it, then kept where the mask is.
+    QImage area((visible.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    area.setDevicePixelRatio(dpr);
+    area.fill(Qt::transparent);
+    {
+        QPainter composer(&area);
+        composer.translate(-visible.topLeft());
+        composer.drawImage(target.topLeft(), scaledPicture(pictureSize, dpr));
+        composer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        composer.drawImage(maskFrame_.topLeft(), scaledMask(maskSize, dpr));
+    }
+    QPainter painter(this);
+    painter.drawImage(visible.topLeft(), area);
+}
+
+} // namespace duet
