@@ -1,5 +1,7 @@
 #include "tools/ImageCrop.h"
 
+#include "platform/base/ParallelFor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,9 +17,13 @@ Bitmap copyRegion(const Bitmap& source, const Rect& region) {
     Bitmap out(int(region.width()), int(region.height()), source.format(), source.colorSpace());
     const size_t bpp = size_t(bytesPerPixel(source.format()));
     const size_t rowBytes = bpp * size_t(out.width());
-    for (int y = 0; y < out.height(); ++y)
-        std::memcpy(out.row(y), source.row(int(region.y()) + y) + bpp * size_t(region.x()),
-                    rowBytes);
+    // Rows in bands on the pool's threads: a large cut is bound by touching fresh pages,
+    // which spreads over cores.
+    parallelFor(0, out.height(), 64, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(out.row(y), source.row(int(region.y()) + y) + bpp * size_t(region.x()),
+                        rowBytes);
+    });
     return out;
 }
 

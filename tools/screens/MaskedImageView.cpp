@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageConversion.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace duet {
@@ -9,13 +10,19 @@ namespace duet {
 MaskedImageView::MaskedImageView(QWidget* parent) : ImageView(parent) {}
 
 void MaskedImageView::setMaskImage(ImagePtr mask, const QRectF& frame) {
+    // Only what the mask uncovers or covers changes, so only that area repaints: a drag
+    // costs the shape's area, not the photo's. A new mask or none changes the whole view.
+    const bool sameMask = mask == mask_ && mask_;
+    const QRectF before = maskFrame_;
     if (mask != mask_) {
         mask_ = std::move(mask);
         maskSource_ = mask_ ? toQImage(mask_) : QImage();
-        maskCache_ = QImage();
     }
     maskFrame_ = mask_ ? frame : QRectF();
-    update();
+    if (sameMask)
+        update(before.united(maskFrame_).toAlignedRect().adjusted(-1, -1, 1, 1));
+    else
+        update();
 }
 
 double MaskedImageView::visibility(QPointF at) const {
@@ -38,27 +45,19 @@ const QImage& MaskedImageView::scaledPicture(QSize pixels, double dpr) {
     return pictureCache_;
 }
 
-const QImage& MaskedImageView::scaledMask(QSize pixels, double dpr) {
-    if (maskCache_.size() != pixels)
-        maskCache_ = maskSource_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    maskCache_.setDevicePixelRatio(dpr);
-    return maskCache_;
-}
-
 void MaskedImageView::paintEvent(QPaintEvent* event) {
     if (!mask_) {
         ImageView::paintEvent(event);
         return;
     }
     if (!image() || maskSource_.isNull()) return;
-    const QRectF visible = maskFrame_.intersected(QRectF(rect()));
+    const QRectF visible = maskFrame_.intersected(QRectF(event->rect()));
     if (visible.isEmpty()) return;
     const double dpr = devicePixelRatioF();
     const QRectF target = placement(QSizeF(image()->size().width, image()->size().height),
                                     QRectF(rect()), contentMode());
     const QSize pictureSize((target.size() * dpr).toSize());
-    const QSize maskSize((maskFrame_.size() * dpr).toSize());
-    if (pictureSize.isEmpty() || maskSize.isEmpty()) return;
+    if (pictureSize.isEmpty() || maskFrame_.isEmpty()) return;
 
     // Compose the frame's area alone: the picture under it, then kept where the mask is.
     QImage area((visible.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -68,10 +67,14 @@ void MaskedImageView::paintEvent(QPaintEvent* event) {
         QPainter composer(&area);
         composer.translate(-visible.topLeft());
         composer.drawImage(target.topLeft(), scaledPicture(pictureSize, dpr));
+        // The mask is drawn straight into its frame, filtered: a pinch changes its size every
+        // frame, and a smooth rescale of the mask each time would cost more than the paint.
+        composer.setRenderHint(QPainter::SmoothPixmapTransform);
         composer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        composer.drawImage(maskFrame_.topLeft(), scaledMask(maskSize, dpr));
+        composer.drawImage(maskFrame_, maskSource_);
     }
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     painter.drawImage(visible.topLeft(), area);
 }
 

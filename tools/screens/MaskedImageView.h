@@ -10,8 +10,8 @@ namespace duet {
 
 // An image view seen through a mask picture: with a mask, only the part inside the mask's
 // frame shows, as much as the mask is opaque there, and the rest of the view is clear.
-// Only the frame's area is composed on each paint, from copies of the picture and the mask
-// scaled once per size, so moving the mask costs a small area, not the whole picture.
+// Only the frame's area is composed on each paint, from a copy of the picture scaled once
+// per size, so moving the mask costs a small area, not the whole picture.
 class MaskedImageView : public ImageView {
     Q_OBJECT
 public:
@@ -29,12 +29,11 @@ protected:
 
 private:
     const QImage& scaledPicture(QSize pixels, double dpr);
-    const QImage& scaledMask(QSize pixels, double dpr);
 
     ImagePtr mask_;
     QRectF maskFrame_;
     QImage maskSource_;
-    QImage pictureCache_, maskCache_;
+    QImage pictureCache_;
     ImagePtr cachedPictureOf_;
 };
 
