@@ -236,6 +236,13 @@ TEST_F(CropScreenTest, NothingIsHandedBackWithoutAPictureASlotOrItsKind) {
         EXPECT_TRUE(receiver->images.empty());
         EXPECT_TRUE(consoleHas(c.line));
     }
+    // The photo moved wholly away from under the box: nothing to cut, nothing handed back.
+    open();
+    scroller()->setContentOffset({-2000, -2000});
+    screen->cropAction();
+    EXPECT_TRUE(receiver->images.empty());
+    EXPECT_TRUE(consoleHas("the crop box lies outside the picture"));
+    EXPECT_EQ(screen->outlet<ImageView>("imageView")->image(), screen->originalImag);
     // A picture without pixels: nothing to cut, the screen stays and Back still works.
     open(Image::make(Bitmap()));
     EXPECT_TRUE(consoleHas("no picture to crop"));
