@@ -7,6 +7,11 @@
 
 namespace duet {
 
+namespace {
+// The raster painter's fastest format.
+constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+} // namespace
+
 MaskedImageView::MaskedImageView(QWidget* parent) : ImageView(parent) {}
 
 void MaskedImageView::setMaskImage(ImagePtr mask, const QRectF& frame) {
@@ -16,7 +21,8 @@ void MaskedImageView::setMaskImage(ImagePtr mask, const QRectF& frame) {
     const QRectF before = maskFrame_;
     if (mask != mask_) {
         mask_ = std::move(mask);
-        maskSource_ = mask_ ? toQImage(mask_) : QImage();
+        // In the painter's own format, so no paint converts it again.
+        maskSource_ = mask_ ? toQImage(mask_).convertToFormat(kFormat) : QImage();
     }
     maskFrame_ = mask_ ? frame : QRectF();
     if (sameMask)
@@ -60,11 +66,13 @@ void MaskedImageView::paintEvent(QPaintEvent* event) {
     if (pictureSize.isEmpty() || maskFrame_.isEmpty()) return;
 
     // Compose the frame's area alone: the picture under it, then kept where the mask is.
-    QImage area((visible.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    area.setDevicePixelRatio(dpr);
-    area.fill(Qt::transparent);
+    // The buffer is kept while the frame keeps its size, as it does through a drag.
+    const QSize areaSize((visible.size() * dpr).toSize());
+    if (area_.size() != areaSize) area_ = QImage(areaSize, kFormat);
+    area_.setDevicePixelRatio(dpr);
+    area_.fill(Qt::transparent);
     {
-        QPainter composer(&area);
+        QPainter composer(&area_);
         composer.translate(-visible.topLeft());
         composer.drawImage(target.topLeft(), scaledPicture(pictureSize, dpr));
         // The mask is drawn straight into its frame, filtered: a pinch changes its size every
@@ -75,7 +83,7 @@ void MaskedImageView::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.drawImage(visible.topLeft(), area);
+    painter.drawImage(visible.topLeft(), area_);
 }
 
 } // namespace duet

@@ -34,6 +34,7 @@ private:
     QRectF maskFrame_;
     QImage maskSource_;
     QImage pictureCache_;
+    QImage area_;
     ImagePtr cachedPictureOf_;
 };
 
