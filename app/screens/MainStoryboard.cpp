@@ -4,6 +4,8 @@
 #include "app/screens/SheetDemoController.h"
 #include "app/screens/ViewController.h"
 #include "platform/ui/Storyboard.h"
+#include "tools/screens/CropViewController.h"
+#include "tools/screens/SplashBlurController.h"
 
 namespace duet::app {
 
@@ -13,6 +15,17 @@ void registerMainStoryboard() {
     main.registerScene("GalleryController", [] { return std::make_shared<GalleryController>(); });
     main.registerScene("SheetDemoController",
                        [] { return std::make_shared<SheetDemoController>(); });
+    main.registerScene("CropViewController", [] {
+        // A presenter sets its own inputs; until then the screen shows a sample photo.
+        auto crop = std::make_shared<CropViewController>();
+        crop->originalImag = Image::named("stock_alpine_lake");
+        return crop;
+    });
+    main.registerScene("SplashBlurController", [] {
+        auto splash = std::make_shared<SplashBlurController>();
+        splash->selectedImage = Image::named("stock_alpine_lake");
+        return splash;
+    });
     main.setInitialIdentifier("ViewController");
 }
 

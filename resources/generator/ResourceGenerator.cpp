@@ -16,7 +16,9 @@
 #include "resources/generator/MistyForestScene.h"
 #include "resources/generator/OceanSunsetScene.h"
 #include "resources/generator/PhotoList.h"
+#include "resources/generator/RatioIconRenderer.h"
 #include "resources/generator/SampleLibrary.h"
+#include "resources/generator/SplashShapeRenderer.h"
 #include "resources/generator/TropicalBeachScene.h"
 
 #include <algorithm>
@@ -71,6 +73,25 @@ Job lookTableJob(const LookGrade& look) {
             }};
 }
 
+// The crop ratio icons (plain and "_press") and the splash shapes (border and mask).
+void appendToolPictureJobs(std::vector<Job>& list) {
+    for (const RatioIconRenderer::Icon& icon : RatioIconRenderer::icons())
+        for (bool pressed : {false, true})
+            list.push_back({icon.name + (pressed ? "_press" : "") + ".png",
+                            [&icon, pressed](const std::filesystem::path& path) {
+                                return writeImageFile(RatioIconRenderer().render(icon, pressed),
+                                                      path, ImageFileType::PNG);
+                            }});
+    for (int n = 1; n <= SplashShapeRenderer::count; ++n)
+        for (bool mask : {false, true})
+            list.push_back({SplashShapeRenderer::fileName(n, mask),
+                            [n, mask](const std::filesystem::path& path) {
+                                SplashShapeRenderer shape(n);
+                                return writeImageFile(mask ? shape.mask() : shape.border(), path,
+                                                      ImageFileType::PNG);
+                            }});
+}
+
 // The slowest pictures come first so that the threads finish together.
 std::vector<Job> jobs() {
     std::vector<Job> list;
@@ -93,6 +114,7 @@ std::vector<Job> jobs() {
     list.push_back(iconJob("ic_photobackground", &IconRenderer::photoBackground));
     list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));
     list.push_back(iconJob("AppIcon", &IconRenderer::appIcon, 256));
+    appendToolPictureJobs(list);
     for (std::size_t app = 0; app < HouseAdCatalog::apps().size(); ++app) {
         list.push_back(houseAdJob(HouseAdFormat::Banner, app));
         list.push_back(houseAdJob(HouseAdFormat::Interstitial, app));

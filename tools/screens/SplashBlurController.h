@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <optional>
+
+namespace duet {
+
+class BannerView;
+class ImageView;
+class MaskedImageView;
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+class ScrollView;
+class VisualEffectView;
+enum class BlurStyle;
+
+// A photo blurred everywhere but inside a splash shape: a blurred copy lies beneath a
+// sharp copy that shows only through the chosen shape's mask. People pick one of thirty
+// shapes from a strip, drag it with one finger, scale it with two and pick one of three
+// blur strengths. The blur is made once per strength; moving the shape only moves the mask.
+class SplashBlurController : public ViewController {
+    Q_OBJECT
+public:
+    static constexpr int shapeCount = 30;
+    static constexpr double shapeSide = 200;
+
+    SplashBlurController();
+
+    // Set before the screen loads.
+    ImagePtr selectedImage;
+    // The chosen shape's mask picture.
+    ImagePtr maskImg;
+
+    // The blur style of a segment; nothing outside the three.
+    static std::optional<BlurStyle> blurStyleOfSegment(int segment);
+    static std::string borderImageName(int shape);
+    static std::string maskImageName(int shape);
+
+    void blurtypesegmentAction(int segment);
+    void backClick();
+    void doneClick() {}
+    void SahpeButtonTapped(int tag);
+    void HandlePanWithGestureRecognizer(PanGestureRecognizer& pan);
+    void HandlePinch(PinchGestureRecognizer& pinch);
+    // What the recognisers do, in container points and scale factors.
+    void moveShapeBy(QPointF translation);
+    void scaleShapeBy(double factor);
+
+    ImageView* maskImageView() const;
+    VisualEffectView* blurEffectView() const;
+    // The movable shape's frame in the sharp copy's points, with its current scaling.
+    QRectF shapeFrame() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    void installBlur(std::optional<BlurStyle> style);
+    void buildShapeStrip();
+    void applyMask();
+
+    MaskedImageView* originalImageView_ = nullptr;
+    ImageView* blurImageView_ = nullptr;
+    QWidget* containerView_ = nullptr;
+    ScrollView* shapescrollView_ = nullptr;
+    QPointer<ImageView> maskImageView_;
+    QPointer<VisualEffectView> blurEffectView_;
+};
+
+} // namespace duet
