@@ -4,6 +4,7 @@
 #include "app/screens/PlaceholderHomeController.h"
 #include "app/screens/SheetDemoController.h"
 #include "platform/ui/Storyboard.h"
+#include "share/screens/RateShareController.h"
 
 namespace duet::app {
 
@@ -15,6 +16,8 @@ void registerMainStoryboard() {
     main.registerScene("GalleryController", [] { return std::make_shared<GalleryController>(); });
     main.registerScene("SheetDemoController",
                        [] { return std::make_shared<SheetDemoController>(); });
+    main.registerScene("RateShareController",
+                       [] { return std::make_shared<RateShareController>(); });
     main.setInitialIdentifier("ViewController");
 }
 
