@@ -340,9 +340,11 @@ void RateShareController::changeLibrary(std::function<void(ChangeRequest&)> bloc
 void RateShareController::fadeToastLabel() {
     auto* label = outlet<QWidget>("toastLbl");
     ViewLayer::of(label).setAlpha(1);
+    // Only the label fades: an animation over the whole view would also carry the rating
+    // panel along from wherever its own slide had it at this moment.
     ViewAnimation::animate(
         2.0, 1.0, AnimationCurve::easeOut(), [label] { ViewLayer::of(label).setAlpha(0); }, {},
-        view());
+        label);
 }
 
 // The sheet opens once the screen is on the window: a screen still being presented cannot
