@@ -481,15 +481,9 @@ void RateShareController::presentInterstitial(ImagePtr image, const std::string&
 }
 
 void RateShareController::loadBanner(double viewWidth) {
-    auto* banner = outlet<BannerView>("bannerView");
-    banner->setAdUnitID(AdUnitIDs::banner());
-    banner->setRootViewController(this);
-    const QMarginsF safe = safeAreaInsets();
-    const AdSize size =
-        AdSize::currentOrientationAnchoredAdaptiveBanner(viewWidth - safe.left() - safe.right());
-    banner->setAdSize(size);
-    outlet<LayoutConstraint>("bannerViewHeightConst")->setConstant(size.height);
-    banner->load(AdRequest());
+    outlet<BannerView>("bannerView")
+        ->loadAdaptive(AdUnitIDs::banner(), this, viewWidth,
+                       outlet<LayoutConstraint>("bannerViewHeightConst"));
 }
 
 } // namespace duet

@@ -1,3 +1,4 @@
+#include "SampleDiagnostics.h"
 #include "TempDir.h"
 #include "platform/base/Info.h"
 #include "platform/base/UserDefaults.h"
@@ -9,16 +10,7 @@
 namespace duet {
 namespace {
 
-FeedbackDiagnostics sampleDiagnostics() {
-    FeedbackDiagnostics d;
-    d.appName = "Duet";
-    d.appVersion = "1.0.0";
-    d.buildNumber = "7";
-    d.deviceName = "studio";
-    d.systemName = "Debian GNU/Linux";
-    d.systemVersion = "12";
-    return d;
-}
+using test::sampleDiagnostics;
 
 TEST(FeedbackMail, SubjectAndBodyAreExactlyTheSupportTeamsForm) {
     const auto d = sampleDiagnostics();

@@ -1,5 +1,6 @@
 #include "RateShareFixture.h"
 
+#include "../SampleDiagnostics.h"
 #include "platform/base/MainQueue.h"
 
 #include <fstream>
@@ -41,14 +42,7 @@ RateShareTest::makeScreen(SavingtypeMethod format, ImagePtr image,
     e.launcher = launcher;
     e.promotion = PromotionSettings{server.base(), "Duet", "DU"};
     e.reachable = [this] { return online; };
-    FeedbackDiagnostics about;
-    about.appName = "Duet";
-    about.appVersion = "1.0.0";
-    about.buildNumber = "7";
-    about.deviceName = "studio";
-    about.systemName = "Debian GNU/Linux";
-    about.systemVersion = "12";
-    e.diagnostics = about;
+    e.diagnostics = sampleDiagnostics();
     e.supportMail = "support@duet.invalid";
     e.developerPage = "https://duet.invalid/apps";
     return screen;

@@ -19,14 +19,13 @@ struct FormatRow {
     size_t newVideos;
 };
 
+// A picture with a marker in one corner, so a decoded copy shows which way is up.
 Bitmap picture(int width, int height) {
-    Bitmap b(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = b.row(y) + 4 * x;
-            p[0] = uint8_t(x * 8), p[1] = uint8_t(y * 8), p[2] = 90, p[3] = 255;
-        }
-    return b;
+    ClipSpec recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.marker = {{20, 200, 90}};
+    return clipPicture(recipe);
 }
 
 std::string formatName(const ::testing::TestParamInfo<FormatRow>& info) {
