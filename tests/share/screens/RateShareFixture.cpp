@@ -9,7 +9,7 @@ namespace duet::test {
 
 using namespace std::chrono_literals;
 
-RateShareTest::RateShareTest() {
+RateShareTest::RateShareTest(DeviceProfile profile) : UiTest(std::move(profile)) {
     PhotoLibraryConfiguration configuration;
     configuration.ownFolder = home.path() / "Photo Library";
     configuration.defaults = &defaults;

@@ -37,7 +37,7 @@ public:
 
 class RateShareTest : public UiTest {
 protected:
-    RateShareTest();
+    explicit RateShareTest(DeviceProfile profile = DeviceProfile::phone());
     ~RateShareTest() override;
 
     std::shared_ptr<RateShareController> makeScreen(SavingtypeMethod format, ImagePtr image,

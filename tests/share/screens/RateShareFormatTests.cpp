@@ -182,5 +182,29 @@ TEST_F(RateShareTest, AResultIsNotStoredWithoutLibraryAccess) {
     EXPECT_NE(toast(RateShareController::notSavedToastText()), nullptr);
 }
 
+class TabletShareTest : public RateShareTest {
+protected:
+    TabletShareTest() : RateShareTest(DeviceProfile::tablet()) {}
+};
+
+TEST_F(TabletShareTest, BothShareSheetsArePopoversAnchoredToTheScreen) {
+    const auto pdf = writeFile("Blend.pdf", {'%', 'P', 'D', 'F', '-'});
+    for (const auto& [format, file] :
+         {std::pair{SavingtypeMethod::JPG, std::optional<std::filesystem::path>()},
+          std::pair{SavingtypeMethod::PDFStandard, std::optional(pdf)}}) {
+        auto screen = makeScreen(format, Image::make(picture(8, 8)), file);
+        open(screen);
+        settle();
+        auto* sheet = dynamic_cast<ShareSheet*>(screen->presentedViewController());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->view()->findChild<QWidget*>("cancelBox"), nullptr)
+            << "a popover holds its own cancel button";
+        sheet->escapePressed();
+        settle();
+        screen->backClick();
+        settle(5);
+    }
+}
+
 } // namespace
 } // namespace duet::test
