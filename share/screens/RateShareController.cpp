@@ -3,6 +3,7 @@
 #include "ads/AdUnitIDs.h"
 #include "platform/adkit/AdRequest.h"
 #include "platform/adkit/AdSize.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Console.h"
 #include "platform/base/Info.h"
 #include "platform/base/MainQueue.h"
@@ -85,8 +86,12 @@ std::shared_ptr<ProcessLauncher> RateShareController::launcher() const {
     return environment.launcher ? environment.launcher : SpawnLauncher::shared();
 }
 
+// The service's address and the account code are configuration values that a user
+// default of the same name overrides, read through the screen's own defaults.
 PromotionSettings RateShareController::promotion() const {
-    return environment.promotion ? *environment.promotion : PromotionSettings::fromMainInfo();
+    if (!environment.defaults) return PromotionSettings::fromMainInfo();
+    const auto file = Bundle::main().pathForResource("Info", "json");
+    return PromotionSettings::fromInfo(Info(file.value_or(""), *environment.defaults));
 }
 
 FeedbackDiagnostics RateShareController::diagnostics() const {

@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/ViewController.h"
+#include "promo/PromotionSettings.h"
 #include "share/screens/RateShareEnvironment.h"
 
 #include <filesystem>

@@ -16,6 +16,9 @@ RateShareTest::RateShareTest(DeviceProfile profile) : UiTest(std::move(profile))
     auto opened = PhotoLibrary::open(configuration);
     if (!opened) throw std::runtime_error(opened.error().description);
     library = std::move(opened.value());
+    // The promotion service is ours on 127.0.0.1, through the settings its client reads.
+    defaults.set("PromotionBaseURL", server.base());
+    defaults.set("PromotionAccountCode", "DU");
     launcher->installed = {"xdg-email", "xdg-mime", "xdg-open"};
     launcher->outputs["xdg-mime"] = "thunderbird.desktop\n";
     previousDesktop = ShareDesktop::install(desktop);
@@ -40,7 +43,6 @@ RateShareTest::makeScreen(SavingtypeMethod format, ImagePtr image,
     e.defaults = &defaults;
     e.photoLibrary = library.get();
     e.launcher = launcher;
-    e.promotion = PromotionSettings{server.base(), "Duet", "DU"};
     e.reachable = [this] { return online; };
     e.diagnostics = sampleDiagnostics();
     e.supportMail = "support@duet.invalid";
