@@ -70,6 +70,19 @@ RateShareController::RateShareController() : ViewController("RateShareController
 
 RateShareController::~RateShareController() = default;
 
+std::shared_ptr<RateShareController>
+RateShareController::presentOver(ViewController& from, const SaveModelDetails& details,
+                                 RateShareEnvironment environment) {
+    auto screen = std::make_shared<RateShareController>();
+    screen->environment = std::move(environment);
+    screen->shareImage = details.shareimage;
+    screen->fetchData = details.saveType;
+    if (details.saveType != SavingtypeMethod::JPG) screen->sharevideoURL = details.sharedURL;
+    screen->modalPresentationStyle = ModalPresentationStyle::OverCurrentContext;
+    from.present(screen, true);
+    return screen;
+}
+
 std::weak_ptr<RateShareController> RateShareController::weakSelf() {
     return std::static_pointer_cast<RateShareController>(shared_from_this());
 }

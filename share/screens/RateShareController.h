@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/SaveModelDetails.h"
 #include "export/SavingtypeMethod.h"
 #include "platform/base/Error.h"
 #include "platform/graphics/Image.h"
@@ -30,6 +31,13 @@ class RateShareController : public ViewController {
 public:
     RateShareController();
     ~RateShareController() override;
+
+    // What an editor does with a finished writer's result: a share screen with the record's
+    // picture, format and (for every format but JPG) file, presented over `from`'s context,
+    // animated.
+    static std::shared_ptr<RateShareController> presentOver(ViewController& from,
+                                                            const SaveModelDetails& details,
+                                                            RateShareEnvironment environment = {});
 
     // Input, set by the editor before the screen loads.
     std::optional<std::filesystem::path> sharevideoURL; // every format but JPG

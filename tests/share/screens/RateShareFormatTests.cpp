@@ -28,6 +28,10 @@ Bitmap picture(int width, int height) {
     return clipPicture(recipe);
 }
 
+void PrintTo(const FormatRow& row, std::ostream* out) {
+    *out << formatTitles[size_t(indexOf(row.format))];
+}
+
 std::string formatName(const ::testing::TestParamInfo<FormatRow>& info) {
     static const char* const names[] = {"JPG", "PNG",      "PDFStandard", "PDFPrint",
                                         "SVG", "MP4Video", "TIFF"};
@@ -180,6 +184,29 @@ TEST_F(RateShareTest, AResultIsNotStoredWithoutLibraryAccess) {
     EXPECT_EQ(assets(LibraryMediaType::Image), 0u);
     EXPECT_EQ(toast("Image saved successfully in Photos"), nullptr);
     EXPECT_NE(toast(RateShareController::notSavedToastText()), nullptr);
+}
+
+// An editor's hand-off: each of the seven records opens the screen with its picture, its
+// format and, for every format but JPG, its file.
+TEST_F(RateShareTest, EachSavedRecordOpensTheScreenOverTheEditor) {
+    const ImagePtr preview = Image::make(picture(8, 8));
+    const auto file = writeFile("Blend.pdf", {'%', 'P', 'D', 'F', '-'});
+    for (int row = 0; row < kSavingtypeMethodCount; ++row) {
+        const SaveModelDetails details{preview, file, savingMethodAt(row)};
+        auto environment = makeScreen(details.saveType, nullptr, std::nullopt)->environment;
+        auto screen = RateShareController::presentOver(*root, details, environment);
+        EXPECT_EQ(root->presentedViewController(), screen.get()) << row;
+        EXPECT_EQ(screen->modalPresentationStyle, ModalPresentationStyle::OverCurrentContext);
+        EXPECT_EQ(screen->fetchData, details.saveType);
+        EXPECT_EQ(screen->shareImage, preview);
+        EXPECT_EQ(screen->sharevideoURL.has_value(), details.saveType != SavingtypeMethod::JPG);
+        settle();
+        while (root->presentedViewController()) {
+            root->topPresentedViewController()->dismiss(false);
+            settle();
+        }
+        settle(5);
+    }
 }
 
 class TabletShareTest : public RateShareTest {
