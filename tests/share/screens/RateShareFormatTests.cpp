@@ -175,7 +175,55 @@ TEST_F(RateShareTest, WithoutAResultTheScreenShowsASampleAndStoresNothing) {
     }
 }
 
-TEST_F(RateShareTest, AResultIsNotStoredWithoutLibraryAccess) {
+// Each answer the library may have stored: what the console says, and whether the
+// result goes in. Limited access, which the phone added later, stops nothing.
+TEST_F(RateShareTest, LibraryAccessDecidesWhetherTheResultIsStored) {
+    const struct {
+        const char* access;
+        const char* line; // empty: none
+        size_t stored;
+    } cases[] = {{"authorized", "", 1},
+                 {"denied", "Access denied or restricted", 0},
+                 {"restricted", "Access denied or restricted", 0},
+                 {"limited", "Unknown authorization status", 0}};
+    for (const auto& c : cases) {
+        TempHome otherHome;
+        UserDefaults settings(otherHome.path() / "defaults.json");
+        settings.set("PhotoLibraryAccess", c.access);
+        PhotoLibraryConfiguration configuration;
+        configuration.ownFolder = otherHome.path() / "Photo Library";
+        configuration.defaults = &settings;
+        auto own = PhotoLibrary::open(configuration);
+        ASSERT_TRUE(own);
+        own.value()->requestAuthorization({});
+        own.value()->drain();
+        auto screen = makeScreen(SavingtypeMethod::JPG, Image::make(picture(8, 8)), std::nullopt);
+        screen->environment.photoLibrary = own.value().get();
+        const size_t before = consoleLines().size();
+        open(screen);
+        own.value()->drain();
+        queue_->runPending();
+        const auto lines = consoleLines();
+        const auto said = [&](const std::string& text) {
+            return std::find(lines.begin() + long(before), lines.end(), text) != lines.end();
+        };
+        for (const char* line :
+             {"Access denied or restricted", "Unknown authorization status", "Access not granted"})
+            EXPECT_EQ(said(line), std::string(line) == c.line) << c.access << ": " << line;
+        EXPECT_EQ(own.value()->fetchAssets(LibraryMediaType::Image).count(), c.stored) << c.access;
+        EXPECT_NE(toast(c.stored ? "Image saved successfully in Photos"
+                                 : RateShareController::notSavedToastText()),
+                  nullptr)
+            << c.access;
+        settle();
+        screen->presentedViewController()->dismiss(false);
+        settle();
+        screen->backClick();
+        settle(5);
+    }
+}
+
+TEST_F(RateShareTest, AResultIsNotStoredWhenTheAnswerToTheRequestIsNo) {
     defaults.set("PhotoLibraryAccess", "denied");
     auto screen = makeScreen(SavingtypeMethod::JPG, Image::make(picture(8, 8)), std::nullopt);
     open(screen);
