@@ -51,6 +51,11 @@ struct RatingTexts {
     const char* button;
 };
 
+bool isRatingButton(QWidget* button) {
+    const int tag = ViewLayer::of(button).tag();
+    return std::find(std::begin(rateTags), std::end(rateTags), tag) != std::end(rateTags);
+}
+
 std::optional<RatingTexts> ratingTexts(int tag) {
     switch (tag) {
     case 600:
@@ -165,11 +170,9 @@ void RateShareController::wireActions() {
             [this] { cancelRatingPopup(); });
     auto* more = outlet<Button>("moreAppsBtn");
     connect(more, &Button::clicked, this, [this, more] { moreclick(more); });
-    for (auto* button : outlet<QWidget>("rateView")->findChildren<Button*>()) {
-        const int tag = ViewLayer::of(button).tag();
-        if (std::find(std::begin(rateTags), std::end(rateTags), tag) != std::end(rateTags))
+    for (auto* button : outlet<QWidget>("rateView")->findChildren<Button*>())
+        if (isRatingButton(button))
             connect(button, &Button::clicked, this, [this, button] { rateToolAction(button); });
-    }
 }
 
 void RateShareController::prepareRatingPanel() {
@@ -401,9 +404,7 @@ void RateShareController::rateToolAction(Button* sender) {
     const auto texts = ratingTexts(tag);
     if (!texts) return;
     for (auto* button : outlet<QWidget>("rateView")->findChildren<Button*>())
-        if (std::find(std::begin(rateTags), std::end(rateTags), ViewLayer::of(button).tag()) !=
-            std::end(rateTags))
-            button->setSelected(false);
+        if (isRatingButton(button)) button->setSelected(false);
     sender->setSelected(true);
     currentseletedIndex = tag;
     outlet<LayoutConstraint>("rategoodbtnverticleConstraints")->setConstant(-35);
