@@ -255,15 +255,9 @@ void GalleryController::viewWillTransitionToSize(QSizeF size) {
 
 // The banner spans the window between the safe area's sides, as ads are sized on the phone.
 void GalleryController::loadBanner(double viewWidth) {
-    auto* banner = outlet<BannerView>("bannerView");
-    banner->setAdUnitID(AdUnitIDs::banner());
-    banner->setRootViewController(this);
-    const QMarginsF safe = safeAreaInsets();
-    const AdSize size =
-        AdSize::currentOrientationAnchoredAdaptiveBanner(viewWidth - safe.left() - safe.right());
-    banner->setAdSize(size);
-    outlet<LayoutConstraint>("bannerViewHeightConst")->setConstant(size.height);
-    banner->load(AdRequest());
+    outlet<BannerView>("bannerView")
+        ->loadAdaptive(AdUnitIDs::banner(), this, viewWidth,
+                       outlet<LayoutConstraint>("bannerViewHeightConst"));
 }
 
 } // namespace duet::app

@@ -4,6 +4,7 @@
 #include "app/screens/SheetDemoController.h"
 #include "app/screens/ViewController.h"
 #include "platform/ui/Storyboard.h"
+#include "share/screens/RateShareController.h"
 #include "tools/screens/CropViewController.h"
 #include "tools/screens/SplashBlurController.h"
 
@@ -26,6 +27,8 @@ void registerMainStoryboard() {
         splash->selectedImage = Image::named("stock_alpine_lake");
         return splash;
     });
+    main.registerScene("RateShareController",
+                       [] { return std::make_shared<RateShareController>(); });
     main.setInitialIdentifier("ViewController");
 }
 

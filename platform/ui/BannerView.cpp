@@ -6,6 +6,8 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/ImageConversion.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ViewController.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,6 +42,18 @@ BannerView::BannerView(QWidget* parent)
 }
 
 BannerView::~BannerView() = default;
+
+void BannerView::loadAdaptive(std::string unit, ViewController* root, double viewWidth,
+                              LayoutConstraint* height) {
+    setAdUnitID(std::move(unit));
+    setRootViewController(root);
+    const QMarginsF safe = root ? root->safeAreaInsets() : QMarginsF();
+    const AdSize size =
+        AdSize::currentOrientationAnchoredAdaptiveBanner(viewWidth - safe.left() - safe.right());
+    setAdSize(size);
+    if (height) height->setConstant(size.height);
+    load(AdRequest());
+}
 
 void BannerView::load(const AdRequest& request) {
     ad_->load(request);

@@ -10,6 +10,8 @@
 
 namespace duet {
 
+class LayoutConstraint;
+
 // A banner ad in a screen: set the unit identifier, the hosting screen and (for an
 // adaptive banner) the size, then load. The creative is drawn centred in the view at the
 // ad's size; a tap opens the promoted app's page. A failed load leaves it empty.
@@ -24,6 +26,11 @@ public:
     void setRootViewController(ViewController* root) { ad_->rootViewController = root; }
     void setAdSize(AdSize size) { ad_->adSize = size; }
     void load(const AdRequest& request);
+    // An anchored adaptive banner for `root`, sized as the phone sizes it: the width of the
+    // screen's view between the safe area's sides. `height`, when given, takes the ad's
+    // height.
+    void loadAdaptive(std::string unit, ViewController* root, double viewWidth,
+                      LayoutConstraint* height = nullptr);
     bool hasAd() const { return shown_ != nullptr; }
 
 signals:
