@@ -24,11 +24,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewLayer.h"
+#include "tools/screens/CropViewController.h"
+#include "tools/screens/SplashBlurController.h"
 #include "video/ThumbnailFromVideo.h"
 
 #include <QDragEnterEvent>
@@ -698,11 +701,22 @@ public:
         slot->setContextMenuPolicy(Qt::CustomContextMenu);
         slot->installEventFilter(this);
         connect(slot, &QWidget::customContextMenuRequested, this, [this, slot](QPoint at) {
+            const int tag = ViewLayer::of(slot).tag();
+            const bool filled = home_->isSlotFilled(tag);
             QMenu menu;
+            QAction* crop = menu.addAction("Crop…");
+            QAction* splash = menu.addAction("Splash blur…");
             QAction* remove = menu.addAction("Remove");
-            remove->setEnabled(home_->isSlotFilled(ViewLayer::of(slot).tag()));
-            if (menu.exec(slot->mapToGlobal(at)) == remove)
-                home_->removeSlot(ViewLayer::of(slot).tag());
+            crop->setEnabled(filled);
+            splash->setEnabled(filled && home_->categorySelection != PhotoCategory::video);
+            remove->setEnabled(filled);
+            QAction* chosen = menu.exec(slot->mapToGlobal(at));
+            if (chosen == crop)
+                home_->cropSlot(tag);
+            else if (chosen == splash)
+                home_->splashBlurSlot(tag);
+            else if (chosen == remove)
+                home_->removeSlot(tag);
         });
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -728,6 +742,49 @@ private:
 void ViewController::acceptDropsOnSlots() {
     new SlotDropTarget(outlet<ImageView>("firstimageView"), this);
     new SlotDropTarget(outlet<ImageView>("secondImageView"), this);
+}
+
+// The slot's item goes to the image crop: a photo as its whole picture, a movie as its
+// location with its first frame; the crop hands its result back by the slot's tag.
+void ViewController::cropSlot(int tag) {
+    const std::size_t index = tag == firstSlotTag ? 0 : 1;
+    auto crop = std::make_shared<CropViewController>();
+    crop->imageViewTag = tag;
+    crop->mydelegate = std::static_pointer_cast<DidfinishWithImageProtocol>(self());
+    if (categorySelection == PhotoCategory::video) {
+        if (index >= currentvideourlArr.size()) return;
+        crop->isVideo = true;
+        crop->videoUrl = currentvideourlArr[index];
+        crop->originalImag = thumbnailFromVideo(currentvideourlArr[index], MediaTime::zero());
+    } else {
+        if (index >= imageArr.size()) return;
+        crop->isVideo = false;
+        crop->originalImag = imageArr[index];
+    }
+    present(crop, true);
+}
+
+namespace {
+// The bottom of the splash blur's stack: when the splash screen is popped off (its back
+// button) and this one comes back into view, the whole stack closes, back to the home
+// screen.
+class ClosesItsStack : public duet::ViewController {
+public:
+    void viewDidAppear(bool) override {
+        if (auto* stack = NavigationController::of(this)) stack->dismiss(true);
+    }
+};
+} // namespace
+
+// The slot's photo under the splash blur, pushed on a stack so its back button works.
+void ViewController::splashBlurSlot(int tag) {
+    const std::size_t index = tag == firstSlotTag ? 0 : 1;
+    if (index >= imageArr.size()) return;
+    auto splash = std::make_shared<SplashBlurController>();
+    splash->selectedImage = imageArr[index];
+    auto stack = std::make_shared<NavigationController>(std::make_shared<ClosesItsStack>());
+    stack->pushViewController(splash, false);
+    present(stack, true);
 }
 
 bool ViewController::isSlotFilled(int tag) {

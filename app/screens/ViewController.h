@@ -96,7 +96,9 @@ public:
     // the file manager, or named on the command line). False, with a console line, for a
     // file that is neither.
     bool fillSlotWithFile(int tag, const std::filesystem::path& file);
-    // Empties a slot (its context menu's Remove).
+    // A filled slot's context menu: crop it, blur around a splash shape, or empty it.
+    void cropSlot(int tag);
+    void splashBlurSlot(int tag);
     void removeSlot(int tag);
 
 private:

@@ -11,7 +11,10 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "tools/screens/CropViewController.h"
+#include "tools/screens/SplashBlurController.h"
 
 #include <fstream>
 
@@ -281,6 +284,39 @@ TEST_F(HomeScreenTest, FilesDroppedOrNamedFillSlotsByTheirTypeAndRemoveEmptiesOn
     EXPECT_FALSE(screen->fillSlotWithFile(Home::secondSlotTag, junk));
     EXPECT_TRUE(consoleHas("Cannot use " + junk.string()));
     EXPECT_EQ(screen->currentvideourlArr.size(), 1u);
+}
+
+} // namespace
+} // namespace duet::test
+
+namespace duet::test {
+namespace {
+
+TEST_F(HomeScreenTest,
+       AFilledSlotOpensTheCropWithItsPictureAndTheSplashBlurInAStackThatBackCloses) {
+    open();
+    screen->didSelectItem(0);
+    screen->cropSlot(Home::firstSlotTag);
+    settle();
+    auto* crop = dynamic_cast<CropViewController*>(screen->presentedViewController());
+    ASSERT_NE(crop, nullptr);
+    EXPECT_EQ(crop->originalImag, screen->imageArr[0]);
+    EXPECT_EQ(crop->imageViewTag, Home::firstSlotTag);
+    EXPECT_EQ(crop->isVideo, false);
+    screen->dismiss(false);
+    settle();
+
+    screen->splashBlurSlot(Home::firstSlotTag);
+    settle();
+    auto* stack = dynamic_cast<NavigationController*>(screen->presentedViewController());
+    ASSERT_NE(stack, nullptr);
+    auto* splash = dynamic_cast<SplashBlurController*>(stack->topViewController());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->selectedImage, screen->imageArr[0]);
+    splash->backClick();
+    settle();
+    EXPECT_EQ(screen->presentedViewController(), nullptr)
+        << "back leaves the blur for the home screen";
 }
 
 } // namespace
