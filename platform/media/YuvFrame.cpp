@@ -37,13 +37,17 @@ YuvFrame::YuvFrame(int width, int height, std::array<uint8_t*, 3> planes,
 }
 
 YuvFrame YuvFrame::black(int width, int height) {
-    width = (std::max(width, 2) + 1) & ~1;
-    height = (std::max(height, 2) + 1) & ~1;
+    // The frame keeps its own size, odd or not: a frame handed out as a picture must not
+    // grow a column or row that no decoder wrote. Odd sides get a chroma sample for their
+    // last, unpaired luma sample, as decoders lay such frames out.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
     // Strides are rounded up to 64 bytes so that every row starts aligned for the kernels.
     int lumaStride = (width + 63) & ~63;
-    int chromaStride = (width / 2 + 63) & ~63;
+    int chromaStride = (chromaWidth + 63) & ~63;
     size_t lumaBytes = size_t(lumaStride) * height;
-    size_t chromaBytes = size_t(chromaStride) * (height / 2);
+    size_t chromaBytes = size_t(chromaStride) * chromaHeight;
     auto storage = std::make_shared<std::vector<uint8_t>>(lumaBytes + 2 * chromaBytes + 64);
     uint8_t* base = storage->data();
     std::memset(base, 16, lumaBytes);
