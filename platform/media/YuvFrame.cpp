@@ -1,6 +1,7 @@
 #include "platform/media/YuvFrame.h"
 
 #include "platform/base/Geometry.h"
+#include "platform/media/FFmpegSupport.h"
 #include "platform/media/MediaError.h"
 
 #include <cstring>
@@ -21,6 +22,7 @@ struct SwsFreer {
 Status convert(Size from, AVPixelFormat fromFormat, const uint8_t* const src[],
                const int srcStride[], Size to, AVPixelFormat toFormat, uint8_t* const dst[],
                const int dstStride[]) {
+    ffmpeg::routeLogs();
     std::unique_ptr<SwsContext, SwsFreer> sws(
         sws_getContext(int(from.width), int(from.height), fromFormat, int(to.width), int(to.height),
                        toFormat, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));

@@ -526,9 +526,8 @@ Status PdfDocument::save(const std::filesystem::path& path) {
     if (length != bytes.size())
         return pdfError(PdfError::Library, "The document could not be put together");
     Status written = writeFileAtomically(path, bytes);
-    if (!written)
-        return pdfError(PdfError::WriteFailed,
-                        "Could not write " + path.string() + ": " + written.error().description);
+    // The file error names the path and the cause already.
+    if (!written) return pdfError(PdfError::WriteFailed, written.error().description);
     return success();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/Asset.h"
+#include "platform/media/FFmpegSupport.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/photos/ExifBlock.h"
 #include "platform/photos/LibraryIndex.h"
@@ -144,6 +145,7 @@ struct ContainerFacts {
 // to other files, whatever the file's name says.
 ContainerFacts probeContainer(const fs::path& path) {
     ContainerFacts facts;
+    ffmpeg::QuietWhileOpening quiet;
     AVFormatContext* context = nullptr;
     const AVInputFormat* quickTime = av_find_input_format("mov");
     if (!quickTime || avformat_open_input(&context, path.c_str(), quickTime, nullptr) < 0)
