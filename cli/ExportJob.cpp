@@ -140,6 +140,12 @@ std::filesystem::path ExportJob::writeFile(const ImagePtr& composite, double dis
                                            const std::filesystem::path& output) const {
     Size size = composite->size();
     double newWidth = size.width * sizeFactor, newheight = size.height * sizeFactor;
+    // The JPEG and PNG sheets redraw the picture at the chosen size.
+    bool resized = format == SavingtypeMethod::JPG || format == SavingtypeMethod::PNG;
+    if (Status s = checkPixelLimit(newWidth * displayScale, newheight * displayScale,
+                                   "the resized picture");
+        resized && !s)
+        throw Failure(s.error().description);
     switch (format) {
     case SavingtypeMethod::JPG:
         storeJpeg(expectRecord(jpgDownload(*composite, newWidth, newheight, quality, displayScale),

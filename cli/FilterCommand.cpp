@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/PictureFiles.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/imaging/FilterKeys.h"
 #include "platform/imaging/ImageFilter.h"
 
@@ -68,6 +69,9 @@ int runFilter(const std::vector<std::string>& words) {
     // An output without bounds is shown over the picture it came from.
     Rect extent = output->extent();
     if (isInfinite(extent)) extent = Rect(Point{}, input->size());
+    Rect whole = extent.integral();
+    if (Status s = checkPixelLimit(whole.width(), whole.height(), name + "'s output"); !s)
+        throw Failure(s.error().description);
     auto pixels = renderOutput(*output, extent);
     if (!pixels) throw Failure(name + " could not be rendered");
     savePicture(*pixels, out, quality);

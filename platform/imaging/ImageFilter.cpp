@@ -1,5 +1,6 @@
 #include "platform/imaging/ImageFilter.h"
 
+#include "platform/graphics/ImageCodec.h"
 #include "platform/imaging/FilterKeys.h"
 #include "platform/imaging/FilterRegistry.h"
 #include "platform/imaging/PixelFilter.h"
@@ -110,7 +111,9 @@ std::shared_ptr<const ImageSource> ImageFilter::outputImage() const {
 
 std::optional<Bitmap> renderOutput(const ImageSource& output, const Rect& region) {
     if (isInfinite(region) || region.isEmpty()) return std::nullopt;
-    return output.render(region.integral());
+    Rect pixels = region.integral();
+    if (!checkPixelLimit(pixels.width(), pixels.height())) return std::nullopt;
+    return output.render(pixels);
 }
 
 } // namespace duet

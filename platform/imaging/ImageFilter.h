@@ -47,7 +47,8 @@ private:
     ImagePtr input_;
 };
 
-// Renders region (whole pixels) of a filter output; nothing for an empty or infinite region.
+// Renders region (whole pixels) of a filter output; nothing for an empty or infinite region
+// or one beyond the pixel limit (checkPixelLimit).
 std::optional<Bitmap> renderOutput(const ImageSource& output, const Rect& region);
 
 } // namespace duet

@@ -100,6 +100,28 @@ TEST_F(DuetCliTest, BlendImageCanvasFollowsTheScale) {
     EXPECT_EQ(decoded("b.png").bitmap.width(), 80);
 }
 
+TEST_F(DuetCliTest, NothingIsMadeBeyondThePixelLimitThatReadingRefuses) {
+    // 700 x 600 pixels, 16 times over: 107.5 megapixels; 1100 x 1000 ten times over: 110.
+    writePicture("wide.png", 700, 600, {90, 160, 30, 255});
+    writePicture("large.png", 1100, 1000, {90, 160, 30, 255});
+    struct Case {
+        const char* args;
+        const char* output;
+        const char* message;
+    } cases[] = {
+        {"blend-image wide.png --row 1 --scale 16 -o big.jpg", "big.jpg",
+         "the blend canvas of 11200 x 9600 pixels exceeds the limit of 100000000 pixels"},
+        {"export large.png --size 10 -o big.png", "big.png",
+         "the resized picture of 11000 x 10000 pixels exceeds the limit of 100000000 pixels"},
+    };
+    for (const auto& c : cases) {
+        auto r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / c.output)) << c.args;
+    }
+}
+
 TEST_F(DuetCliTest, PhotoCapturesTheCanvasAtTheDeviceScale) {
     // Phone: the 40 x 30 photo covers 390 x 844 points, the canvas fits its shape into the
     // 390 x 474 bounding rectangle (390 x 292.5) and is captured at 3x.
