@@ -2,6 +2,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegStartCheck.h"
 #include "platform/media/Asset.h"
 #include "platform/media/FFmpegSupport.h"
 #include "platform/media/ImageGenerator.h"
@@ -82,6 +83,9 @@ Result<PictureFacts> readJpeg(std::span<const uint8_t> bytes, bool verifyContent
         return unreadable(std::string("JPEG header cannot be read: ") +
                           tjGetErrorStr2(handle.get()));
     if (width <= 0 || height <= 0) return unreadable("JPEG without pixels");
+    // A header alone is no picture: its first rows must decode too, or the file would be
+    // shown in the grid and then fail to give a thumbnail.
+    if (Status start = checkJpegStart(bytes); !start) return unreadable(start.error().description);
     return PictureFacts{width, height, ExifBlock::readFromJpeg(bytes)};
 }
 
