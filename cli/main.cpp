@@ -91,10 +91,11 @@ const std::vector<Command>& commands() {
          "    (default 10). CODE is accepted for symmetry; interstitials do not compare it.",
          runPromo},
         {"rating",
-         "rating --base URL [--app NAME] [--account CODE] [--rated]\n"
+         "rating --base URL [--app NAME] [--account CODE] [--rated] [--timeout SECONDS]\n"
          "    Whether the share screen shows its rating panel: show or hide, then why. NAME and\n"
          "    CODE default to the display name and the configured account code; --rated is a\n"
-         "    stored \"isRate\".",
+         "    stored \"isRate\". Without an answer within SECONDS (default 15, at most 60) it\n"
+         "    fails.",
          runRating},
         {"library",
          "library [--library DIR] [--access authorized|denied|restricted|limited] scan\n"
