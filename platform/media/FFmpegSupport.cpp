@@ -9,6 +9,7 @@
 #include <thread>
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 }
 
@@ -79,8 +80,16 @@ void routeLogs() {
 
 Result<InputPtr> openInput(const std::string& path) {
     QuietWhileOpening quiet;
+    // Movies are MPEG-4 or QuickTime and sounds MP3, read from files. Left to guess, FFmpeg
+    // also takes playlists and concat lists, whose contents would make it open other files
+    // or network addresses that the file names: the file, not the user, would choose what
+    // is read.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "mov,mp3", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    int rc = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     InputPtr input(raw);
     if (rc >= 0) rc = avformat_find_stream_info(input.get(), nullptr);
     if (rc < 0) return error(kMediaCannotOpen, "cannot open " + path, rc);
