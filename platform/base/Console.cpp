@@ -28,7 +28,7 @@ void Console::write(std::string_view prefix, std::string_view text, std::FILE* s
         captures_.back()->append(std::string(prefix) + std::string(text));
         return;
     }
-    std::fwrite(prefix.data(), 1, prefix.size(), stream);
+    if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), stream);
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);

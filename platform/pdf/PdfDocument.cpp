@@ -519,6 +519,9 @@ Status PdfDocument::save(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes(HPDF_GetStreamSize(d.doc));
     HPDF_UINT32 length = HPDF_UINT32(bytes.size());
     d.expectingFailure = true; // the end of the stream is reported as an error
+    // Saving again frees the stream's buffers but leaves its read pointer where the last
+    // read ended, in memory that is gone; rewinding first points it at the new data.
+    HPDF_ResetStream(d.doc);
     HPDF_ReadFromStream(d.doc, bytes.data(), &length);
     HPDF_ResetStream(d.doc);
     d.expectingFailure = false;

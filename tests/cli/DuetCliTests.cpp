@@ -88,7 +88,8 @@ TEST_F(DuetCliTest, CompositeStretchesTopOverBaseInEachFormat) {
         EXPECT_EQ(d.bitmap.width(), 40);
         EXPECT_EQ(d.bitmap.height(), 30);
     }
-    const uint8_t* p = decoded("c.png").bitmap.row(10) + 40;
+    DecodedImage png = decoded("c.png"); // kept: p points into its pixels
+    const uint8_t* p = png.bitmap.row(10) + 40;
     // 200 x 10 / 255, 100 x 120 / 255, 50 x 240 / 255
     EXPECT_NEAR(p[0], 8, 1);
     EXPECT_NEAR(p[1], 47, 1);
