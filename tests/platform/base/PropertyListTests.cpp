@@ -117,7 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(std::string(""), std::string("hello, world"), std::string("{\"json\": true}"),
                     std::string("bplist00"), std::string("bplist00\x08\x09garbage-after-the-magic"),
                     std::string("<plist version=\"1.0\"><dict><key>a</key>"),
-                    std::string("<plist version=\"1.0\"><integer>12</string></plist>")));
+                    std::string("<plist version=\"1.0\"><integer>12</string></plist>"),
+                    // Text that is not UTF-8 has no JSON form (found by fuzzing).
+                    std::string("<plist version=\"1.0\"><dict><key>Ind\xe5x</key>"
+                                "<integer>3</integer></dict></plist>"),
+                    std::string("<plist version=\"1.0\"><string>caf\xc3</string></plist>"),
+                    std::string("<plist version=\"1.0\"><string>\xed\xa0\x80</string></plist>"),
+                    std::string("<plist version=\"1.0\"><string>\xc0\xaf</string></plist>")));
+
+TEST(PropertyListTest, KeepsTextInAnyScript) {
+    auto parsed = parsePropertyList(bytesOf("<plist version=\"1.0\"><dict><key>caf\xc3\xa9</key>"
+                                            "<string>\xe2\x9c\x93 \xf0\x9f\x98\x80</string>"
+                                            "</dict></plist>"));
+    ASSERT_TRUE(parsed) << parsed.error().toString();
+    EXPECT_EQ((*parsed)["caf\xc3\xa9"], "\xe2\x9c\x93 \xf0\x9f\x98\x80");
+    EXPECT_NO_THROW((void)parsed->dump());
+}
 
 TEST(Base64Test, EncodesTheStandardVectors) {
     const std::pair<const char*, const char*> vectors[] = {{"", ""},
