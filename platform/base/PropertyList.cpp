@@ -1,6 +1,7 @@
 #include "platform/base/PropertyList.h"
 
 #include "platform/base/Base64.h"
+#include "platform/base/BinaryPlistStrings.h"
 #include "platform/base/Files.h"
 
 #include <cstdio>
@@ -190,6 +191,8 @@ Result<nlohmann::json> parsePropertyList(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return malformed("empty data is not a property list");
     if (bytes.size() > std::numeric_limits<uint32_t>::max())
         return Error{"PropertyList", PropertyListTooLarge, "property list larger than 4 GiB"};
+    if (binaryPlistHasNulInString(bytes))
+        return malformed("a property list string holds a NUL character");
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &root);
     PlistPtr owned(root);

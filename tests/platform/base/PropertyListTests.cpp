@@ -114,16 +114,31 @@ TEST_P(PropertyListMalformedTest, IsAnErrorNotACrash) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PropertyListMalformedTest,
-    testing::Values(std::string(""), std::string("hello, world"), std::string("{\"json\": true}"),
-                    std::string("bplist00"), std::string("bplist00\x08\x09garbage-after-the-magic"),
-                    std::string("<plist version=\"1.0\"><dict><key>a</key>"),
-                    std::string("<plist version=\"1.0\"><integer>12</string></plist>"),
-                    // Text that is not UTF-8 has no JSON form (found by fuzzing).
-                    std::string("<plist version=\"1.0\"><dict><key>Ind\xe5x</key>"
-                                "<integer>3</integer></dict></plist>"),
-                    std::string("<plist version=\"1.0\"><string>caf\xc3</string></plist>"),
-                    std::string("<plist version=\"1.0\"><string>\xed\xa0\x80</string></plist>"),
-                    std::string("<plist version=\"1.0\"><string>\xc0\xaf</string></plist>")));
+    testing::Values(
+        std::string(""), std::string("hello, world"), std::string("{\"json\": true}"),
+        std::string("bplist00"), std::string("bplist00\x08\x09garbage-after-the-magic"),
+        std::string("<plist version=\"1.0\"><dict><key>a</key>"),
+        std::string("<plist version=\"1.0\"><integer>12</string></plist>"),
+        // Text that is not UTF-8 has no JSON form (found by fuzzing).
+        std::string("<plist version=\"1.0\"><dict><key>Ind\xe5x</key>"
+                    "<integer>3</integer></dict></plist>"),
+        std::string("<plist version=\"1.0\"><string>caf\xc3</string></plist>"),
+        std::string("<plist version=\"1.0\"><string>\xed\xa0\x80</string></plist>"),
+        std::string("<plist version=\"1.0\"><string>\xc0\xaf</string></plist>"),
+        // Binary lists with a NUL in a key (libplist asserts on those) or a string.
+        std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x53\x61\x00\x62\x10\x01\x08\x0b"
+                    "\x0f\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00"
+                    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11",
+                    52),
+        std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x6b\x53\x78\x00\x79\x08\x0b"
+                    "\x0d\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00"
+                    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11",
+                    52),
+        std::string(
+            "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x65\x00\x63\x00\x61\x00\x66\x00\xe9\x00"
+            "\x00\x10\x02\x08\x0b\x16\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00"
+            "\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x18",
+            59)));
 
 TEST(PropertyListTest, KeepsTextInAnyScript) {
     auto parsed = parsePropertyList(bytesOf("<plist version=\"1.0\"><dict><key>caf\xc3\xa9</key>"
