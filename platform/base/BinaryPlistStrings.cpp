@@ -64,8 +64,8 @@ bool binaryPlistHasNulInString(std::span<const uint8_t> bytes) {
     if (*table > trailer || *objects > (trailer - *table) / offsetSize) return false;
     for (uint64_t i = 0; i < *objects; ++i) {
         auto offset = bigEndian(bytes, *table + i * offsetSize, offsetSize);
-        if (offset && *offset >= headerSize && *offset < trailer && stringHoldsNul(bytes, *offset))
-            return true;
+        // libplist takes any offset inside the data, even one within the header.
+        if (offset && *offset < bytes.size() && stringHoldsNul(bytes, *offset)) return true;
     }
     return false;
 }
