@@ -2,6 +2,14 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
+CMAKE_OPTIONS ?=
+# SANITIZE=1 builds and tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build directory of its own so that the plain build stays as it is.
+ifeq ($(SANITIZE),1)
+BUILD_DIR := build-sanitize
+BUILD_TYPE := RelWithDebInfo
+CMAKE_OPTIONS += -DDUET_SANITIZE=ON
+endif
 
 .PHONY: all build deps configure run test bench clean
 
@@ -11,7 +19,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_OPTIONS)
 
 configure: $(BUILD_DIR)/build.ninja
 
