@@ -11,7 +11,12 @@ BUILD_TYPE := RelWithDebInfo
 CMAKE_OPTIONS += -DDUET_SANITIZE=ON
 endif
 
-.PHONY: all build deps configure run test bench clean
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz-image-decode fuzz-movie-open fuzz-property-list fuzz-stock-photo-list \
+               fuzz-promotion-records fuzz-filter-parameters
+
+.PHONY: all build deps configure run test bench fuzz clean
 
 all: build
 
@@ -44,6 +49,13 @@ bench: deps
 	bench/compare-look.sh $(BUILD_DIR)
 	bench/compare-export.sh $(BUILD_DIR)
 	bench/compare-library.sh $(BUILD_DIR)
+
+# Not part of `make test`: each target runs for FUZZ_SECONDS from its seeds in fuzz/corpus.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DDUET_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)
