@@ -1,6 +1,7 @@
 #include "platform/media/YuvFrame.h"
 
 #include "platform/base/Geometry.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/media/FFmpegSupport.h"
 #include "platform/media/MediaError.h"
 
@@ -89,6 +90,8 @@ Result<YuvFrame> yuvFromBitmap(const Bitmap& bitmap, int width, int height) {
 
 Result<Bitmap> bitmapFromYuv(const YuvFrame& frame) {
     if (frame.isEmpty()) return mediaError(kMediaInvalidArgument, "the frame is empty");
+    if (Status s = checkPixelLimit(frame.width(), frame.height(), "a movie frame"); !s)
+        return s.error();
     Bitmap out(frame.width(), frame.height());
     const uint8_t* src[4] = {frame.row(0, 0), frame.row(1, 0), frame.row(2, 0), nullptr};
     int srcStride[4] = {frame.stride(0), frame.stride(1), frame.stride(2), 0};
