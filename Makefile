@@ -2,8 +2,21 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
+CMAKE_OPTIONS ?=
+# SANITIZE=1 builds and tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build directory of its own so that the plain build stays as it is.
+ifeq ($(SANITIZE),1)
+BUILD_DIR := build-sanitize
+BUILD_TYPE := RelWithDebInfo
+CMAKE_OPTIONS += -DDUET_SANITIZE=ON
+endif
 
-.PHONY: all build deps configure run test bench clean
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz-image-decode fuzz-movie-open fuzz-property-list fuzz-stock-photo-list \
+               fuzz-promotion-records fuzz-filter-parameters
+
+.PHONY: all build deps configure run test bench fuzz clean
 
 all: build
 
@@ -11,7 +24,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_OPTIONS)
 
 configure: $(BUILD_DIR)/build.ninja
 
@@ -45,6 +58,13 @@ bench: deps
 	bench/compare-library.sh $(BUILD_DIR)
 	$(BUILD_DIR)/bin/duet-bench-transition
 	bench/compare-launch.sh $(BUILD_DIR)
+
+# Not part of `make test`: each target runs for FUZZ_SECONDS from its seeds in fuzz/corpus.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DDUET_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/PictureFiles.h"
 #include "photo/BlendFilter.h"
+#include "platform/graphics/ImageCodec.h"
 
 namespace duet::cli {
 
@@ -17,6 +18,10 @@ int runBlendImage(const std::vector<std::string>& words) {
     double quality = qualityOption(args);
 
     ImagePtr image = loadPicture(args.positionals()[0]);
+    Size canvas = image->size();
+    if (Status s = checkPixelLimit(canvas.width * scale, canvas.height * scale, "the blend canvas");
+        !s)
+        throw Failure(s.error().description);
     ImagePtr blended = BlendFilter().blendImage(image, image, row, alpha, scale);
     if (!blended) throw Failure("the blend produced no picture");
     savePicture(*blended, out, quality);

@@ -101,7 +101,8 @@ int runDemo(const std::vector<std::string>& words) {
     Arguments args(words, {"output", "device"});
     args.expectPositionals(0, "");
     std::filesystem::path dir =
-        args.value("output").value_or((Files::documents() / "demo").string());
+        // Not documents(): that is this run's scratch folder, gone when the run ends.
+        args.value("output").value_or((Files::home() / "Documents" / "demo").string());
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw Failure("cannot create " + dir.string() + ": " + ec.message());

@@ -9,6 +9,8 @@
 #include "export/PNGDownload.h"
 #include "export/SVGDownload.h"
 #include "export/TIFFDownload.h"
+#include "platform/base/Console.h"
+#include "platform/base/ConsoleCapture.h"
 #include "platform/base/Files.h"
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/ImageCodec.h"
@@ -84,6 +86,16 @@ ExportJob ExportJob::fromArguments(const Arguments& args, const std::filesystem:
 
 namespace {
 
+// Lines a capture took, printed as they would have been.
+void replay(const std::vector<std::string>& lines) {
+    for (const auto& text : lines) {
+        if (text.starts_with(Console::warningPrefix))
+            console().warning(std::string_view(text).substr(Console::warningPrefix.size()));
+        else
+            console().line(text);
+    }
+}
+
 // The record of a writer, or Failure: the writer has said why on the console when it could.
 SaveModelDetails expectRecord(std::optional<SaveModelDetails> details, SavingtypeMethod format) {
     if (!details)
@@ -128,6 +140,12 @@ std::filesystem::path ExportJob::writeFile(const ImagePtr& composite, double dis
                                            const std::filesystem::path& output) const {
     Size size = composite->size();
     double newWidth = size.width * sizeFactor, newheight = size.height * sizeFactor;
+    // The JPEG and PNG sheets redraw the picture at the chosen size.
+    bool resized = format == SavingtypeMethod::JPG || format == SavingtypeMethod::PNG;
+    if (Status s = checkPixelLimit(newWidth * displayScale, newheight * displayScale,
+                                   "the resized picture");
+        resized && !s)
+        throw Failure(s.error().description);
     switch (format) {
     case SavingtypeMethod::JPG:
         storeJpeg(expectRecord(jpgDownload(*composite, newWidth, newheight, quality, displayScale),
@@ -157,8 +175,27 @@ std::filesystem::path ExportJob::writeFile(const ImagePtr& composite, double dis
 void ExportJob::run(const ImagePtr& composite, double displayScale,
                     const std::filesystem::path& output) const {
     VideoJob::checkOutputFolder(output);
-    std::filesystem::path written = writeFile(composite, displayScale, output);
+    std::vector<std::string> said;
+    std::filesystem::path written = writeSayingWhy(composite, displayScale, output, said);
+    replay(said);
     VideoJob::deliver(written, output);
+}
+
+std::filesystem::path ExportJob::writeSayingWhy(const ImagePtr& composite, double displayScale,
+                                                const std::filesystem::path& output,
+                                                std::vector<std::string>& said) const {
+    // The writers say why they failed on the console, as the app's do; here that reason
+    // becomes the failure's own message, on standard error once, rather than a line on
+    // standard output followed by a vague one.
+    ConsoleCapture capture;
+    try {
+        std::filesystem::path written = writeFile(composite, displayScale, output);
+        said = capture.lines();
+        return written;
+    } catch (const Failure& failure) {
+        auto lines = capture.lines();
+        throw Failure(lines.empty() ? failure.what() : lines.back());
+    }
 }
 
 } // namespace duet::cli

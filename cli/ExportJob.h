@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace duet::cli {
 
@@ -43,6 +44,10 @@ struct ExportJob {
              const std::filesystem::path& output) const;
 
 private:
+    // writeFile with the writer's console lines kept in said; a failure carries the last.
+    std::filesystem::path writeSayingWhy(const ImagePtr& composite, double displayScale,
+                                         const std::filesystem::path& output,
+                                         std::vector<std::string>& said) const;
     std::filesystem::path writeFile(const ImagePtr& composite, double displayScale,
                                     const std::filesystem::path& output) const;
 };

@@ -132,13 +132,12 @@ int runThumb(LibraryChoice& choice, const Arguments& args) {
     scan(choice.library());
     auto asset = choice.library().asset(args.positionals()[1]);
     if (!asset) throw Failure("no asset " + args.positionals()[1] + " in the library");
-    ImageRequestOptions options;
-    options.synchronous = true;
-    ImagePtr picture;
     auto mode = args.has("fit") ? ImageContentMode::AspectFit : ImageContentMode::AspectFill;
-    choice.library().requestImage(*asset, size, mode, options,
-                                  [&picture](ImagePtr image) { picture = std::move(image); });
-    if (!picture) throw Failure("the picture of " + asset->localIdentifier + " cannot be made");
+    auto made = choice.library().imageNow(*asset, size, mode);
+    if (!made)
+        throw Failure("the picture of " + asset->localIdentifier +
+                      " cannot be made: " + made.error().description);
+    ImagePtr picture = *made;
     savePicture(*picture, output, kDefaultQuality);
     std::printf("%dx%d\n", picture->pixelWidth(), picture->pixelHeight());
     return 0;

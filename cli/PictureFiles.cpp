@@ -6,16 +6,27 @@
 
 namespace duet::cli {
 
+namespace {
+
+// The error's description with the path in front, unless it names the path already (file
+// errors do), so that no message says the same thing twice.
+Failure failureAt(const std::string& what, const std::filesystem::path& path, const Error& error) {
+    if (error.description.find(path.string()) != std::string::npos)
+        return Failure(error.description);
+    return Failure(what + " " + path.string() + ": " + error.description);
+}
+
+} // namespace
+
 ImagePtr loadPicture(const std::filesystem::path& path) {
     auto image = Image::fromFile(path);
-    if (!image) throw Failure("cannot read " + path.string() + ": " + image.error().description);
+    if (!image) throw failureAt("cannot read", path, image.error());
     return image.value();
 }
 
 Bitmap loadPixels(const std::filesystem::path& path) {
     auto decoded = decodeImageFile(path);
-    if (!decoded)
-        throw Failure("cannot read " + path.string() + ": " + decoded.error().description);
+    if (!decoded) throw failureAt("cannot read", path, decoded.error());
     if (decoded->orientation == ImageOrientation::Up) return std::move(decoded->bitmap);
     return applyOrientation(decoded->bitmap, decoded->orientation);
 }
@@ -25,7 +36,7 @@ void savePicture(const Bitmap& pixels, const std::filesystem::path& path, double
     if (!type)
         throw UsageError("unknown output format " + path.string() + " (use .png, .jpg or .tif)");
     if (auto status = writeImageFile(pixels, path, *type, quality); !status)
-        throw Failure("cannot write " + path.string() + ": " + status.error().description);
+        throw failureAt("cannot write", path, status.error());
 }
 
 void savePicture(const Image& image, const std::filesystem::path& path, double quality) {

@@ -30,7 +30,7 @@ void writeStillMovie(const ImagePtr& picture, ExportPreset preset,
             });
         });
     VideoJob::wait([&] { return done; }, [&] { return progress.load(); });
-    if (!*movie) throw Failure("fail: " + movie->error().description);
+    if (!*movie) throw Failure(movie->error().description);
     convertAndDeliver(movie->value(), preset, output);
 }
 

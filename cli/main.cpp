@@ -1,9 +1,11 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/ScratchHome.h"
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 namespace duet::cli {
 
@@ -89,10 +91,11 @@ const std::vector<Command>& commands() {
          "    (default 10). CODE is accepted for symmetry; interstitials do not compare it.",
          runPromo},
         {"rating",
-         "rating --base URL [--app NAME] [--account CODE] [--rated]\n"
+         "rating --base URL [--app NAME] [--account CODE] [--rated] [--timeout SECONDS]\n"
          "    Whether the share screen shows its rating panel: show or hide, then why. NAME and\n"
          "    CODE default to the display name and the configured account code; --rated is a\n"
-         "    stored \"isRate\".",
+         "    stored \"isRate\". Without an answer within SECONDS (default 15, at most 60) it\n"
+         "    fails.",
          runRating},
         {"library",
          "library [--library DIR] [--access authorized|denied|restricted|limited] scan\n"
@@ -126,7 +129,10 @@ namespace {
 
 void printHelp(std::FILE* to) {
     std::fprintf(to,
-                 "usage: duet-cli COMMAND [ARGS]\n\n"
+                 "usage: duet-cli [--shared-folders] COMMAND [ARGS]\n\n"
+                 "Each run keeps its documents and temporary files in a folder of its own under\n"
+                 "the home, removed when it ends, so that runs side by side never meet;\n"
+                 "--shared-folders uses the home's own Documents and tmp instead.\n\n"
                  "Output pictures take their format from the extension of -o: .png, .jpg/.jpeg or\n"
                  ".tif/.tiff; --quality Q (0 to 1, default 0.92) is for JPEG.\n\n"
                  "Commands:\n");
@@ -140,8 +146,12 @@ bool wantsHelp(const std::vector<std::string>& words) {
     return false;
 }
 
-int run(int argc, char** argv) {
-    std::vector<std::string> words(argv + 1, argv + argc);
+int run(std::vector<std::string> words) {
+    std::optional<ScratchHome> scratch;
+    if (!words.empty() && words[0] == "--shared-folders")
+        words.erase(words.begin());
+    else
+        scratch.emplace();
     if (words.empty()) {
         printHelp(stderr);
         return 2;
@@ -177,7 +187,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return duet::cli::run(argc, argv);
+        return duet::cli::run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "duet-cli: %s\n", e.what());
         return 1;

@@ -1,8 +1,11 @@
 #include "video/VideoCropExport.h"
 
+#include "platform/base/Console.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/ExportSession.h"
 #include "platform/media/MediaError.h"
+
+#include <sstream>
 
 namespace duet {
 namespace {
@@ -28,6 +31,19 @@ int compositionTrackID(const Asset& clip, int sourceTrackID) {
     return 0;
 }
 
+// "X,Y,W,H", as the crop is given.
+std::string describe(const Rect& r) {
+    std::ostringstream s;
+    s << r.x() << "," << r.y() << "," << r.size.width << "," << r.size.height;
+    return s.str();
+}
+
+std::string describe(Size s) {
+    std::ostringstream text;
+    text << s.width << " x " << s.height;
+    return text.str();
+}
+
 void deliver(CropCompletion completion, std::optional<Error> error) {
     mainQueue().async([completion = std::move(completion), error] {
         if (completion) completion(error, error.has_value());
@@ -51,6 +67,18 @@ AffineTransform cropTransform(int code, Size naturalSize, const Rect& crop) {
         AffineTransform::translation(-upright.x() - crop.x(), -upright.y() - crop.y()));
 }
 
+Result<Rect> cropWithinFrame(const Rect& crop, Size frame) {
+    Rect inside = crop.intersection(Rect(Point{}, frame));
+    if (inside.isEmpty())
+        return mediaError(kMediaInvalidArgument, "the crop rectangle " + describe(crop) +
+                                                     " lies outside the " + describe(frame) +
+                                                     " frame");
+    if (inside != crop)
+        console().line("The crop rectangle " + describe(crop) +
+                       " was cut to the frame: " + describe(inside));
+    return inside;
+}
+
 Result<VideoComposition> cropComposition(const AssetPtr& clip, int trackIndex, const Rect& crop) {
     auto tracks = clip ? clip->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>();
     if (trackIndex < 0 || size_t(trackIndex) >= tracks.size())
@@ -59,12 +87,14 @@ Result<VideoComposition> cropComposition(const AssetPtr& clip, int trackIndex, c
     if (crop.isEmpty()) return mediaError(kMediaInvalidArgument, "the crop rectangle is empty");
     const AssetTrack& track = tracks[size_t(trackIndex)];
     int code = cropOrientationCode(track.preferredTransform);
+    auto fitted = cropWithinFrame(crop, orientedSize(track));
+    if (!fitted) return fitted.error();
 
     VideoComposition vc;
-    vc.renderSize = crop.size;
+    vc.renderSize = fitted->size;
     vc.frameDuration = MediaTime(1, 30);
     LayerInstruction layer(compositionTrackID(*clip, track.trackID));
-    layer.setTransform(cropTransform(code, track.naturalSize, crop), MediaTime::zero());
+    layer.setTransform(cropTransform(code, track.naturalSize, *fitted), MediaTime::zero());
     // The whole clip, not a fixed first minute: a longer clip would lose its end.
     vc.instructions.push_back({{MediaTime::zero(), clip->duration()}, {layer}});
     return vc;

@@ -24,6 +24,10 @@ int cropOrientationCode(const AffineTransform& preferredTransform);
 // the crop's origin moved to (0, 0).
 AffineTransform cropTransform(int code, Size naturalSize, const Rect& crop);
 
+// The part of crop that lies in an upright frame of that size; a rectangle that sticks out is
+// cut to the frame (and the console says so), one that does not meet it is an error.
+Result<Rect> cropWithinFrame(const Rect& crop, Size frame);
+
 // The video composition exportCroppedVideo renders: render size the crop's, 30 frames a
 // second, one instruction over the whole clip. Errors (domain "Media",
 // kMediaInvalidArgument): no video track at that index, or an empty crop.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace duet {
 
@@ -14,14 +15,23 @@ Console& console() {
 }
 
 void Console::line(std::string_view text) {
+    write({}, text, stdout);
+}
+
+void Console::warning(std::string_view text) {
+    write(warningPrefix, text, stderr);
+}
+
+void Console::write(std::string_view prefix, std::string_view text, std::FILE* stream) {
     std::lock_guard lock(mutex_);
     if (!captures_.empty()) {
-        captures_.back()->append(text);
+        captures_.back()->append(std::string(prefix) + std::string(text));
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), stream);
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
 void Console::beginCapture(ConsoleCapture* capture) {

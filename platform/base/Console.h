@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,19 @@ class ConsoleCapture;
 class Console {
 public:
     void line(std::string_view text);
+    // Something the user should know that did not stop the work (a damaged stretch of a
+    // picture, a library's complaint): "warning: " and the text, on standard error, so that
+    // it never mixes with the results a command prints. Captures take it with that prefix.
+    void warning(std::string_view text);
+
+    static constexpr std::string_view warningPrefix = "warning: ";
 
 private:
     friend class ConsoleCapture;
     friend Console& console();
     Console() = default;
 
+    void write(std::string_view prefix, std::string_view text, std::FILE* stream);
     void beginCapture(ConsoleCapture* capture);
     void endCapture(ConsoleCapture* capture);
 

@@ -1,10 +1,12 @@
 #include "platform/base/Files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,18 @@ fs::path ensureFolder(const fs::path& p) {
     std::error_code ec;
     fs::create_directories(p, ec);
     return p;
+}
+
+std::mutex workRootMutex;
+fs::path workRootPath;
+
+// Where documents and temporary files go: the work root when one is set, else the home.
+fs::path workRoot() {
+    {
+        std::lock_guard lock(workRootMutex);
+        if (!workRootPath.empty()) return workRootPath;
+    }
+    return Files::home();
 }
 
 Error fileError(const fs::path& path, const std::string& what, int err) {
@@ -35,10 +49,15 @@ fs::path Files::home() {
 }
 
 fs::path Files::documents() {
-    return ensureFolder(home() / "Documents");
+    return ensureFolder(workRoot() / "Documents");
 }
 fs::path Files::temp() {
-    return ensureFolder(home() / "tmp");
+    return ensureFolder(workRoot() / "tmp");
+}
+
+void Files::setWorkRoot(const fs::path& root) {
+    std::lock_guard lock(workRootMutex);
+    workRootPath = root;
 }
 
 Result<std::vector<uint8_t>> readFile(const fs::path& path) {
@@ -84,6 +103,13 @@ Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes)
         ::unlink(tmpl.c_str());
         return fileError(path, "cannot replace", err);
     }
+    return success();
+}
+
+Status renameWithoutReplacing(const fs::path& from, const fs::path& path) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
+        return fileError(path, errno == EEXIST ? "a file is in the way at" : "cannot move into",
+                         errno);
     return success();
 }
 

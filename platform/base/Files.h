@@ -15,8 +15,13 @@ namespace duet {
 class Files {
 public:
     static std::filesystem::path home();
-    static std::filesystem::path documents(); // home/Documents
-    static std::filesystem::path temp();      // home/tmp
+    static std::filesystem::path documents(); // home/Documents, or Documents in the work root
+    static std::filesystem::path temp();      // home/tmp, or tmp in the work root
+
+    // Points documents() and temp() into `root` instead of the home, so that a process
+    // whose writers use fixed file names never meets another process's files; an empty
+    // path points them back at the home. The home itself (settings, library) stays shared.
+    static void setWorkRoot(const std::filesystem::path& root);
 };
 
 // Reads a whole file. Errors use the domain "File".
@@ -26,5 +31,9 @@ Result<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
 // a failed write leaves the previous file as it was.
 Status writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 Status writeFileAtomically(const std::filesystem::path& path, const std::string& text);
+
+// Renames from to path unless path already exists, in one step: a file that appears at path
+// between a check and a rename would otherwise be replaced. The error's code is EEXIST then.
+Status renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& path);
 
 } // namespace duet

@@ -1,6 +1,7 @@
 #include "platform/base/PropertyList.h"
 
 #include "platform/base/Base64.h"
+#include "platform/base/BinaryPlistStrings.h"
 #include "platform/base/Files.h"
 
 #include <cstdio>
@@ -51,6 +52,38 @@ std::string isoDate(plist_t node) {
     return result + "Z";
 }
 
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or code points
+// past U+10FFFF. JSON text holds nothing else, and the settings are written as JSON.
+bool isUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        auto lead = uint8_t(text[i]);
+        int extra = lead < 0x80                    ? 0
+                    : lead >= 0xC2 && lead <= 0xDF ? 1
+                    : (lead & 0xF0) == 0xE0        ? 2
+                    : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                   : -1;
+        if (extra < 0 || text.size() - i <= size_t(extra)) return false;
+        uint32_t code = extra == 0 ? lead : lead & (0x7Fu >> (extra + 1));
+        for (int k = 1; k <= extra; ++k) {
+            auto next = uint8_t(text[i + size_t(k)]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = code << 6 | (next & 0x3Fu);
+        }
+        if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (extra == 3 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += size_t(extra) + 1;
+    }
+    return true;
+}
+
+// Text from the list as a JSON string, or an error naming where it came from.
+Result<nlohmann::json> utf8Json(std::string text, const char* what) {
+    if (!isUtf8(text))
+        return malformed(std::string("a property list ") + what + " is not UTF-8 text");
+    return nlohmann::json(std::move(text));
+}
+
 std::string stringValue(plist_t node) {
     uint64_t length = 0;
     const char* text = plist_get_string_ptr(node, &length);
@@ -88,9 +121,11 @@ Result<nlohmann::json> dictToJson(plist_t node, int depth) {
         plist_dict_next_item(node, iter, &rawKey, &value);
         std::unique_ptr<char, CFree> key(rawKey);
         if (!value) break;
+        std::string name = key ? key.get() : "";
+        if (!isUtf8(name)) return malformed("a property list key is not UTF-8 text");
         auto item = toJson(value, depth + 1);
         if (!item) return item;
-        object[key ? key.get() : ""] = std::move(*item);
+        object[name] = std::move(*item);
     }
     return object;
 }
@@ -124,9 +159,9 @@ Result<nlohmann::json> toJson(plist_t node, int depth) {
     case PLIST_ARRAY:
         return arrayToJson(node, depth);
     case PLIST_STRING:
-        return nlohmann::json(stringValue(node));
+        return utf8Json(stringValue(node), "string");
     case PLIST_KEY:
-        return nlohmann::json(keyValue(node));
+        return utf8Json(keyValue(node), "key");
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
         plist_get_bool_val(node, &value);
@@ -156,6 +191,8 @@ Result<nlohmann::json> parsePropertyList(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return malformed("empty data is not a property list");
     if (bytes.size() > std::numeric_limits<uint32_t>::max())
         return Error{"PropertyList", PropertyListTooLarge, "property list larger than 4 GiB"};
+    if (binaryPlistHasNulInString(bytes))
+        return malformed("a property list string holds a NUL character");
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &root);
     PlistPtr owned(root);

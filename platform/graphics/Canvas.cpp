@@ -2,6 +2,7 @@
 
 #include "platform/base/ParallelFor.h"
 #include "platform/graphics/BlendKernels.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/QuadCoverage.h"
 #include "platform/graphics/Resampler.h"
 
@@ -27,10 +28,20 @@ constexpr double kMinificationLimit = 0.75;
 
 } // namespace
 
+namespace {
+
+// The pixels of a canvas of `points` at `scale`; nothing (an empty canvas) beyond the pixel
+// limit, which is checked before any memory is taken.
+Bitmap canvasPixels(Size points, double scale) {
+    double w = std::ceil(points.width * scale - 1e-9), h = std::ceil(points.height * scale - 1e-9);
+    if (!checkPixelLimit(w, h)) return {};
+    return Bitmap(int(w), int(h));
+}
+
+} // namespace
+
 Canvas::Canvas(Size points, double scale, bool opaque)
-    : size_(points), scale_(scale > 0 ? scale : 1.0),
-      bitmap_(int(std::ceil(points.width * scale_ - 1e-9)),
-              int(std::ceil(points.height * scale_ - 1e-9))) {
+    : size_(points), scale_(scale > 0 ? scale : 1.0), bitmap_(canvasPixels(points, scale_)) {
     state_.ctm = AffineTransform::scale(scale_, scale_);
     state_.clipBounds = Rect(0, 0, bitmap_.width(), bitmap_.height());
     if (opaque)
@@ -41,7 +52,9 @@ Canvas::Canvas(Size points, double scale, bool opaque)
 
 Canvas::Canvas(int width, int height, ColorSpace space)
     : size_{double(std::max(width, 0)), double(std::max(height, 0))}, scale_(1.0),
-      bitmap_(width, height, PixelFormat::RGBA8Premultiplied, space) {
+      bitmap_(checkPixelLimit(width, height)
+                  ? Bitmap(width, height, PixelFormat::RGBA8Premultiplied, space)
+                  : Bitmap()) {
     state_.clipBounds = Rect(0, 0, bitmap_.width(), bitmap_.height());
 }
 

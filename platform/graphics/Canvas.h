@@ -22,7 +22,8 @@ namespace duet {
 class Canvas {
 public:
     // An image canvas of the given size in points at scale pixels per point. A canvas that
-    // is not opaque starts transparent; an opaque one starts black.
+    // is not opaque starts transparent; an opaque one starts black. Beyond the pixel limit
+    // (checkPixelLimit) the canvas has no pixels and makes no image.
     Canvas(Size points, double scale = 1.0, bool opaque = false);
     // A canvas that starts with these pixels (converted to premultiplied RGBA), at the given
     // scale; the pixels are taken over, not copied.

@@ -38,7 +38,8 @@ Status checkEncodable(std::string_view format, const Bitmap& bitmap) {
     if (bitmap.isEmpty())
         return codecError(kImageCodecEncodeFailed,
                           "cannot write an empty bitmap as " + std::string(format));
-    return success();
+    // Nothing is written that could not be read back.
+    return checkPixelLimit(bitmap.width(), bitmap.height(), std::string(format) + " picture");
 }
 
 void premultiplyRow(uint8_t* rgba, int width) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace duet {
@@ -33,6 +34,19 @@ std::string lowercaseExtension(const std::filesystem::path& path) {
 }
 
 } // namespace
+
+Status checkPixelLimit(double width, double height, std::string_view what) {
+    // Sizes worked out in points and scales carry rounding dust.
+    double w = std::ceil(width - 1e-9), h = std::ceil(height - 1e-9);
+    // Written so that NaN fails too.
+    if (w * h <= double(kMaxPicturePixels)) return success();
+    auto side = [](double v) {
+        return std::isfinite(v) && v < 1e15 ? std::to_string(int64_t(v)) : std::string("too many");
+    };
+    return codecError(kImageCodecTooLarge, std::string(what) + " of " + side(w) + " x " + side(h) +
+                                               " pixels exceeds the limit of " +
+                                               std::to_string(kMaxPicturePixels) + " pixels");
+}
 
 std::optional<ImageFileType> sniffImageType(std::span<const uint8_t> bytes) {
     if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) return ImageFileType::JPEG;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace duet {
@@ -18,9 +19,13 @@ struct DecodedImage {
     ImageOrientation orientation = ImageOrientation::Up;
 };
 
+// The most pixels a picture may have, whether read or made: what we make, we must be able
+// to read back. 100 megapixels are 400 MB as RGBA.
+inline constexpr uint64_t kMaxPicturePixels = 100'000'000;
+
 struct DecodeOptions {
     // Pictures with more pixels than this are refused before any pixel memory is taken.
-    uint64_t maxPixels = 100'000'000;
+    uint64_t maxPixels = kMaxPicturePixels;
 };
 
 // Errors use the domain "ImageCodec"; codes are the ImageCodecError values.
@@ -31,6 +36,11 @@ enum ImageCodecError {
     kImageCodecTooLarge,      // more pixels than the limit allows
     kImageCodecEncodeFailed,  // the encoder refused the bitmap
 };
+
+// Whether a picture of width x height pixels (each rounded up) is within kMaxPicturePixels;
+// an error with the code kImageCodecTooLarge naming `what` and the size when it is not.
+// Checked before pixels are allocated for anything we make, as decoding checks it.
+Status checkPixelLimit(double width, double height, std::string_view what = "a picture");
 
 // Sniffs the format from the first bytes.
 std::optional<ImageFileType> sniffImageType(std::span<const uint8_t> bytes);

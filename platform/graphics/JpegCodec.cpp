@@ -1,5 +1,6 @@
 #include "platform/graphics/JpegCodec.h"
 
+#include "platform/base/Console.h"
 #include "platform/graphics/CodecSupport.h"
 #include "platform/graphics/ExifReader.h"
 #include "platform/graphics/JpegSegment.h"
@@ -52,7 +53,11 @@ Status checkTurboJpeg(tjhandle handle, int status, std::span<const uint8_t> byte
     std::string message = turboJpegMessage(handle);
     if (tjGetErrorCode(handle) == TJERR_WARNING) {
         bool ranOut = message.find("Premature end of JPEG file") != std::string::npos;
-        if (!ranOut && hasEndOfImage(bytes)) return success();
+        if (!ranOut && hasEndOfImage(bytes)) {
+            // The picture decodes, perhaps with a damaged stretch; the user should know.
+            console().warning("JPEG data is damaged, the picture shows what decodes: " + message);
+            return success();
+        }
         if (!ranOut) message = "the data ends before the end-of-image marker";
     }
     return codecError(kImageCodecCorrupt, "JPEG data cannot be decoded: " + message);

@@ -5,6 +5,7 @@
 #include "platform/imaging/KernelClones.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -286,6 +287,9 @@ std::shared_ptr<const ColorCube> ColorCube::make(int dimension,
                                                  std::shared_ptr<const std::vector<float>> data) {
     if (dimension < 2 || dimension > 128 || !data) return nullptr;
     if (data->size() < size_t(dimension) * dimension * dimension * 4) return nullptr;
+    // Colours are scaled, clamped and cast to levels: NaN or infinity has no level to become.
+    if (!std::all_of(data->begin(), data->end(), [](float v) { return std::isfinite(v); }))
+        return nullptr;
     return std::make_shared<const ColorCube>(dimension, std::move(data));
 }
 

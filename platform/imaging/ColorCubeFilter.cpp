@@ -24,7 +24,7 @@ PixelOperation colorCubeOperation(const FilterParameters& p) {
 
 std::vector<FilterDefinition> colorCubeFilterDefinitions() {
     return {pixelFilter("CIColorCubeWithColorSpace",
-                        {{"inputCubeDimension", 2.0},
+                        {{"inputCubeDimension", 2.0, {2, 128}},
                          {"inputCubeData", FilterData(ColorCube::identityData(2))},
                          {"inputColorSpace", ColorSpace::SRGB}},
                         colorCubeOperation)};

@@ -55,7 +55,9 @@ Matrix mix(const Matrix& a, const Matrix& b, float t) {
 }
 
 // Turns colour about the grey axis by angle radians; a full turn is the identity.
-Matrix hueRotation(float angle) {
+Matrix hueRotation(double turn) {
+    // Reduced to one turn in double precision: a large angle in float has no fraction left.
+    auto angle = float(std::remainder(turn, 2 * 3.14159265358979323846));
     float c = std::cos(angle), s = std::sin(angle), t = (1 - c) / 3, q = s / std::sqrt(3.0f);
     return {c + t, t - q, t + q, 0, t + q, c + t, t - q, 0, t - q, t + q, c + t, 0};
 }
@@ -113,6 +115,10 @@ std::vector<Look> photoEffectLooks() {
     };
 }
 
+// A factor that scales level differences: past 256 times, a difference of one level already
+// spans the whole range, so stronger settings change nothing.
+constexpr FilterRange strength = {-256, 256};
+
 // Sepia as the classic print-toning matrix, mixed with the identity by intensity.
 const Matrix sepiaMatrix = {0.393f, 0.769f, 0.189f, 0,      0.349f, 0.686f,
                             0.168f, 0,      0.272f, 0.534f, 0.131f, 0};
@@ -161,10 +167,11 @@ PointKernel temperatureAndTint(const FilterParameters& p) {
 
 std::vector<FilterDefinition> colorFilterDefinitions() {
     std::vector<FilterDefinition> defs;
-    defs.push_back(pointFilter("CISepiaTone", {{kCIInputIntensityKey, 1.0}}, [](const auto& p) {
-        return matrixKernel(
-            mix(PointKernel::identity, sepiaMatrix, float(p.number(kCIInputIntensityKey))));
-    }));
+    defs.push_back(
+        pointFilter("CISepiaTone", {{kCIInputIntensityKey, 1.0, strength}}, [](const auto& p) {
+            return matrixKernel(
+                mix(PointKernel::identity, sepiaMatrix, float(p.number(kCIInputIntensityKey))));
+        }));
     defs.push_back(pointFilter("CIMinimumComponent", {}, [](const auto&) {
         PointKernel k;
         k.minimumComponent = true;
@@ -180,17 +187,20 @@ std::vector<FilterDefinition> colorFilterDefinitions() {
         k.curves = curves([](float x) { return linearToSrgb(x); });
         return k;
     }));
-    defs.push_back(pointFilter(
-        "CIColorControls",
-        {{kCIInputSaturationKey, 1.0}, {kCIInputBrightnessKey, 0.0}, {kCIInputContrastKey, 1.0}},
-        colorControls));
-    defs.push_back(pointFilter("CIExposureAdjust", {{kCIInputEVKey, 0.5}}, exposure));
-    defs.push_back(pointFilter(
-        "CITemperatureAndTint",
-        {{"inputNeutral", FilterVector{6500, 0}}, {"inputTargetNeutral", FilterVector{6500, 0}}},
-        temperatureAndTint));
+    defs.push_back(pointFilter("CIColorControls",
+                               {{kCIInputSaturationKey, 1.0, strength},
+                                {kCIInputBrightnessKey, 0.0, strength},
+                                {kCIInputContrastKey, 1.0, strength}},
+                               colorControls));
+    // 2^16 takes the darkest level past white, 2^-16 the brightest below black.
+    defs.push_back(pointFilter("CIExposureAdjust", {{kCIInputEVKey, 0.5, {-16, 16}}}, exposure));
+    // Temperatures beyond the locus fit and tints beyond the gamut are held by whitePointRGB.
+    defs.push_back(pointFilter("CITemperatureAndTint",
+                               {{"inputNeutral", FilterVector{6500, 0}, {-1e5, 1e5}},
+                                {"inputTargetNeutral", FilterVector{6500, 0}, {-1e5, 1e5}}},
+                               temperatureAndTint));
     defs.push_back(pointFilter("CIHueAdjust", {{kCIInputAngleKey, 0.0}}, [](const auto& p) {
-        return matrixKernel(hueRotation(float(p.number(kCIInputAngleKey))));
+        return matrixKernel(hueRotation(p.number(kCIInputAngleKey)));
     }));
     return defs;
 }

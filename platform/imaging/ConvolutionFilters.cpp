@@ -13,6 +13,10 @@ namespace duet {
 
 namespace {
 
+// Past a few hundred pixels a blur is a flat wash (GaussianBlur holds sigma there too), while
+// the extent it grows by, and so the memory it needs, keeps growing.
+constexpr FilterRange blurRadius = {0, 500};
+
 // The blur spreads the picture over its surroundings, so the extent grows by its reach.
 std::shared_ptr<const ImageSource> gaussianOutput(std::shared_ptr<const Bitmap> input,
                                                   const FilterParameters& p) {
@@ -61,9 +65,11 @@ std::shared_ptr<const ImageSource> unsharpOutput(std::shared_ptr<const Bitmap> i
 
 std::vector<FilterDefinition> convolutionFilterDefinitions() {
     return {
-        {"CIGaussianBlur", {{kCIInputRadiusKey, 10.0}}, gaussianOutput},
+        {"CIGaussianBlur", {{kCIInputRadiusKey, 10.0, blurRadius}}, gaussianOutput},
         {"CIMedianFilter", {}, medianOutput},
-        {"CIUnsharpMask", {{kCIInputRadiusKey, 2.5}, {kCIInputIntensityKey, 0.5}}, unsharpOutput},
+        {"CIUnsharpMask",
+         {{kCIInputRadiusKey, 2.5, blurRadius}, {kCIInputIntensityKey, 0.5, {-256, 256}}},
+         unsharpOutput},
     };
 }
 

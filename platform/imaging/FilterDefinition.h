@@ -9,9 +9,18 @@
 
 namespace duet {
 
+// The values a number (or each entry of a vector) is held to when it is set. Past these
+// bounds the picture changes no further, and kernels size tables, loops, allocations and
+// divisions by the values, so a huge value must never reach them.
+struct FilterRange {
+    double minimum = -1e6;
+    double maximum = 1e6;
+};
+
 struct FilterParameter {
     std::string key;
     FilterValue defaultValue; // also fixes the kind of value the key accepts
+    FilterRange range = {};
 };
 
 // Makes a filter's output from its input pixels (upright, premultiplied RGBA, covering

@@ -1,9 +1,11 @@
 #include "platform/imaging/ImageFilter.h"
 
+#include "platform/graphics/ImageCodec.h"
 #include "platform/imaging/FilterKeys.h"
 #include "platform/imaging/FilterRegistry.h"
 #include "platform/imaging/PixelFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace duet {
@@ -12,6 +14,20 @@ namespace {
 
 Error filterError(int code, const std::string& description) {
     return Error{"ImageFilter", code, description};
+}
+
+// Numbers, alone or in a vector, held to the parameter's range; false for one that is not
+// finite, which has no nearest value in the range.
+bool clampNumbers(FilterValue& value, const FilterRange& range) {
+    auto clampOne = [&range](double& x) {
+        if (!std::isfinite(x)) return false;
+        x = std::clamp(x, range.minimum, range.maximum);
+        return true;
+    };
+    if (auto n = std::get_if<double>(&value)) return clampOne(*n);
+    if (auto v = std::get_if<FilterVector>(&value))
+        return std::all_of(v->begin(), v->end(), clampOne);
+    return true;
 }
 
 } // namespace
@@ -61,8 +77,8 @@ Status ImageFilter::setValue(const std::string& key, FilterValue value) {
             return filterError(2, key + " of " + name() + " takes a vector of " +
                                       std::to_string(want) + " numbers");
     }
-    if (auto n = std::get_if<double>(&value); n && !std::isfinite(*n))
-        return filterError(2, key + " of " + name() + " must be a finite number");
+    if (!clampNumbers(value, p->range))
+        return filterError(2, key + " of " + name() + " must be made of finite numbers");
     values_.set(key, std::move(value));
     return success();
 }
@@ -95,7 +111,9 @@ std::shared_ptr<const ImageSource> ImageFilter::outputImage() const {
 
 std::optional<Bitmap> renderOutput(const ImageSource& output, const Rect& region) {
     if (isInfinite(region) || region.isEmpty()) return std::nullopt;
-    return output.render(region.integral());
+    Rect pixels = region.integral();
+    if (!checkPixelLimit(pixels.width(), pixels.height())) return std::nullopt;
+    return output.render(pixels);
 }
 
 } // namespace duet

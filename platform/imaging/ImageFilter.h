@@ -26,8 +26,9 @@ public:
 
     // Every parameter back to the filter's default; the input image is kept.
     void setDefaults();
-    // Fails for a key the filter does not have or a value of the wrong kind (a number for a
-    // vector, a vector of the wrong length, ...).
+    // Fails for a key the filter does not have, a value of the wrong kind (a number for a
+    // vector, a vector of the wrong length, ...) or one that is not finite. Numbers are held
+    // to the parameter's range, beyond which the picture changes no further.
     Status setValue(const std::string& key, FilterValue value);
     std::optional<FilterValue> value(const std::string& key) const;
 
@@ -46,7 +47,8 @@ private:
     ImagePtr input_;
 };
 
-// Renders region (whole pixels) of a filter output; nothing for an empty or infinite region.
+// Renders region (whole pixels) of a filter output; nothing for an empty or infinite region
+// or one beyond the pixel limit (checkPixelLimit).
 std::optional<Bitmap> renderOutput(const ImageSource& output, const Rect& region);
 
 } // namespace duet

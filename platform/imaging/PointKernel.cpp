@@ -86,7 +86,7 @@ void load(const uint8_t* src, Chunk& c, int n) {
 void decode(Chunk& c, int n) {
     for (float* ch : {c.r, c.g, c.b})
         for (int i = 0; i < n; ++i)
-            ch[i] = srgb8ToLinear(uint8_t(std::min(ch[i], 1.0f) * 255.0f + 0.5f));
+            ch[i] = srgb8ToLinear(uint8_t(std::clamp(ch[i], 0.0f, 1.0f) * 255.0f + 0.5f));
 }
 
 DUET_KERNEL_CLONES

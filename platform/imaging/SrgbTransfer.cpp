@@ -48,7 +48,8 @@ float srgb8ToLinear(uint8_t encoded) {
 }
 
 uint8_t linearToSrgb8(float linear) {
-    float l = std::clamp(linear, 0.0f, 1.0f);
+    // Written so that NaN, which every comparison rejects, lands on black inside the table.
+    float l = linear > 0.0f ? std::min(linear, 1.0f) : 0.0f;
     return encodeTable()[size_t(l * encodeSteps + 0.5f)];
 }
 

@@ -325,17 +325,19 @@ std::shared_ptr<const ImageSource> vignetteOutput(std::shared_ptr<const Bitmap> 
 std::vector<FilterDefinition> stylizeFilterDefinitions() {
     return {
         {"CICrystallize",
-         {{kCIInputRadiusKey, 20.0}, {kCIInputCenterKey, FilterVector{150, 150}}},
+         {{kCIInputRadiusKey, 20.0, {1, 1e5}}, {kCIInputCenterKey, FilterVector{150, 150}}},
          crystallizeOutput},
         {"CICMYKHalftone",
          {{kCIInputCenterKey, FilterVector{150, 150}},
-          {kCIInputWidthKey, 6.0},
+          {kCIInputWidthKey, 6.0, {1, 1e5}},
           {kCIInputAngleKey, 0.0},
-          {kCIInputSharpnessKey, 0.7},
-          {"inputGCR", 1.0},
-          {"inputUCR", 0.5}},
+          {kCIInputSharpnessKey, 0.7, {0, 1}},
+          {"inputGCR", 1.0, {0, 1}},
+          {"inputUCR", 0.5, {0, 1}}},
          halftoneOutput},
-        {"CIVignette", {{kCIInputIntensityKey, 0.0}, {kCIInputRadiusKey, 1.0}}, vignetteOutput},
+        {"CIVignette",
+         {{kCIInputIntensityKey, 0.0, {-256, 256}}, {kCIInputRadiusKey, 1.0, {0, 1e6}}},
+         vignetteOutput},
     };
 }
 

@@ -24,6 +24,8 @@ std::array<double, 2> planckianXY(double t) {
 } // namespace
 
 std::array<double, 3> whitePointRGB(double temperature, double tint) {
+    // Past a shift of one unit in uv every colour is far outside the gamut.
+    tint = std::clamp(tint, -3000.0, 3000.0);
     auto [x, y] = planckianXY(temperature);
     // Tint moves across the locus in CIE 1960 uv, one unit being 1/3000 as in raw converters.
     double d = -2 * x + 12 * y + 3;
@@ -41,9 +43,10 @@ std::array<double, 3> whitePointRGB(double temperature, double tint) {
     std::array<double, 3> rgb = {3.2404542 * X - 1.5371385 - 0.4985314 * Z,
                                  -0.9692660 * X + 1.8760108 + 0.0415560 * Z,
                                  0.0556434 * X - 0.2040259 + 1.0572252 * Z};
-    // Extreme tints leave the gamut; a floor keeps every channel's gain finite and positive.
+    // Extreme tints leave the gamut (and may put uv where xy has no value): bounds keep
+    // every channel's gain finite and positive.
     for (double& c : rgb)
-        c = std::max(c, 1e-3);
+        c = std::isfinite(c) ? std::clamp(c, 1e-3, 1e3) : 1e-3;
     return rgb;
 }
 

@@ -51,9 +51,11 @@ void drawShifted(uint8_t* dst, int dstStride, int w, int h, const Plane& src, in
     }
 }
 
-// `m` maps output pixel coordinates of this plane to source pixel coordinates.
+// `m` maps output pixel coordinates of this plane to source pixel coordinates. A sample up
+// to `slack` source pixels past the source's edge still counts as covered (and takes the
+// edge's value).
 void drawPlane(uint8_t* dst, int dstStride, int w, int h, const Plane& src,
-               const AffineTransform& m, int alpha) {
+               const AffineTransform& m, int alpha, double slack) {
     if (isWholePixelShift(m))
         return drawShifted(dst, dstStride, w, h, src, int(m.tx), int(m.ty), alpha);
     double maxU = src.width - 1, maxV = src.height - 1;
@@ -63,7 +65,8 @@ void drawPlane(uint8_t* dst, int dstStride, int w, int h, const Plane& src,
         // Source position of the first pixel centre in the row, then a constant step.
         double sx = m.a * 0.5 + m.c * cy + m.tx, sy = m.b * 0.5 + m.d * cy + m.ty;
         for (int x = 0; x < w; ++x, sx += m.a, sy += m.b) {
-            if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height) continue;
+            if (sx < -slack || sy < -slack || sx >= src.width + slack || sy >= src.height + slack)
+                continue;
             double u = std::clamp(sx - 0.5, 0.0, maxU), v = std::clamp(sy - 0.5, 0.0, maxV);
             int value = sample(src, u, v);
             out[x] = alpha >= 256 ? uint8_t(value) : mix(out[x], value, alpha);
@@ -88,11 +91,15 @@ void Compositor::draw(YuvFrame& target, const CompositorLayer& layer) {
     // Chroma samples sit at twice the spacing of luma ones on both sides.
     AffineTransform chroma =
         AffineTransform::scale(2, 2).concat(inverse).concat(AffineTransform::scale(0.5, 0.5));
+    // On an odd side the last chroma sample stands for one luma sample, not two, so its
+    // centre lies half a chroma sample past the luma edge; it is covered all the same.
+    double chromaSlack =
+        0.5 * std::max(std::hypot(chroma.a, chroma.b), std::hypot(chroma.c, chroma.d));
     const YuvFrame& f = *layer.frame;
     for (int p = 0; p < 3; ++p) {
         Plane src{f.row(p, 0), f.stride(p), f.planeWidth(p), f.planeHeight(p)};
         drawPlane(target.row(p, 0), target.stride(p), target.planeWidth(p), target.planeHeight(p),
-                  src, p == 0 ? inverse : chroma, alpha);
+                  src, p == 0 ? inverse : chroma, alpha, p == 0 ? 0.0 : chromaSlack);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/media/ExportSession.h"
 
+#include "platform/base/Files.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/FrameRenderer.h"
 #include "platform/media/MediaError.h"
@@ -87,13 +88,10 @@ Status ExportSession::run() {
     auto partial = partialPathFor(outputPath_);
     Status rendered = render(partial);
     if (rendered && cancelled_) rendered = mediaError(kMediaCancelled, "the export was cancelled");
-    if (rendered && std::filesystem::exists(outputPath_, ec))
-        rendered = mediaError(kMediaCannotWrite, "a file is in the way at " + outputPath_.string());
     if (rendered) {
-        std::filesystem::rename(partial, outputPath_, ec);
-        if (ec)
-            rendered =
-                mediaError(kMediaCannotWrite, "cannot move the movie into place: " + ec.message());
+        // The file may have appeared while the movie was made; it is never replaced.
+        if (Status moved = renameWithoutReplacing(partial, outputPath_); !moved)
+            rendered = mediaError(kMediaCannotWrite, moved.error().description);
     }
     if (!rendered) std::filesystem::remove(partial, ec);
     return rendered;

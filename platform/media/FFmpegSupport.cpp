@@ -1,9 +1,15 @@
 #include "platform/media/FFmpegSupport.h"
 
+#include "platform/base/Console.h"
+
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 }
 
@@ -19,21 +25,74 @@ Error error(MediaErrorCode code, const std::string& what, int averror) {
     return mediaError(code, what + ": " + describe(averror));
 }
 
-void quietLogs() {
-    // The library's own chatter would mix with our console lines; errors reach the caller
-    // as Error values instead.
+namespace {
+
+// FFmpeg hands a message over in pieces; they are gathered per thread up to the line's end.
+thread_local std::string pendingLine;
+thread_local int openings = 0;
+
+std::mutex lastWarningMutex;
+std::string lastWarning;
+
+// A decoder complains about every damaged frame alike: one warning says it.
+bool isRepeat(const std::string& text) {
+    std::lock_guard lock(lastWarningMutex);
+    if (text == lastWarning) return true;
+    lastWarning = text;
+    return false;
+}
+
+void logToConsole(void* context, int level, const char* format, va_list args) {
+    if (level > AV_LOG_WARNING || openings > 0) return;
+    char piece[1024];
+    std::vsnprintf(piece, sizeof piece, format, args);
+    pendingLine += piece;
+    if (pendingLine.empty() || pendingLine.back() != '\n') return;
+    std::string text = pendingLine.substr(0, pendingLine.find_last_not_of("\r\n") + 1);
+    pendingLine.clear();
+    if (text.empty() || isRepeat(text)) return;
+    // The component's name rather than FFmpeg's "[name @ address]" prefix.
+    auto* avClass = context ? *static_cast<AVClass**>(context) : nullptr;
+    std::string from = avClass && avClass->item_name ? avClass->item_name(context) : "FFmpeg";
+    console().warning(from + ": " + text);
+}
+
+} // namespace
+
+QuietWhileOpening::QuietWhileOpening() {
+    routeLogs();
+    ++openings;
+}
+
+QuietWhileOpening::~QuietWhileOpening() {
+    --openings;
+}
+
+void routeLogs() {
+    // Raw log lines would mix with our console lines; errors reach the caller as Error
+    // values, and warnings go through the console like every other warning.
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_WARNING);
+        av_log_set_callback(logToConsole);
+    });
 }
 
 Result<InputPtr> openInput(const std::string& path) {
-    quietLogs();
+    QuietWhileOpening quiet;
+    // Movies are MPEG-4 or QuickTime and sounds MP3, read from files. Left to guess, FFmpeg
+    // also takes playlists and concat lists, whose contents would make it open other files
+    // or network addresses that the file names: the file, not the user, would choose what
+    // is read.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "mov,mp3", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (rc < 0) return error(kMediaCannotOpen, "cannot open " + path, rc);
+    int rc = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     InputPtr input(raw);
-    rc = avformat_find_stream_info(input.get(), nullptr);
-    if (rc < 0) return error(kMediaCannotOpen, "cannot read " + path, rc);
+    if (rc >= 0) rc = avformat_find_stream_info(input.get(), nullptr);
+    if (rc < 0) return error(kMediaCannotOpen, "cannot open " + path, rc);
     return input;
 }
 

@@ -43,8 +43,20 @@ inline PacketPtr makePacket() {
 std::string describe(int averror);
 Error error(MediaErrorCode code, const std::string& what, int averror);
 
-// Silences FFmpeg's log output for the life of the process.
-void quietLogs();
+// Sends FFmpeg's log through our console for the life of the process: warnings and worse as
+// console warnings, naming the component; nothing below that level.
+void routeLogs();
+
+// While one lives, this thread's FFmpeg log is dropped: what FFmpeg says while a file is
+// opened (guesses at the format, why it gives up) comes back as the open's Error, and the
+// user needs to hear it once.
+class QuietWhileOpening {
+public:
+    QuietWhileOpening();
+    ~QuietWhileOpening();
+    QuietWhileOpening(const QuietWhileOpening&) = delete;
+    QuietWhileOpening& operator=(const QuietWhileOpening&) = delete;
+};
 
 // Opens a container and reads its stream information; errors are kMediaCannotOpen.
 Result<InputPtr> openInput(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/media/ImageGenerator.h"
 
+#include "platform/graphics/ImageCodec.h"
 #include "platform/media/Compositor.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoComposition.h"
@@ -47,6 +48,10 @@ Result<Bitmap> ImageGenerator::copyImage(const MediaTime& time) const {
     if (!appliesPreferredTrackTransform || track->preferredTransform.isIdentity())
         return bitmapFromYuv(chosen->frame);
     Size upright = orientedSize(*track);
+    // The transform comes from the file: a scale in it must not size a frame past what any
+    // picture may have (nor overflow the frame's int sides).
+    if (Status s = checkPixelLimit(upright.width, upright.height, "the upright frame"); !s)
+        return s.error();
     YuvFrame turned = Compositor::compose(int(upright.width), int(upright.height),
                                           {{&chosen->frame, uprightTransform(*track), 1.0}});
     return bitmapFromYuv(turned);

@@ -148,7 +148,7 @@ Result<std::unique_ptr<MovieWriter>> MovieWriter::create(const std::filesystem::
     if (settings.width < 2 || settings.height < 2 || settings.width % 2 || settings.height % 2 ||
         !settings.frameDuration.isNumeric() || settings.frameDuration.value() <= 0)
         return mediaError(kMediaInvalidArgument, "the movie size or frame rate is invalid");
-    ffmpeg::quietLogs();
+    ffmpeg::routeLogs();
     auto state = std::make_unique<State>();
     state->settings = settings;
     AVFormatContext* raw = nullptr;

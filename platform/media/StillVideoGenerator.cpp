@@ -45,8 +45,13 @@ Result<std::vector<YuvFrame>> framesOf(const std::vector<ImagePtr>& images) {
     Size size;
     for (const auto& image : images) {
         auto upright = image ? image->uprightBitmap() : nullptr;
-        if (!upright || upright->width() < 2 || upright->height() < 2)
-            return mediaError(kMediaInvalidArgument, "a picture is empty");
+        if (!upright || upright->isEmpty())
+            return mediaError(kMediaInvalidArgument, "a picture has no pixels");
+        if (upright->width() < 2 || upright->height() < 2)
+            return mediaError(kMediaInvalidArgument,
+                              "a picture of " + std::to_string(upright->width()) + " x " +
+                                  std::to_string(upright->height()) +
+                                  " pixels is too small for a movie, which needs 2 x 2");
         if (frames.empty()) size = movieSize(*upright);
         auto frame = yuvFromBitmap(*upright, int(size.width), int(size.height));
         if (!frame) return frame.error();

@@ -34,8 +34,8 @@ struct VideoTrackReader::State {
             return YuvFrame(w, h, {owner->data[0], owner->data[1], owner->data[2]},
                             {owner->linesize[0], owner->linesize[1], owner->linesize[2]}, owner);
         }
-        sws = sws_getCachedContext(sws, w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                   nullptr, nullptr, nullptr);
+        sws = sws_getCachedContext(sws, w, h, format, w, h, AV_PIX_FMT_YUV420P,
+                                   SWS_BILINEAR | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
         if (!sws) return mediaError(kMediaDecodeFailed, "cannot convert the decoded frames");
         YuvFrame out = YuvFrame::black(w, h);
         uint8_t* dst[4] = {out.row(0, 0), out.row(1, 0), out.row(2, 0), nullptr};

@@ -1,6 +1,8 @@
 #include "platform/media/YuvFrame.h"
 
 #include "platform/base/Geometry.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/media/FFmpegSupport.h"
 #include "platform/media/MediaError.h"
 
 #include <cstring>
@@ -21,6 +23,7 @@ struct SwsFreer {
 Status convert(Size from, AVPixelFormat fromFormat, const uint8_t* const src[],
                const int srcStride[], Size to, AVPixelFormat toFormat, uint8_t* const dst[],
                const int dstStride[]) {
+    ffmpeg::routeLogs();
     std::unique_ptr<SwsContext, SwsFreer> sws(
         sws_getContext(int(from.width), int(from.height), fromFormat, int(to.width), int(to.height),
                        toFormat, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
@@ -47,13 +50,17 @@ YuvFrame::YuvFrame(int width, int height, std::array<uint8_t*, 3> planes,
 }
 
 YuvFrame YuvFrame::black(int width, int height) {
-    width = (std::max(width, 2) + 1) & ~1;
-    height = (std::max(height, 2) + 1) & ~1;
+    // The frame keeps its own size, odd or not: a frame handed out as a picture must not
+    // grow a column or row that no decoder wrote. Odd sides get a chroma sample for their
+    // last, unpaired luma sample, as decoders lay such frames out.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
     // Strides are rounded up to 64 bytes so that every row starts aligned for the kernels.
     int lumaStride = (width + 63) & ~63;
-    int chromaStride = (width / 2 + 63) & ~63;
+    int chromaStride = (chromaWidth + 63) & ~63;
     size_t lumaBytes = size_t(lumaStride) * height;
-    size_t chromaBytes = size_t(chromaStride) * (height / 2);
+    size_t chromaBytes = size_t(chromaStride) * chromaHeight;
     auto storage = std::make_shared<std::vector<uint8_t>>(lumaBytes + 2 * chromaBytes + 64);
     uint8_t* base = storage->data();
     std::memset(base, 16, lumaBytes);
@@ -93,6 +100,8 @@ Result<YuvFrame> yuvFromBitmap(const Bitmap& bitmap, int width, int height) {
 
 Result<Bitmap> bitmapFromYuv(const YuvFrame& frame) {
     if (frame.isEmpty()) return mediaError(kMediaInvalidArgument, "the frame is empty");
+    if (Status s = checkPixelLimit(frame.width(), frame.height(), "a movie frame"); !s)
+        return s.error();
     Bitmap out(frame.width(), frame.height());
     YuvPlanes src = planesOf(frame);
     uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};

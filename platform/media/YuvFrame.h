@@ -17,7 +17,8 @@ namespace duet {
 class YuvFrame {
 public:
     YuvFrame() = default;
-    // Fresh planes filled with opaque black (Y 16, Cb Cr 128). Sizes are rounded up to even.
+    // Fresh planes filled with opaque black (Y 16, Cb Cr 128), at exactly the size asked for
+    // (at least 1 x 1); chroma planes cover odd sides with a last, unpaired sample.
     static YuvFrame black(int width, int height);
     // Paints the whole frame opaque black again (its pixels must be its own).
     void fillBlack();

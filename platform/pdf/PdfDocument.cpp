@@ -519,6 +519,9 @@ Status PdfDocument::save(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes(HPDF_GetStreamSize(d.doc));
     HPDF_UINT32 length = HPDF_UINT32(bytes.size());
     d.expectingFailure = true; // the end of the stream is reported as an error
+    // Saving again frees the stream's buffers but leaves its read pointer where the last
+    // read ended, in memory that is gone; rewinding first points it at the new data.
+    HPDF_ResetStream(d.doc);
     HPDF_ReadFromStream(d.doc, bytes.data(), &length);
     HPDF_ResetStream(d.doc);
     d.expectingFailure = false;
@@ -526,9 +529,8 @@ Status PdfDocument::save(const std::filesystem::path& path) {
     if (length != bytes.size())
         return pdfError(PdfError::Library, "The document could not be put together");
     Status written = writeFileAtomically(path, bytes);
-    if (!written)
-        return pdfError(PdfError::WriteFailed,
-                        "Could not write " + path.string() + ": " + written.error().description);
+    // The file error names the path and the cause already.
+    if (!written) return pdfError(PdfError::WriteFailed, written.error().description);
     return success();
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegStartCheck.h"
 #include "platform/media/Asset.h"
+#include "platform/media/FFmpegSupport.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/photos/ExifBlock.h"
 #include "platform/photos/LibraryIndex.h"
@@ -81,6 +83,9 @@ Result<PictureFacts> readJpeg(std::span<const uint8_t> bytes, bool verifyContent
         return unreadable(std::string("JPEG header cannot be read: ") +
                           tjGetErrorStr2(handle.get()));
     if (width <= 0 || height <= 0) return unreadable("JPEG without pixels");
+    // A header alone is no picture: its first rows must decode too, or the file would be
+    // shown in the grid and then fail to give a thumbnail.
+    if (Status start = checkJpegStart(bytes); !start) return unreadable(start.error().description);
     return PictureFacts{width, height, ExifBlock::readFromJpeg(bytes)};
 }
 
@@ -144,6 +149,7 @@ struct ContainerFacts {
 // to other files, whatever the file's name says.
 ContainerFacts probeContainer(const fs::path& path) {
     ContainerFacts facts;
+    ffmpeg::QuietWhileOpening quiet;
     AVFormatContext* context = nullptr;
     const AVInputFormat* quickTime = av_find_input_format("mov");
     if (!quickTime || avformat_open_input(&context, path.c_str(), quickTime, nullptr) < 0)

@@ -167,22 +167,28 @@ std::optional<LibraryAsset> PhotoLibrary::asset(const std::string& localIdentifi
     return found ? *found : std::nullopt;
 }
 
-ImagePtr PhotoLibrary::cachedImage(const LibraryAsset& asset, PixelSize size,
-                                   ImageContentMode mode) {
+Result<ImagePtr> PhotoLibrary::cachedImage(const LibraryAsset& asset, PixelSize size,
+                                           ImageContentMode mode) {
     ThumbnailCache::Key key{asset.localIdentifier, size, mode, asset.modificationTime};
     if (ImagePtr hit = cache_.find(key)) return hit;
     auto made = AssetImageRenderer::render(asset, size, mode);
-    if (!made) return nullptr;
+    if (!made) return made.error();
     cache_.insert(key, *made);
     return *made;
+}
+
+Result<ImagePtr> PhotoLibrary::imageNow(const LibraryAsset& asset, PixelSize targetSize,
+                                        ImageContentMode mode) {
+    if (!authorized()) return notAuthorized();
+    return cachedImage(asset, targetSize, mode);
 }
 
 void PhotoLibrary::requestImage(const LibraryAsset& asset, PixelSize targetSize,
                                 ImageContentMode mode, const ImageRequestOptions& options,
                                 ImageHandler handler) {
     auto deliver = [this, asset, targetSize, mode, handler = std::move(handler)] {
-        ImagePtr image = authorized() ? cachedImage(asset, targetSize, mode) : nullptr;
-        if (handler) handler(std::move(image));
+        auto image = imageNow(asset, targetSize, mode);
+        if (handler) handler(image ? *image : nullptr);
     };
     if (options.synchronous)
         deliver();
@@ -195,7 +201,7 @@ void PhotoLibrary::cacheImages(const std::vector<LibraryAsset>& assets, PixelSiz
     if (!authorized()) return;
     parallelFor(0, int(assets.size()), 1, [&](int begin, int end) {
         for (int i = begin; i < end; ++i)
-            cachedImage(assets[size_t(i)], targetSize, mode);
+            (void)cachedImage(assets[size_t(i)], targetSize, mode);
     });
 }
 

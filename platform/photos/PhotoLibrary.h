@@ -90,6 +90,10 @@ public:
     // options.synchronous the handler runs before this returns, else on the library's queue.
     void requestImage(const LibraryAsset& asset, PixelSize targetSize, ImageContentMode mode,
                       const ImageRequestOptions& options, ImageHandler handler);
+    // The same picture made on the calling thread, or why it cannot be made (domain
+    // "PhotoLibrary" for access, else the decoder's or the movie reader's error).
+    Result<ImagePtr> imageNow(const LibraryAsset& asset, PixelSize targetSize,
+                              ImageContentMode mode);
     // Makes the pictures of these assets on every core and keeps them in the memory
     // cache, so the requests that follow are served at once. Returns when done.
     void cacheImages(const std::vector<LibraryAsset>& assets, PixelSize targetSize,
@@ -121,7 +125,7 @@ private:
 
     bool authorized() const { return authorizationStatus() == AuthorizationStatus::Authorized; }
     UserDefaults& defaults() const;
-    ImagePtr cachedImage(const LibraryAsset& asset, PixelSize size, ImageContentMode mode);
+    Result<ImagePtr> cachedImage(const LibraryAsset& asset, PixelSize size, ImageContentMode mode);
     std::optional<Error> applyChanges(const ChangeRequest& request);
     void scanOnFirstUse() const;
     void notifyObservers() const;

@@ -33,12 +33,44 @@ inline std::string readText(const std::filesystem::path& path) {
     return s.str();
 }
 
+// The shell words that run duet-cli with args in dir, its output going to files named by tag.
+inline std::string cliCommand(const std::filesystem::path& dir, const std::string& args,
+                              const std::string& tag) {
+    return "DUET_HOME='" + (dir / "home").string() + "' '" + DUET_CLI_PATH + "' " + args + " >'" +
+           (dir / ("stdout" + tag + ".txt")).string() + "' 2>'" +
+           (dir / ("stderr" + tag + ".txt")).string() + "'";
+}
+
+inline CliRun collected(const std::filesystem::path& dir, int status, const std::string& tag) {
+    return {status, readText(dir / ("stdout" + tag + ".txt")),
+            readText(dir / ("stderr" + tag + ".txt"))};
+}
+
 inline CliRun runCli(const std::filesystem::path& dir, const std::string& args) {
-    std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-    std::string cmd = "cd '" + dir.string() + "' && DUET_HOME='" + (dir / "home").string() + "' '" +
-                      DUET_CLI_PATH + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    std::string cmd = "cd '" + dir.string() + "' && " + cliCommand(dir, args, "");
     int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
+    return collected(dir, WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "");
+}
+
+// Runs duet-cli once for each of argsList, all at the same time and sharing one home, and
+// hands back each run's result in the same order.
+inline std::vector<CliRun> runCliTogether(const std::filesystem::path& dir,
+                                          const std::vector<std::string>& argsList) {
+    std::string script = "cd '" + dir.string() + "' && {";
+    for (size_t i = 0; i < argsList.size(); ++i) {
+        std::string tag = "-" + std::to_string(i);
+        script += " { " + cliCommand(dir, argsList[i], tag) + "; echo $? >'" +
+                  (dir / ("status" + tag + ".txt")).string() + "'; } &";
+    }
+    script += " wait; }";
+    [[maybe_unused]] int all = std::system(script.c_str());
+    std::vector<CliRun> runs;
+    for (size_t i = 0; i < argsList.size(); ++i) {
+        std::string tag = "-" + std::to_string(i);
+        std::string status = readText(dir / ("status" + tag + ".txt"));
+        runs.push_back(collected(dir, status.empty() ? -1 : std::stoi(status), tag));
+    }
+    return runs;
 }
 
 } // namespace duet::test

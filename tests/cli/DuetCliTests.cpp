@@ -88,7 +88,8 @@ TEST_F(DuetCliTest, CompositeStretchesTopOverBaseInEachFormat) {
         EXPECT_EQ(d.bitmap.width(), 40);
         EXPECT_EQ(d.bitmap.height(), 30);
     }
-    const uint8_t* p = decoded("c.png").bitmap.row(10) + 40;
+    DecodedImage png = decoded("c.png"); // kept: p points into its pixels
+    const uint8_t* p = png.bitmap.row(10) + 40;
     // 200 x 10 / 255, 100 x 120 / 255, 50 x 240 / 255
     EXPECT_NEAR(p[0], 8, 1);
     EXPECT_NEAR(p[1], 47, 1);
@@ -98,6 +99,28 @@ TEST_F(DuetCliTest, CompositeStretchesTopOverBaseInEachFormat) {
 TEST_F(DuetCliTest, BlendImageCanvasFollowsTheScale) {
     ASSERT_EQ(run("blend-image base.png --row 4 --alpha 0.5 --scale 2 -o b.png").status, 0);
     EXPECT_EQ(decoded("b.png").bitmap.width(), 80);
+}
+
+TEST_F(DuetCliTest, NothingIsMadeBeyondThePixelLimitThatReadingRefuses) {
+    // 700 x 600 pixels, 16 times over: 107.5 megapixels; 1100 x 1000 ten times over: 110.
+    writePicture("wide.png", 700, 600, {90, 160, 30, 255});
+    writePicture("large.png", 1100, 1000, {90, 160, 30, 255});
+    struct Case {
+        const char* args;
+        const char* output;
+        const char* message;
+    } cases[] = {
+        {"blend-image wide.png --row 1 --scale 16 -o big.jpg", "big.jpg",
+         "the blend canvas of 11200 x 9600 pixels exceeds the limit of 100000000 pixels"},
+        {"export large.png --size 10 -o big.png", "big.png",
+         "the resized picture of 11000 x 10000 pixels exceeds the limit of 100000000 pixels"},
+    };
+    for (const auto& c : cases) {
+        auto r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / c.output)) << c.args;
+    }
 }
 
 TEST_F(DuetCliTest, PhotoCapturesTheCanvasAtTheDeviceScale) {

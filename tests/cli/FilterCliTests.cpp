@@ -54,6 +54,17 @@ TEST_F(FilterCliTest, FilterRendersOverTheOutputsExtent) {
     EXPECT_EQ(written("cells.png").height(), 30);
 }
 
+TEST_F(FilterCliTest, ExtremeParametersAreHeldToTheFiltersRange) {
+    // An exposure of 128 stops once overflowed into a crash; it now looks like 16 stops.
+    ASSERT_EQ(run("filter in.png --name CIExposureAdjust --param inputEV=128 -o far.png"), 0);
+    ASSERT_EQ(run("filter in.png --name CIExposureAdjust --param inputEV=16 -o end.png"), 0);
+    Bitmap far = written("far.png"), end = written("end.png");
+    ASSERT_EQ(far.width(), end.width());
+    EXPECT_TRUE(std::equal(far.row(0), far.row(0) + far.byteCount(), end.row(0)));
+    EXPECT_EQ(run("filter in.png --name CIExposureAdjust --param inputEV=nan -o x.png"), 2);
+    EXPECT_EQ(run("filter in.png --name CIGaussianBlur --param inputRadius=1e300 -o x.png"), 0);
+}
+
 TEST_F(FilterCliTest, FilterRefusesBadWordsWithTwoAndBadPicturesWithOne) {
     struct Case {
         const char* args;

@@ -84,7 +84,7 @@ TEST_F(LookCliTest, LookOnAPhotoWithOrWithoutTheExtension) {
 }
 
 TEST_F(LookCliTest, VideoLookAndCrop) {
-    auto looked = run("video look halves.mp4 --look Invert -o inverted.m4v");
+    auto looked = run("--shared-folders video look halves.mp4 --look Invert -o inverted.m4v");
     ASSERT_EQ(looked.status, 0) << looked.err;
     EXPECT_TRUE(std::filesystem::exists(*dir_ / "home/Documents/EffectVideo/EffectVideo.m4v"));
     Bitmap inverted = frame("inverted.m4v");

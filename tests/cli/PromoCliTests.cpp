@@ -74,6 +74,15 @@ TEST_F(PromoCliTest, PromoGivesUpAfterTheWait) {
     EXPECT_NE(r.err.find("still waiting"), std::string::npos) << r.err;
 }
 
+TEST_F(PromoCliTest, RatingFailsWhenTheServiceDoesNotAnswerInTime) {
+    server_.holdAnswers();
+    auto r = run("rating " + base() + " --timeout 0");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.lines.empty());
+    EXPECT_NE(r.err.find("no answer from the promotion service within 0 s"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(PromoCliTest, RatingSaysShowOrHideFirst) {
     struct Case {
         std::string args;
@@ -101,7 +110,9 @@ TEST_F(PromoCliTest, BadUsageExitsWithTwo) {
                            "promo " + base() + " --wait -1",
                            "promo " + base() + " extra",
                            "rating",
-                           "rating " + base() + " --bogus"};
+                           "rating " + base() + " --bogus",
+                           "rating " + base() + " --timeout 61",
+                           "rating " + base() + " --timeout soon"};
     for (const auto& args : cases)
         EXPECT_EQ(run(args).status, 2) << args;
     EXPECT_EQ(server_.hits("iosapps.php") + server_.hits("ratingapi.php"), 0);

@@ -82,7 +82,8 @@ TEST_F(VideoCliTest, FailuresExitWithOneAndOneLine) {
 }
 
 TEST_F(VideoCliTest, BlendWritesTheFixedFileAndTheOutputAndReplacesBoth) {
-    auto r = run("video blend red.mp4 blue.mp4 -o blend.mp4");
+    // Told to share the home's folders, the run leaves the app's fixed file where the app puts it.
+    auto r = run("--shared-folders video blend red.mp4 blue.mp4 -o blend.mp4");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, ""); // no progress bar off a terminal
     EXPECT_TRUE(std::filesystem::exists(*dir_ / "home" / "Documents" / "BlendFx1.mp4"));
@@ -90,13 +91,13 @@ TEST_F(VideoCliTest, BlendWritesTheFixedFileAndTheOutputAndReplacesBoth) {
     EXPECT_NEAR(mixed[0], 0.5 * 220 + 0.25 * 40, 8);
     EXPECT_NEAR(mixed[2], 0.5 * 40 + 0.25 * 220, 8);
 
-    ASSERT_EQ(run("video blend blue.mp4 red.mp4 -o blend.mp4").status, 0);
+    ASSERT_EQ(run("--shared-folders video blend blue.mp4 red.mp4 -o blend.mp4").status, 0);
     auto swapped = colourAt("blend.mp4", 0.5);
     EXPECT_NEAR(swapped[2], 0.5 * 220 + 0.25 * 40, 8);
 }
 
 TEST_F(VideoCliTest, MergeConvertAndInfo) {
-    ASSERT_EQ(run("video merge red.mp4 blue.mp4 -o merged.mp4").status, 0);
+    ASSERT_EQ(run("--shared-folders video merge red.mp4 blue.mp4 -o merged.mp4").status, 0);
     EXPECT_TRUE(std::filesystem::exists(*dir_ / "home" / "tmp" / "mergedVideo.mp4"));
     EXPECT_NEAR(colourAt("merged.mp4", 0.05)[0], 220, 10);
     auto info = run("video info merged.mp4");
@@ -105,7 +106,7 @@ TEST_F(VideoCliTest, MergeConvertAndInfo) {
     EXPECT_NE(info.out.find("preferred transform: [1 0 0 1 0 0]"), std::string::npos);
     EXPECT_NE(info.out.find("audio"), std::string::npos);
 
-    ASSERT_EQ(run("video convert merged.mp4 --quality low -o low.mp4").status, 0);
+    ASSERT_EQ(run("--shared-folders video convert merged.mp4 --quality low -o low.mp4").status, 0);
     EXPECT_TRUE(std::filesystem::exists(*dir_ / "home" / "Documents" / "Convert" / "Convert.mp4"));
     EXPECT_NE(run("video info low.mp4").out.find("size: 64 x 48"), std::string::npos);
 }

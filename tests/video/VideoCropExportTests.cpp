@@ -3,6 +3,7 @@
 #include "ManualMainQueue.h"
 #include "PatternClip.h"
 #include "TempDir.h"
+#include "platform/base/ConsoleCapture.h"
 #include "platform/base/MainQueue.h"
 #include "video/VideoCropExport.h"
 
@@ -80,6 +81,30 @@ TEST(CropTransformTest, RefusesWhatCannotBeRendered) {
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->renderSize, Size(32, 24));
     EXPECT_EQ(vc->frameDuration, MediaTime(1, 30));
+}
+
+TEST(CropTransformTest, ARectangleOutsideTheFrameIsRefusedAndOneStickingOutIsCut) {
+    test::TempDir dir;
+    test::PatternSpec recipe; // 64 x 48
+    ASSERT_TRUE(test::writePatternClip(dir / "clip.mp4", recipe));
+    auto clip = *Asset::open(dir / "clip.mp4");
+    for (Rect outside : {Rect{10000, 10000, 10, 10}, Rect{-20, 0, 20, 48}, Rect{64, 0, 8, 8},
+                         Rect{0, 48, 64, 1}}) {
+        auto refused = cropComposition(clip, 0, outside);
+        ASSERT_FALSE(refused) << outside.x() << "," << outside.y();
+        EXPECT_NE(refused.error().description.find("lies outside the 64 x 48 frame"),
+                  std::string::npos)
+            << refused.error().description;
+    }
+    ConsoleCapture console;
+    auto cut = cropComposition(clip, 0, {40, -8, 100, 30});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->renderSize, Size(24, 22));
+    EXPECT_EQ(console.lines(),
+              std::vector<std::string>{
+                  "The crop rectangle 40,-8,100,30 was cut to the frame: 40,0,24,22"});
+    ASSERT_TRUE(cropComposition(clip, 0, {0, 0, 64, 48}));
+    EXPECT_EQ(console.lines().size(), 1u) << "a rectangle inside the frame is taken as it is";
 }
 
 struct CropOutcome {

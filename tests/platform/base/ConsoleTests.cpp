@@ -58,3 +58,15 @@ TEST(ConsoleTest, WithoutCaptureLinesGoToStandardOutput) {
 
 } // namespace
 } // namespace duet
+
+namespace duet {
+
+TEST(ConsoleWarningTest, WarningsAreMarkedAndCapturedInOrderWithLines) {
+    ConsoleCapture capture;
+    console().line("saved");
+    console().warning("the picture has damaged data");
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{"saved", "warning: the picture has damaged data"}));
+}
+
+} // namespace duet

@@ -21,3 +21,34 @@ TEST(ReadFile, ReadsBytesAndRefusesWhatIsNoFile) {
 
 } // namespace
 } // namespace duet
+
+namespace duet {
+
+TEST(RenameWithoutReplacing, MovesIntoAFreePlaceAndNeverOverAFile) {
+    test::TempDir dir;
+    ASSERT_TRUE(writeFileAtomically(dir / "new", std::string("new")));
+    ASSERT_TRUE(writeFileAtomically(dir / "other", std::string("other")));
+    ASSERT_TRUE(renameWithoutReplacing(dir / "new", dir / "placed"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+
+    Status refused = renameWithoutReplacing(dir / "other", dir / "placed");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, EEXIST);
+    auto kept = readFile(dir / "placed");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), "new");
+    EXPECT_TRUE(std::filesystem::exists(dir / "other"));
+}
+
+TEST(FilesWorkRoot, MovesDocumentsAndTempButNotTheHome) {
+    test::TempDir dir;
+    std::filesystem::path home = Files::home();
+    Files::setWorkRoot(dir / "run");
+    EXPECT_EQ(Files::documents(), dir / "run" / "Documents");
+    EXPECT_EQ(Files::temp(), dir / "run" / "tmp");
+    EXPECT_EQ(Files::home(), home);
+    Files::setWorkRoot({});
+    EXPECT_EQ(Files::documents(), home / "Documents");
+}
+
+} // namespace duet

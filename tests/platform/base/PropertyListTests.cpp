@@ -114,10 +114,49 @@ TEST_P(PropertyListMalformedTest, IsAnErrorNotACrash) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PropertyListMalformedTest,
-    testing::Values(std::string(""), std::string("hello, world"), std::string("{\"json\": true}"),
-                    std::string("bplist00"), std::string("bplist00\x08\x09garbage-after-the-magic"),
-                    std::string("<plist version=\"1.0\"><dict><key>a</key>"),
-                    std::string("<plist version=\"1.0\"><integer>12</string></plist>")));
+    testing::Values(
+        std::string(""), std::string("hello, world"), std::string("{\"json\": true}"),
+        std::string("bplist00"), std::string("bplist00\x08\x09garbage-after-the-magic"),
+        std::string("<plist version=\"1.0\"><dict><key>a</key>"),
+        std::string("<plist version=\"1.0\"><integer>12</string></plist>"),
+        // Text that is not UTF-8 has no JSON form (found by fuzzing).
+        std::string("<plist version=\"1.0\"><dict><key>Ind\xe5x</key>"
+                    "<integer>3</integer></dict></plist>"),
+        std::string("<plist version=\"1.0\"><string>caf\xc3</string></plist>"),
+        std::string("<plist version=\"1.0\"><string>\xed\xa0\x80</string></plist>"),
+        std::string("<plist version=\"1.0\"><string>\xc0\xaf</string></plist>"),
+        // Binary lists with a NUL in a key (libplist asserts on those) or a string.
+        std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x53\x61\x00\x62\x10\x01\x08\x0b"
+                    "\x0f\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00"
+                    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11",
+                    52),
+        std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x6b\x53\x78\x00\x79\x08\x0b"
+                    "\x0d\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00"
+                    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11",
+                    52),
+        std::string(
+            "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x65\x00\x63\x00\x61\x00\x66\x00\xe9\x00"
+            "\x00\x10\x02\x08\x0b\x16\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00"
+            "\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x18",
+            59),
+        // An object offset pointing into the header, at a UTF-16 key with a NUL.
+        std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd3\x01\x02\x03\x04\x05\x06\x55\x49\x6e\x64"
+                    "\x00\x00\x00\x00\x00\x00\x00\x81\x65\x56\x6e\x65\x73\x74\x65\x64\x13\xff\xff"
+                    "\xff\xff\xff\xff\x2c\xf9\x08\xd1\x07\x08\x51\x61\xa3\x09\x0a\x0b\x10\x01\x10"
+                    "\x02\xd1\x0c\x0d\x51\x62\x51\x78\x08\x00\x02\x1c\x23\x2c\x2d\x30\x32\x36\x02"
+                    "\x03\x04\x05\x06\x55\x49\x6e\x64\x32\x78\x56\x69\x73\x52\x61\x74\x65\x26\x56"
+                    "\x6e\x37\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x0e\x00"
+                    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x41",
+                    129)));
+
+TEST(PropertyListTest, KeepsTextInAnyScript) {
+    auto parsed = parsePropertyList(bytesOf("<plist version=\"1.0\"><dict><key>caf\xc3\xa9</key>"
+                                            "<string>\xe2\x9c\x93 \xf0\x9f\x98\x80</string>"
+                                            "</dict></plist>"));
+    ASSERT_TRUE(parsed) << parsed.error().toString();
+    EXPECT_EQ((*parsed)["caf\xc3\xa9"], "\xe2\x9c\x93 \xf0\x9f\x98\x80");
+    EXPECT_NO_THROW((void)parsed->dump());
+}
 
 TEST(Base64Test, EncodesTheStandardVectors) {
     const std::pair<const char*, const char*> vectors[] = {{"", ""},

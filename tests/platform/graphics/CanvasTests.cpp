@@ -1,4 +1,5 @@
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageCodec.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -172,4 +173,37 @@ TEST(Canvas, DrawsTheOrientedPictureUpright) {
 }
 
 } // namespace
+} // namespace duet
+
+namespace duet {
+
+TEST(CanvasPixelLimit, ACanvasBeyondTheLimitHasNoPixelsAndMakesNoImage) {
+    EXPECT_EQ(Canvas(Size{1600, 1200}, 16).makeImage(), nullptr);
+    EXPECT_EQ(Canvas(Size{1e300, 1e300}, 1).makeImage(), nullptr);
+    EXPECT_EQ(Canvas(200000, 1000).makeImage(), nullptr);
+    auto fits = Canvas(Size{1000, 500}, 2).makeImage();
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->bitmap()->width(), 2000);
+}
+
+TEST(CanvasPixelLimit, TheLimitIsTheOneReadingApplies) {
+    struct Case {
+        double width, height;
+        bool fits;
+    } cases[] = {
+        {10000, 10000, true}, {10000, 10000.5, false},
+        {100000000, 1, true}, {100000001, 1, false},
+        {0, 0, true},         {std::nan(""), 1, false},
+        {INFINITY, 1, false}, {3000.0000000001, 1, true},
+    };
+    for (const auto& c : cases) {
+        Status s = checkPixelLimit(c.width, c.height, "a test");
+        EXPECT_EQ(s.ok(), c.fits) << c.width << " x " << c.height;
+        if (!s.ok()) {
+            EXPECT_EQ(s.error().code, kImageCodecTooLarge);
+        }
+    }
+    EXPECT_EQ(DecodeOptions{}.maxPixels, kMaxPicturePixels);
+}
+
 } // namespace duet

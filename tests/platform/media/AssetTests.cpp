@@ -37,6 +37,28 @@ TEST_F(AssetTest, ReadsDurationTracksSizeAndTransform) {
     EXPECT_LT((*asset)->duration().seconds(), 2.05);
 }
 
+TEST_F(AssetTest, AListThatNamesOtherFilesIsNoMovie) {
+    // Playlists and concat lists would have FFmpeg open the files or addresses they name;
+    // only MPEG-4, QuickTime and MP3 files are read, and only as files.
+    ASSERT_TRUE(test::writeClip(dir_ / "real.mp4", {}));
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"concat.mp4", "ffconcat version 1.0\nfile 'real.mp4'\n"},
+        {"playlist.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nreal.mp4\n"
+                         "#EXT-X-ENDLIST\n"},
+        {"remote.mov", "#EXTM3U\n#EXTINF:1,\nhttp://127.0.0.1:9/clip.mp4\n#EXT-X-ENDLIST\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeFileAtomically(dir_ / c.name, c.text));
+        auto asset = Asset::open(dir_ / c.name);
+        ASSERT_FALSE(asset) << c.name;
+        EXPECT_EQ(asset.error().code, kMediaCannotOpen) << c.name;
+    }
+    EXPECT_TRUE(Asset::open(dir_ / "real.mp4"));
+}
+
 TEST_F(AssetTest, BadFilesGiveCannotOpen) {
     // Cut short with the index at the end (nothing readable) and at the front (an index
     // that points past the end of the file).

@@ -81,6 +81,20 @@ TEST_F(ImageGeneratorTest, PreferredTransformStandsClipsUpright) {
     }
 }
 
+TEST_F(ImageGeneratorTest, ATransformThatBlowsTheFrameUpIsRefusedBeforeAllocating) {
+    // The matrix comes from the file; scaled a thousand times, the upright frame would need
+    // 3 gigapixels (found by fuzzing, as an allocation of 100 GB).
+    test::ClipSpec recipe;
+    recipe.preferredTransform = AffineTransform{1000, 0, 0, 1000, 0, 0};
+    ASSERT_TRUE(test::writeClip(dir_ / "huge.mp4", recipe));
+    ImageGenerator generator(open("huge.mp4"));
+    generator.appliesPreferredTrackTransform = true;
+    auto frame = generator.copyImage(MediaTime::zero());
+    ASSERT_FALSE(frame);
+    EXPECT_NE(frame.error().description.find("exceeds the limit"), std::string::npos)
+        << frame.error().description;
+}
+
 TEST_F(ImageGeneratorTest, StillPictureLastsForItsSound) {
     test::ClipSpec sound;
     sound.audio = true;

@@ -115,6 +115,52 @@ TEST_F(PhotoLibraryScanTest, UnreadableFilesAreSkippedWithOneLineEachAndTheScanG
     EXPECT_EQ(capture.lines().size(), 2u);
 }
 
+TEST_F(PhotoLibraryScanTest, ScanningKeepsOutWhatAddingRefuses) {
+    // A header with nothing after it, and a movie file with no bytes at all: both once made
+    // it into the grid, where their thumbnails then failed.
+    writeJpeg(outside() / "whole.jpg", 64, 64);
+    auto whole = readFile(outside() / "whole.jpg");
+    ASSERT_TRUE(whole);
+    size_t scanStart = 0;
+    for (size_t i = 0; i + 1 < whole->size(); ++i)
+        if ((*whole)[i] == 0xFF && (*whole)[i + 1] == 0xDA) scanStart = i;
+    ASSERT_GT(scanStart, 0u);
+    ASSERT_TRUE(writeFileAtomically(ownFolder() / "header-only.jpg",
+                                    std::span(whole->data(), scanStart + 20)));
+    writeText(ownFolder() / "empty.mp4", "");
+    writeJpeg(ownFolder() / "good.jpg", 30, 20);
+
+    ConsoleCapture capture;
+    auto library = openAuthorized();
+    auto summary = library->rescan();
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary->added, 1);
+    EXPECT_EQ(summary->skipped, 2);
+    EXPECT_EQ(fileNames(library->fetchAssets(LibraryMediaType::Image)),
+              std::vector<std::string>{"good.jpg"});
+    EXPECT_TRUE(library->fetchAssets(LibraryMediaType::Video).empty());
+    bool saidWhy = false;
+    for (const auto& line : capture.lines())
+        saidWhy =
+            saidWhy || line.find("header-only.jpg: the JPEG data ends within its first rows") !=
+                           std::string::npos;
+    EXPECT_TRUE(saidWhy);
+}
+
+TEST_F(PhotoLibraryScanTest, AFailedThumbnailSaysWhy) {
+    writeJpeg(ownFolder() / "photo.jpg", 64, 64);
+    auto library = openScanned();
+    auto asset = library->fetchAssets(LibraryMediaType::Image)[0];
+    // Damaged after the scan: the rows past the first are gone.
+    auto bytes = readFile(asset.filePath);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(writeFileAtomically(asset.filePath, std::span(bytes->data(), bytes->size() - 40)));
+    auto made = library->imageNow(asset, {32, 32}, ImageContentMode::AspectFill);
+    ASSERT_FALSE(made);
+    EXPECT_NE(made.error().description.find("Premature end"), std::string::npos)
+        << made.error().description;
+}
+
 TEST_F(PhotoLibraryScanTest, AMovieNameDoesNotMakeAPlaylistPlayable) {
     // FFmpeg left to guess would follow this playlist to the clip it names and report a
     // movie; the library reads .mp4 files as MPEG-4 only.
