@@ -81,8 +81,8 @@ QWidget* AnchorLayout::view() const {
     return static_cast<QWidget*>(parent());
 }
 
-void AnchorLayout::anchor(QWidget* child, const QString& spec, const QString& context) {
-    for (const auto& clause : spec.split(';', Qt::SkipEmptyParts)) {
+void AnchorLayout::anchor(QWidget* child, const QString& anchors, const QString& context) {
+    for (const auto& clause : anchors.split(';', Qt::SkipEmptyParts)) {
         if (clause.trimmed().isEmpty()) continue;
         QString error;
         if (!LayoutConstraint::parse(child, clause, &error)) {

@@ -20,7 +20,7 @@ class AnchorLayout : public QObject {
 public:
     // Reads a child's "anchors" text (clauses separated by ';') into constraints. A clause
     // that does not read is skipped with one console line naming `context`.
-    static void anchor(QWidget* child, const QString& spec, const QString& context);
+    static void anchor(QWidget* child, const QString& anchors, const QString& context);
     // Lays the view's children out again on the next main-queue turn (once, however often
     // it is asked before then).
     static void setNeedsLayout(QWidget* view);

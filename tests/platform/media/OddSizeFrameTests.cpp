@@ -63,9 +63,9 @@ TEST(OddSizeFrameTest, FramesKeepTheirSizeInEveryPixelFormat) {
 }
 
 TEST(OddSizeFrameTest, CompositesOfOddSizeCoverEveryPixel) {
-    test::ClipSpec spec;
-    spec.width = 64, spec.height = 48, spec.colour = {0x30, 0x50, 0xd0};
-    auto source = yuvFromBitmap(test::clipPicture(spec));
+    test::ClipSpec clip;
+    clip.width = 64, clip.height = 48, clip.colour = {0x30, 0x50, 0xd0};
+    auto source = yuvFromBitmap(test::clipPicture(clip));
     ASSERT_TRUE(source);
     // The source stretched over an odd canvas, as an upright turn or crop draws it.
     AffineTransform stretch = AffineTransform::scale(double(oddWidth) / 64, double(oddHeight) / 48);
