@@ -41,7 +41,23 @@ ViewController* presenterFor(ViewController* from) {
 
 void QtPromptPresenter::present(ViewController* from, SystemPrompt prompt,
                                 std::function<void(std::size_t)> chosen) {
+    presentWhenFree(from, std::move(prompt), std::move(chosen), 0);
+}
+
+// Questions often come together (notifications at launch, consent as the home screen
+// loads): one that finds every screen busy with a transition waits for it, instead of
+// being answered for the person. Later tries go over whatever is on top then, since the
+// asking screen may be gone.
+void QtPromptPresenter::presentWhenFree(ViewController* from, SystemPrompt prompt,
+                                        std::function<void(std::size_t)> chosen, int attempt) {
     ViewController* presenter = presenterFor(from);
+    if (!presenter && AppWindow::current() && attempt < maximumWaits) {
+        mainQueue().after(waitSeconds,
+                          [prompt = std::move(prompt), chosen = std::move(chosen), attempt] {
+                              presentWhenFree(nullptr, prompt, chosen, attempt + 1);
+                          });
+        return;
+    }
     if (!presenter) {
         console().line("No screen can show \"" + prompt.title + "\" now; taking its cancel answer");
         mainQueue().async([chosen, index = cancelIndex(prompt)] { chosen(index); });

@@ -63,6 +63,23 @@ TEST_F(ServiceScreensTest,
     EXPECT_TRUE(consoleHas("No screen can show \"Allow Duet to track?\" now"));
 }
 
+TEST_F(ServiceScreensTest,
+       APromptThatFindsEveryScreenInATransitionWaitsForItInsteadOfBeingAnswered) {
+    auto first =
+        std::make_shared<AlertController>("Notifications?", "", AlertController::Style::Alert);
+    first->addAction({"OK", AlertController::Action::Style::Cancel, {}});
+    root->present(first, true); // still fading in when the second question comes
+    std::vector<std::size_t> answers;
+    QtPromptPresenter().present(root.get(), question(),
+                                [&](std::size_t i) { answers.push_back(i); });
+    settle(1);
+    auto* second = dynamic_cast<AlertController*>(first->presentedViewController());
+    ASSERT_NE(second, nullptr) << "shown over the first once its transition ended";
+    EXPECT_EQ(second->title(), "Allow Duet to track?");
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(consoleHas("taking its cancel answer"));
+}
+
 TEST_F(ServiceScreensTest, AFullScreenAdCoversTheWindowUntilClosedAndABusyScreenCannotShowOne) {
     auto creative = HouseAdCatalog::shared().load(HouseAdFormat::Interstitial, 0);
     ASSERT_TRUE(creative) << creative.error().description;
