@@ -104,13 +104,10 @@ void ViewController::viewDidLoad() {
     configureGrid();
     // The ad's picture is decoded with the library's set-up, after the first frame: the
     // screen shows at once and the ad is only needed when the person presses Next.
-    std::weak_ptr<duet::ViewController> weak = weak_from_this();
-    mainQueue().after(librarySetUpDelay, [weak] {
-        if (auto screen = weak.lock()) {
-            static_cast<ViewController&>(*screen).loadInterstitial();
-            static_cast<ViewController&>(*screen).setUpLibrary();
-        }
-    });
+    mainQueue().after(librarySetUpDelay, whileAlive<ViewController>([](ViewController& home) {
+                          home.loadInterstitial();
+                          home.setUpLibrary();
+                      }));
     setUpBannerAndConsent();
 }
 
@@ -128,12 +125,9 @@ void ViewController::setUpLibrary() {
     grid->setBackgroundColor(Qt::transparent);
     grid->setContentInset({gridInsetSides, gridInsetTopBottom, gridInsetSides, gridInsetTopBottom});
     PhotoLibrary& photoLibrary = library();
-    std::weak_ptr<duet::ViewController> weak = weak_from_this();
-    const auto fetchWhenAuthorised = [weak](AuthorizationStatus status) {
-        if (status != AuthorizationStatus::Authorized) return;
-        mainQueue().async([weak] {
-            if (auto screen = weak.lock()) static_cast<ViewController&>(*screen).fetchAssets();
-        });
+    const auto fetch = whileAlive<ViewController>([](ViewController& home) { home.fetchAssets(); });
+    const auto fetchWhenAuthorised = [fetch](AuthorizationStatus status) {
+        if (status == AuthorizationStatus::Authorized) mainQueue().async(fetch);
     };
     switch (photoLibrary.authorizationStatus()) {
     case AuthorizationStatus::NotDetermined:
@@ -183,46 +177,38 @@ void ViewController::prefetchFrom(int row) {
 // --- Ads and consent ---
 
 void ViewController::loadInterstitial() {
-    std::weak_ptr<duet::ViewController> weak = weak_from_this();
-    InterstitialAd::load(AdUnitIDs::interstitial(), AdRequest(),
-                         [weak](std::shared_ptr<InterstitialAd> ad, std::optional<Error>) {
-                             auto screen = weak.lock();
-                             if (!screen || !ad) return;
-                             auto& home = static_cast<ViewController&>(*screen);
-                             home.interstitial = ad;
-                             ad->setFullScreenContentDelegate(
-                                 std::static_pointer_cast<FullScreenContentDelegate>(home.self()));
-                         });
+    InterstitialAd::load(
+        AdUnitIDs::interstitial(), AdRequest(),
+        whileAlive<ViewController>(
+            [](ViewController& home, std::shared_ptr<InterstitialAd> ad, std::optional<Error>) {
+                if (!ad) return;
+                home.interstitial = ad;
+                ad->setFullScreenContentDelegate(
+                    std::static_pointer_cast<FullScreenContentDelegate>(home.self()));
+            }));
 }
 
 void ViewController::setUpBannerAndConsent() {
     auto* banner = outlet<BannerView>("bannerView");
     banner->setAdUnitID(AdUnitIDs::banner());
     banner->setRootViewController(this);
-    std::weak_ptr<duet::ViewController> weak = weak_from_this();
-    AdsConsentManager::shared().gatherConsent(this, [weak](std::optional<Error> error) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        auto& home = static_cast<ViewController&>(*screen);
-        if (error) console().line("Error: " + error->description);
-        if (AdsConsentManager::shared().canRequestAds()) home.startAds();
-        home.outlet<Button>("privacySettingsButton")
-            ->setEnabled(AdsConsentManager::shared().isPrivacyOptionsRequired());
-    });
+    AdsConsentManager::shared().gatherConsent(
+        this, whileAlive<ViewController>([](ViewController& home, std::optional<Error> error) {
+            if (error) console().line("Error: " + error->description);
+            if (AdsConsentManager::shared().canRequestAds()) home.startAds();
+            home.outlet<Button>("privacySettingsButton")
+                ->setEnabled(AdsConsentManager::shared().isPrivacyOptionsRequired());
+        }));
     if (AdsConsentManager::shared().canRequestAds()) startAds();
 }
 
 void ViewController::startAds() {
-    std::weak_ptr<duet::ViewController> weak = weak_from_this();
-    mainQueue().async([weak] {
-        auto screen = weak.lock();
-        if (!screen) return;
-        auto& home = static_cast<ViewController&>(*screen);
+    mainQueue().async(whileAlive<ViewController>([](ViewController& home) {
         if (home.isAdsStartCalled) return;
         home.isAdsStartCalled = true;
         MobileAds::shared().start();
         if (home.isViewDidAppearCalled) home.loadBanner();
-    });
+    }));
 }
 
 void ViewController::loadBanner() {
@@ -236,15 +222,14 @@ void ViewController::loadBanner() {
 }
 
 void ViewController::privacySettingsButton() {
-    std::weak_ptr<duet::ViewController> weak = weak_from_this();
-    AdsConsentManager::shared().presentPrivacyOptionsForm(this, [weak](std::optional<Error> error) {
-        auto screen = weak.lock();
-        if (!screen || !error) return;
-        auto alert = std::make_shared<AlertController>(
-            error->description, "Please try again later.", AlertController::Style::Alert);
-        alert->addAction({"OK", AlertController::Action::Style::Cancel, {}});
-        screen->present(alert, true);
-    });
+    AdsConsentManager::shared().presentPrivacyOptionsForm(
+        this, whileAlive<ViewController>([](ViewController& home, std::optional<Error> error) {
+            if (!error) return;
+            auto alert = std::make_shared<AlertController>(
+                error->description, "Please try again later.", AlertController::Style::Alert);
+            alert->addAction({"OK", AlertController::Action::Style::Cancel, {}});
+            home.present(alert, true);
+        }));
 }
 
 // --- The grid ---
@@ -433,14 +418,15 @@ void ViewController::selectVideo(int row) {
     else
         currenttag = secondSlotTag;
     assetCount += 1;
-    std::weak_ptr<duet::ViewController> weak = weak_from_this();
-    library().requestVideoFile(asset, [weak, row, first](Result<std::filesystem::path> file) {
+    // The file comes on the library's queue; it is taken on the main queue.
+    const auto take = whileAlive<ViewController>(
+        [row, first](ViewController& home, const std::filesystem::path& url) {
+            home.takeVideoFile(url, row, first);
+        });
+    library().requestVideoFile(asset, [take](Result<std::filesystem::path> file) {
         if (!file)
             return console().line("The video's file could not be had: " + file.error().description);
-        mainQueue().async([weak, row, first, url = file.value()] {
-            if (auto screen = weak.lock())
-                static_cast<ViewController&>(*screen).takeVideoFile(url, row, first);
-        });
+        mainQueue().async([take, url = file.value()] { take(url); });
     });
 }
 
@@ -484,21 +470,20 @@ void ViewController::openPicker(bool secondSlot) {
 }
 
 void ViewController::imagePickerDidFinish(ImagePickerController& picker, const PickedMedia& media) {
-    std::weak_ptr<duet::ViewController> weak = weak_from_this();
     if (media.mediaType == ImagePickerController::movieType) {
         if (!media.mediaURL) return;
-        picker.dismiss(true, [weak, url = *media.mediaURL] {
-            if (auto screen = weak.lock())
-                static_cast<ViewController&>(*screen).takePickedVideo(url);
-        });
+        picker.dismiss(true,
+                       whileAlive<ViewController>([url = *media.mediaURL](ViewController& home) {
+                           home.takePickedVideo(url);
+                       }));
         return;
     }
     libImage = fitImage(media.originalImage, slotPictureSide, slotPictureSide,
                         DeviceProfile::current().scale);
-    picker.dismiss(true, [weak, picture = media.originalImage] {
-        if (auto screen = weak.lock())
-            static_cast<ViewController&>(*screen).takePickedPhoto(picture);
-    });
+    picker.dismiss(
+        true, whileAlive<ViewController>([picture = media.originalImage](ViewController& home) {
+            home.takePickedPhoto(picture);
+        }));
 }
 
 void ViewController::takePickedPhoto(ImagePtr picture) {

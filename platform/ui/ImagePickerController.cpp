@@ -133,12 +133,9 @@ void ImagePickerController::configureGrid() {
 // permission of the app's own.
 void ImagePickerController::fetch() {
     if (library_->authorizationStatus() == AuthorizationStatus::NotDetermined) {
-        std::weak_ptr<ViewController> self = weak_from_this();
-        library_->requestAuthorization([self](AuthorizationStatus) {
-            mainQueue().async([self] {
-                if (auto screen = self.lock()) static_cast<ImagePickerController&>(*screen).fetch();
-            });
-        });
+        const auto again = whileAlive<ImagePickerController>(
+            [](ImagePickerController& picker) { picker.fetch(); });
+        library_->requestAuthorization([again](AuthorizationStatus) { mainQueue().async(again); });
         return;
     }
     const bool movies = showsMovies();
@@ -175,17 +172,16 @@ void ImagePickerController::pick(std::size_t row) {
     }
     // A movie's file comes from the library's queue; the answer goes back to the main queue.
     picking_ = true;
-    std::weak_ptr<ViewController> self = weak_from_this();
-    library_->requestVideoFile(asset, [self, picture](Result<std::filesystem::path> file) {
-        mainQueue().async([self, picture, file = std::move(file)] {
-            auto screen = std::static_pointer_cast<ImagePickerController>(self.lock());
-            if (!screen) return;
-            screen->picking_ = false;
+    const auto arrived = whileAlive<ImagePickerController>(
+        [picture](ImagePickerController& picker, const Result<std::filesystem::path>& file) {
+            picker.picking_ = false;
             if (!file)
                 return console().line("The picked video could not be read: " +
                                       file.error().description);
-            screen->deliver({movieType, picture, file.value()});
+            picker.deliver({movieType, picture, file.value()});
         });
+    library_->requestVideoFile(asset, [arrived](Result<std::filesystem::path> file) {
+        mainQueue().async([arrived, file = std::move(file)] { arrived(file); });
     });
 }
 

@@ -96,6 +96,11 @@ protected:
     // Builds the view: the interface file when there is one, else an empty view.
     virtual QWidget* loadView();
 
+    // Wraps work for later (a timer, a queue, a completion) so that it runs only while this
+    // screen still exists: `work` receives the screen as a `Screen`, then the call's own
+    // arguments. The wrapper holds the screen weakly, so waiting work never keeps it alive.
+    template <class Screen, class Work> auto whileAlive(Work work);
+
 private:
     QObject* findOutlet(const char* name) const;
     void reportMissingOutlet(const char* name, const char* type);
@@ -116,6 +121,13 @@ private:
     bool transitioning_ = false;
     bool viewDidLayoutHooked_ = false;
 };
+
+template <class Screen, class Work> auto ViewController::whileAlive(Work work) {
+    return [weak = weak_from_this(), work = std::move(work)](auto&&... args) {
+        if (auto screen = weak.lock())
+            work(static_cast<Screen&>(*screen), std::forward<decltype(args)>(args)...);
+    };
+}
 
 template <class T> T* ViewController::outlet(const char* name) {
     view();
