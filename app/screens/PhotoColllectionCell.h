@@ -5,7 +5,6 @@
 
 namespace duet {
 class ImageView;
-class Label;
 } // namespace duet
 
 namespace duet::app {
@@ -18,7 +17,7 @@ public:
     explicit PhotoColllectionCell(QWidget* parent = nullptr);
 
     ImageView* imageView;
-    Label* playImageView;
+    ImageView* playImageView;
     Photo unsplashphoto;
 
     void prepareForReuse() override;

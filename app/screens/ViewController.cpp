@@ -25,6 +25,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Storyboard.h"
@@ -34,8 +35,10 @@
 #include "tools/screens/SplashBlurController.h"
 #include "video/ThumbnailFromVideo.h"
 
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <cmath>
@@ -63,6 +66,14 @@ template <class T> void putSecond(std::vector<T>& list, T item) {
         list[1] = std::move(item);
     else
         list.push_back(std::move(item));
+}
+
+// What a grid cell says: "Photo, 14 Jun 2024" or "Video, 0:02".
+QString spokenName(const LibraryAsset& asset) {
+    if (asset.mediaType == LibraryMediaType::Video)
+        return "Video, " + PlayerView::timeText(asset.duration);
+    const QDateTime taken = QDateTime::fromSecsSinceEpoch(qint64(asset.creationDate), Qt::UTC);
+    return "Photo, " + QLocale::c().toString(taken.date(), "d MMM yyyy");
 }
 
 std::optional<double> heightOverWidth(const std::optional<Size>& size) {
@@ -256,12 +267,14 @@ void ViewController::configureGrid() {
         if (categorySelection == PhotoCategory::unsplash) {
             cell->unsplashphoto = photos[row];
             cell->imageView->setImage(photos[row].image);
+            cell->imageView->setAccessibleName(QStringLiteral("Stock photo %1").arg(row + 1));
             cell->playImageView->hide();
         } else {
             const FetchResult& assets =
                 categorySelection == PhotoCategory::photo ? *imageAsset : *videoAsset;
             if (auto picture = requestPicture(assets[row], gridPictureWidth, gridPictureHeight))
                 cell->imageView->setImage(picture);
+            cell->imageView->setAccessibleName(spokenName(assets[row]));
             cell->playImageView->setVisible(categorySelection == PhotoCategory::video);
         }
         return cell;

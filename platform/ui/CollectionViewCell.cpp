@@ -30,9 +30,12 @@ void CollectionViewCell::updateAccessibility() {
             return;
         }
     }
+    // A picture is heard by what it shows: its spoken name, else its description.
     for (const ImageView* picture : findChildren<ImageView*>()) {
-        if (!picture->accessibleDescription().isEmpty() && picture->isVisibleTo(this)) {
-            setAccessibleName(picture->accessibleDescription());
+        const QString said = picture->accessibleName().isEmpty() ? picture->accessibleDescription()
+                                                                 : picture->accessibleName();
+        if (!said.isEmpty() && picture->isVisibleTo(this)) {
+            setAccessibleName(said);
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/ui/ViewLayer.h"
 
 #include <QPointer>
@@ -21,11 +22,6 @@ namespace {
 constexpr int columns = 4;
 constexpr double spacing = 2;
 constexpr int thumbnailPixels = 240;
-
-QString durationText(double seconds) {
-    const int s = int(std::lround(seconds));
-    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QChar('0'));
-}
 
 // One library item: its picture filling a square, and a movie's length in the corner.
 class PickerCell : public CollectionViewCell {
@@ -115,8 +111,8 @@ void ImagePickerController::configureGrid() {
                                ImageContentMode::AspectFill, options,
                                [cell](ImagePtr picture) { cell->picture->setImage(picture); });
         const bool movie = asset.mediaType == LibraryMediaType::Video;
-        cell->duration->setText(movie ? durationText(asset.duration) : QString());
-        cell->picture->setAccessibleName(movie ? "Video, " + durationText(asset.duration)
+        cell->duration->setText(movie ? PlayerView::timeText(asset.duration) : QString());
+        cell->picture->setAccessibleName(movie ? "Video, " + PlayerView::timeText(asset.duration)
                                                : QStringLiteral("Photo"));
         return cell;
     };

@@ -106,6 +106,10 @@ TEST_F(HomeScreenTest, TwoPhotosFillTheSlotsInOrderRevealNextAndAThirdReplacesTh
     open();
     auto* grid = screen->outlet<CollectionView>("collectionView");
     EXPECT_EQ(grid->numberOfItems(0), 8);
+    ASSERT_NE(grid->cellForItem({0, 0}), nullptr);
+    EXPECT_EQ(grid->cellForItem({0, 0})->accessibleName(), "Photo, 14 Jun 2024")
+        << "the newest photo";
+    EXPECT_EQ(grid->cellForItem({0, 0})->accessibleDescription(), "PhotoCell 0");
     screen->didSelectItem(0);
     EXPECT_EQ(screen->assetCount, 1);
     EXPECT_FALSE(nextShown());
@@ -147,6 +151,10 @@ TEST_F(HomeScreenTest, StockPhotosGoInWholeAndSegmentsKeepBothListsShowingTheirO
 TEST_F(HomeScreenTest, VideosOfOneShapeNeedNoCropAndAPortraitOneAfterALandscapeOneGoesToTheCrop) {
     open();
     screen->segmentAction(2);
+    ASSERT_NE(screen->outlet<CollectionView>("collectionView")->cellForItem({0, 0}), nullptr);
+    EXPECT_EQ(
+        screen->outlet<CollectionView>("collectionView")->cellForItem({0, 0})->accessibleName(),
+        "Video, 0:02");
     pickVideo(0);
     ASSERT_TRUE(screen->currentaspectRatio);
     EXPECT_NEAR(*screen->currentaspectRatio, 360.0 / 640, 1e-9);
