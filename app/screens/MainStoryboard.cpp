@@ -3,6 +3,7 @@
 #include "app/screens/GalleryController.h"
 #include "app/screens/SheetDemoController.h"
 #include "app/screens/ViewController.h"
+#include "export/screens/SaveRoad.h"
 #include "platform/ui/Storyboard.h"
 #include "share/screens/RateShareController.h"
 #include "tools/screens/CropViewController.h"
@@ -29,6 +30,7 @@ void registerMainStoryboard() {
     });
     main.registerScene("RateShareController",
                        [] { return std::make_shared<RateShareController>(); });
+    SaveRoad::registerScenes(main);
     main.setInitialIdentifier("ViewController");
 }
 
