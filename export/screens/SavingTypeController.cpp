@@ -2,6 +2,7 @@
 
 namespace duet {
 
-SavingTypeController::SavingTypeController() : ViewController("SavingTypeController") {}
+// Built in code until its layout file lands.
+SavingTypeController::SavingTypeController() : ViewController() {}
 
 } // namespace duet
