@@ -11,7 +11,7 @@ namespace duet {
 // most sessions need them only later or never.
 class SharedLibrary {
 public:
-    // `soname` is the file name the loader looks up, with its major version.
+    // `soname` is the file name the loader looks up, with its major version, or a path.
     explicit SharedLibrary(std::string soname) : soname_(std::move(soname)) {}
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
@@ -22,14 +22,20 @@ public:
     // would have done at start-up.
     void* symbol(const char* name);
 
+    // The same for a library the program can do without: nothing when the library or the
+    // function is missing; `error()` says why the library did not open.
+    void* find(const char* name);
+    const std::string& error() const { return error_; }
+
     const std::string& soname() const { return soname_; }
 
 private:
-    [[noreturn]] void fail(const std::string& what) const;
+    [[noreturn]] void fail(const std::string& why) const;
 
     std::string soname_;
     std::once_flag opened_;
     void* handle_ = nullptr;
+    std::string error_;
 };
 
 // The function `name` of `library` as a pointer of the type `Function` (a function type).
