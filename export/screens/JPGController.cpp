@@ -10,15 +10,13 @@ namespace duet {
 JPGController::JPGController() : ResizingSheetController("JPGController", SavingtypeMethod::JPG) {}
 
 void JPGController::viewDidLoad() {
-    Frame frame;
-    frame.topView = "topview";
-    frame.fileTypeView = "filetypeView";
-    frame.infoLabel = "infoLbl";
-    frame.infoHeight = "infoLblheightConst";
-    frame.sheetHeight = "viewHeightCOnst";
-    frame.photoHeight = 480;
-    frame.valueBoxes = {"qualityValueView", "sizeValueView"};
-    loadFrame(frame);
+    loadFrame({.topView = "topview",
+               .fileTypeView = "filetypeView",
+               .infoLabel = "infoLbl",
+               .infoHeight = "infoLblheightConst",
+               .sheetHeight = "viewHeightCOnst",
+               .photoHeight = 480,
+               .valueBoxes = {"qualityValueView", "sizeValueView"}});
     loadSize("SizeValueLbl");
     wireSlider("qualitySlider", [this](float q) { qualitySlideraction(q); });
 }

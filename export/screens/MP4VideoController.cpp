@@ -14,10 +14,7 @@ MP4VideoController::MP4VideoController()
     : OptionSheetController("MP4VideoController", SavingtypeMethod::MP4Video) {}
 
 void MP4VideoController::viewDidLoad() {
-    Frame frame;
-    frame.fileTypeView = "filetypeview";
-    frame.downloadButton = "downloadButton";
-    loadFrame(frame);
+    loadFrame({.fileTypeView = "filetypeview", .downloadButton = "downloadButton"});
     auto* badge = outlet<Label>("suggestedLbl");
     if (shareImage) badge->hide();
     audioURL = Bundle::main().pathForResource("Blank Audio", "mp3");

@@ -62,7 +62,7 @@ protected:
         double photoHeight = 0;
         const char* downloadButton = "downloadBtn";
         const char* backButton = "backBtn";
-        std::vector<const char*> valueBoxes; // bordered like the file-type row
+        std::vector<const char*> valueBoxes = {}; // bordered like the file-type row
         bool backClearsDim = true;
     };
 

@@ -11,15 +11,13 @@ PDFPrintController::PDFPrintController()
     : OptionSheetController("PDFPrintController", SavingtypeMethod::PDFPrint) {}
 
 void PDFPrintController::viewDidLoad() {
-    Frame frame;
-    frame.fileTypeView = "filetypeView";
-    frame.infoLabel = "infoLbl";
-    frame.infoHeight = "infolblheightConst";
-    frame.sheetHeight = "viewheightConsg";
-    frame.photoHeight = 470;
-    frame.downloadButton = "downloadbtn";
-    frame.valueBoxes = {"colorprofileView"};
-    loadFrame(frame);
+    loadFrame({.fileTypeView = "filetypeView",
+               .infoLabel = "infoLbl",
+               .infoHeight = "infolblheightConst",
+               .sheetHeight = "viewheightConsg",
+               .photoHeight = 470,
+               .downloadButton = "downloadbtn",
+               .valueBoxes = {"colorprofileView"}});
     onTap("colorprofileView", [this] { handleprofileTap(); });
     onTap("notesView", [this] { handlenotTap(); });
     onTap("flattenView", [this] { handleFlattenTap(); });

@@ -9,15 +9,13 @@ PDFStandardController::PDFStandardController()
     : OptionSheetController("PDFStandardController", SavingtypeMethod::PDFStandard) {}
 
 void PDFStandardController::viewDidLoad() {
-    Frame frame;
-    frame.topView = "topview";
-    frame.infoLabel = "infolbl";
-    frame.infoHeight = "lblHeightConst";
-    frame.sheetHeight = "viewheightConst";
-    frame.photoHeight = 360;
-    frame.downloadButton = "downloadbtn";
-    frame.backClearsDim = false;
-    loadFrame(frame);
+    loadFrame({.topView = "topview",
+               .infoLabel = "infolbl",
+               .infoHeight = "lblHeightConst",
+               .sheetHeight = "viewheightConst",
+               .photoHeight = 360,
+               .downloadButton = "downloadbtn",
+               .backClearsDim = false});
     onTap("flattenView", [this] { handleFlattenTap(); });
     onTap("noteView", [this] { handlenotTap(); });
 }

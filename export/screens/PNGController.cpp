@@ -11,13 +11,11 @@ namespace duet {
 PNGController::PNGController() : ResizingSheetController("PNGController", SavingtypeMethod::PNG) {}
 
 void PNGController::viewDidLoad() {
-    Frame frame;
-    frame.infoLabel = "infoLbl";
-    frame.infoHeight = "infolblHeightConst";
-    frame.sheetHeight = "viewHeightConst";
-    frame.photoHeight = 450;
-    frame.valueBoxes = {"sizeValueView"};
-    loadFrame(frame);
+    loadFrame({.infoLabel = "infoLbl",
+               .infoHeight = "infolblHeightConst",
+               .sheetHeight = "viewHeightConst",
+               .photoHeight = 450,
+               .valueBoxes = {"sizeValueView"}});
     loadSize("sizeValueLbl");
     auto* badge = outlet<Label>("suggestLbl");
     if (!shareImage) badge->hide();

@@ -9,13 +9,11 @@ namespace duet {
 SVGController::SVGController() : OptionSheetController("SVGController", SavingtypeMethod::SVG) {}
 
 void SVGController::viewDidLoad() {
-    Frame frame;
-    frame.fileTypeView = "filetypeView";
-    frame.infoLabel = "infoLbl";
-    frame.infoHeight = "infolblheightConst";
-    frame.sheetHeight = "viewHeightConst";
-    frame.photoHeight = 300;
-    loadFrame(frame);
+    loadFrame({.fileTypeView = "filetypeView",
+               .infoLabel = "infoLbl",
+               .infoHeight = "infolblheightConst",
+               .sheetHeight = "viewHeightConst",
+               .photoHeight = 300});
     onTap("trasnparentView", [this] { handletrasnparentTap(); });
 }
 

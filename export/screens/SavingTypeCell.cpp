@@ -1,6 +1,7 @@
 #include "export/screens/SavingTypeCell.h"
 
 #include "export/screens/CellOutlet.h"
+#include "platform/ui/AnchorLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Label.h"
@@ -14,6 +15,9 @@ SavingTypeCell::SavingTypeCell(QWidget* parent) : CollectionViewCell(parent) {
     infolbl = cellOutlet<Label>(*this, "infolbl");
     saveformatnameLbl = cellOutlet<Label>(*this, "saveformatnameLbl");
     selectbtn = cellOutlet<ImageView>(*this, "selectbtn");
+    // Laid out at once, so the badge's own height is known when a row is configured.
+    resize(390, 60);
+    AnchorLayout::layoutIfNeeded(contentView());
 }
 
 } // namespace duet

@@ -8,12 +8,10 @@ TiffController::TiffController()
     : OptionSheetController("TiffController", SavingtypeMethod::TIFF) {}
 
 void TiffController::viewDidLoad() {
-    Frame frame;
-    frame.infoLabel = "infolbl";
-    frame.infoHeight = "infolblheight";
-    frame.sheetHeight = "viewheightConst";
-    frame.photoHeight = 267;
-    loadFrame(frame);
+    loadFrame({.infoLabel = "infolbl",
+               .infoHeight = "infolblheight",
+               .sheetHeight = "viewheightConst",
+               .photoHeight = 267});
 }
 
 void TiffController::downloadbtnAction() {
