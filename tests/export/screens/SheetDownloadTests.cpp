@@ -87,6 +87,20 @@ TEST_F(DownloadTest, JPGHandsBackTheReencodedPictureAtTheChosenSizeAndWritesNoFi
     EXPECT_TRUE(std::filesystem::is_empty(Files::documents()));
 }
 
+TEST_F(DownloadTest, JPGUntouchedKeepsThePictureSizeAndForAVideoSavesItsFrame) {
+    auto sheet = open<JPGController>(SavingtypeMethod::JPG);
+    download(*sheet, "downloadBtn");
+    EXPECT_EQ(result(SavingtypeMethod::JPG).shareimage->size(), (Size{60, 40}));
+
+    editor->results.clear();
+    useVideo(writeMovie("movie.mp4"));
+    sheet = open<JPGController>(SavingtypeMethod::JPG);
+    EXPECT_EQ(sheet->outlet<Label>("pxLbl")->text(), "64.0 x 48.0 px");
+    EXPECT_EQ(sheet->newWidth, 64);
+    download(*sheet, "downloadBtn");
+    EXPECT_EQ(result(SavingtypeMethod::JPG).shareimage->size(), (Size{64, 48}));
+}
+
 TEST_F(DownloadTest, PNGWritesDefaultPngAtTheDisplayScaleFlattenedOrTransparent) {
     for (bool transparent : {false, true}) {
         SCOPED_TRACE(transparent);
