@@ -18,6 +18,7 @@
 #include "resources/generator/PhotoList.h"
 #include "resources/generator/RatioIconRenderer.h"
 #include "resources/generator/SampleLibrary.h"
+#include "resources/generator/SaveRoadIcons.h"
 #include "resources/generator/SplashShapeRenderer.h"
 #include "resources/generator/TropicalBeachScene.h"
 
@@ -115,6 +116,8 @@ std::vector<Job> jobs() {
     list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));
     list.push_back(iconJob("AppIcon", &IconRenderer::appIcon, 256));
     appendToolPictureJobs(list);
+    for (auto& icon : SaveRoadIcons::files())
+        list.push_back({icon.fileName, std::move(icon.write)});
     for (std::size_t app = 0; app < HouseAdCatalog::apps().size(); ++app) {
         list.push_back(houseAdJob(HouseAdFormat::Banner, app));
         list.push_back(houseAdJob(HouseAdFormat::Interstitial, app));
