@@ -16,11 +16,19 @@ void show(Layer& layer, const ImagePtr& image) {
     if (image) layer.setImage(image);
 }
 
+void callHook(const std::shared_ptr<std::function<void()>>& hook) {
+    if (hook && *hook) (*hook)();
+}
+
 } // namespace
 
 EditorTools::EditorTools(const EditorCanvas& canvas, ImagePtr photo0, ImagePtr photo1)
     : background_(canvas.BackimgView), foreground_(canvas.frontImgview), photo0_(std::move(photo0)),
       photo1_(std::move(photo1)) {}
+
+void EditorTools::notifyChanged() const {
+    callHook(changedHook_);
+}
 
 void EditorTools::selectRow(int row) {
     switch (ButtonSelection) {
@@ -36,30 +44,59 @@ void EditorTools::selectRow(int row) {
     default:
         break;
     }
+    notifyChanged();
 }
 
 void EditorTools::onMainQueue(std::function<void()> work) {
     ++*pending_;
-    mainQueue().async([work = std::move(work), pending = pending_] {
+    mainQueue().async([work = std::move(work), pending = pending_, hook = changedHook_] {
         work();
         --*pending;
+        callHook(hook);
     });
 }
 
 void EditorTools::blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo,
                              double alpha, std::optional<double> fadeTo) {
-    ++*pending_;
-    double scale = DeviceProfile::current().scale;
-    int row = index;
+    const auto& lane = layer == background_ ? backgroundLane_ : foregroundLane_;
+    BlendRequest request{photo, index, alpha, fadeTo};
+    if (!lane->running) return startBlend(layer, lane, std::move(request), pending_, changedHook_);
+    // Only the newest waiting request is worth running once the current one lands.
+    if (!lane->waiting) ++*pending_;
+    lane->waiting = std::move(request);
+}
+
+void EditorTools::startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<BlendLane> lane,
+                             BlendRequest request, std::shared_ptr<std::atomic<int>> pending,
+                             Hook changed) {
+    ++*pending;
+    lane->running = true;
+    const double scale = DeviceProfile::current().scale;
     globalQueue(QualityOfService::UserInitiated)
-        .async([layer, photo, alpha, fadeTo, scale, row, pending = pending_] {
-            ImagePtr blended = BlendFilter().blendImage(photo, photo, row, alpha, scale);
-            mainQueue().async([layer, blended, fadeTo, pending] {
+        .async([layer, lane, request, scale, pending, changed] {
+            ImagePtr blended = BlendFilter().blendImage(request.photo, request.photo, request.row,
+                                                        request.alpha, scale);
+            mainQueue().async([layer, lane, blended, fadeTo = request.fadeTo, pending, changed] {
                 show(*layer, blended);
                 if (fadeTo) layer->setOpacity(*fadeTo);
+                lane->running = false;
+                if (lane->waiting) {
+                    BlendRequest next = std::move(*lane->waiting);
+                    lane->waiting.reset();
+                    --*pending;
+                    startBlend(layer, lane, std::move(next), pending, changed);
+                }
                 --*pending;
+                callHook(changed);
             });
         });
+}
+
+ImagePtr EditorTools::filtered(const Layer& layer, int row, const ImagePtr& photo) {
+    FilteredLayer& cache = &layer == background_.get() ? backgroundFilter_ : foregroundFilter_;
+    if (cache.row != row || cache.photo != photo || !cache.result)
+        cache = {row, photo, applyFilter(row, photo)};
+    return cache.result;
 }
 
 void EditorTools::selectBlend(int row) {
@@ -78,7 +115,7 @@ void EditorTools::selectFilter(int row) {
     if (imagSelection != backgroundTarget) {
         // The foreground always gets the filter at its defaults, sepia, halftone and
         // crystallize included.
-        show(*foreground_, applyFilter(row, photo1_));
+        show(*foreground_, filtered(*foreground_, row, photo1_));
         return;
     }
     switch (row) {
@@ -94,7 +131,7 @@ void EditorTools::selectFilter(int row) {
         show(*background_, applySepia(photo0_, currentsliderValue));
         break;
     default:
-        show(*background_, applyFilter(row, photo0_));
+        show(*background_, filtered(*background_, row, photo0_));
         break;
     }
 }
@@ -134,7 +171,8 @@ void EditorTools::filterSliderChanged(double value) {
         show(*layer, applyWidthFilter("CICMYKHalftone", photo, value));
         break;
     default:
-        show(*layer, applyFilter(index, photo));
+        // The filter's output does not depend on the slider, which only fades the layer.
+        show(*layer, filtered(*layer, index, photo));
         layer->setOpacity(value);
         break;
     }
@@ -157,6 +195,7 @@ void EditorTools::sliderChanged(double value) {
     default:
         break;
     }
+    notifyChanged();
 }
 
 } // namespace duet

@@ -5,7 +5,9 @@
 #include "photo/FilterPipeline.h"
 #include "platform/graphics/DeviceProfile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace duet {
 namespace {
@@ -126,6 +128,74 @@ TEST_F(EditorToolsTest, AdjustmentOnBothLayersAtOnceThenQueuedOnTheSlider) {
     EXPECT_NE(canvas.BackimgView->image(), bg);
     EXPECT_NE(canvas.frontImgview->image(), fg);
     EXPECT_EQ(tools.currentsliderValue, 0.9f);
+}
+
+TEST_F(EditorToolsTest, QuickSliderMovesLetTheLatestBlendLandLastAndSkipTheOnesBetween) {
+    std::vector<double> landed;
+    tools.setLayersChanged([&] {
+        if (canvas.frontImgview->image() != photo1)
+            landed.push_back(canvas.frontImgview->opacity());
+    });
+    // The main queue is held, so the first blend cannot land before the later moves arrive.
+    tools.sliderChanged(0.2);
+    tools.sliderChanged(0.5);
+    tools.sliderChanged(0.9);
+    EXPECT_TRUE(landed.empty());
+    waitUntilIdle();
+    ASSERT_FALSE(landed.empty());
+    EXPECT_DOUBLE_EQ(landed.front(), 0.2);
+    EXPECT_DOUBLE_EQ(landed.back(), 0.9);
+    EXPECT_EQ(std::count(landed.begin(), landed.end(), 0.5), 0);
+    double scale = DeviceProfile::current().scale;
+    EXPECT_EQ(pixels(canvas.frontImgview->image()),
+              pixels(BlendFilter().blendImage(photo1, photo1, 0, 0.9, scale)));
+}
+
+TEST_F(EditorToolsTest, EachLayerBlendsOnItsOwnLane) {
+    tools.sliderChanged(0.3); // foreground
+    tools.imagSelection = backgroundTarget;
+    tools.sliderChanged(0.6);
+    waitUntilIdle();
+    EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), 0.3);
+    EXPECT_DOUBLE_EQ(canvas.BackimgView->opacity(), 0.6);
+}
+
+TEST_F(EditorToolsTest, AFadingFilterRendersOncePerRowAndPhoto) {
+    int changes = 0;
+    tools.setLayersChanged([&] { ++changes; });
+    tools.ButtonSelection = EditorTools::filterTool;
+    tools.selectRow(13);
+    ImagePtr blurred = canvas.frontImgview->image();
+    ASSERT_NE(blurred, photo1);
+    for (double v : {0.1, 0.4, 0.7})
+        tools.sliderChanged(v);
+    EXPECT_EQ(canvas.frontImgview->image(), blurred) << "the same picture, not a new render";
+    EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), 0.7);
+    EXPECT_EQ(changes, 4);
+    // Another row renders afresh.
+    tools.selectRow(6);
+    EXPECT_NE(canvas.frontImgview->image(), blurred);
+    EXPECT_EQ(pixels(canvas.frontImgview->image()), pixels(applyFilter(6, photo1)));
+}
+
+TEST_F(EditorToolsTest, PhotosWithoutPixelsLeaveTheLayersAlone) {
+    EditorCanvas empty{{390, 844}, nullptr, nullptr};
+    EditorTools blank{empty, nullptr, nullptr};
+    blank.sliderChanged(0.5);
+    blank.ButtonSelection = EditorTools::filterTool;
+    for (int row : {1, 6, 13, 14, 15})
+        blank.selectRow(row);
+    blank.ButtonSelection = EditorTools::adjustTool;
+    blank.imagSelection = bothTargets;
+    blank.selectRow(3);
+    blank.sliderChanged(0.2);
+    for (int i = 0; i < 100 && !blank.idle(); ++i) {
+        main->waitForTask(std::chrono::seconds(10));
+        main->runPending();
+    }
+    EXPECT_TRUE(blank.idle());
+    EXPECT_EQ(empty.BackimgView->image(), nullptr);
+    EXPECT_EQ(empty.frontImgview->image(), nullptr);
 }
 
 } // namespace

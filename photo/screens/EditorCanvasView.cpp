@@ -1,0 +1,113 @@
+#include "photo/screens/EditorCanvasView.h"
+
+#include "photo/EditorCanvas.h"
+#include "platform/ui/ImageConversion.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTransform>
+
+namespace duet {
+
+namespace {
+
+// The raster painter's own format: drawing it needs no conversion on every frame.
+constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+
+QRectF toQRect(const Rect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QTransform toQTransform(const AffineTransform& t) {
+    return {t.a, t.b, t.c, t.d, t.tx, t.ty};
+}
+
+Rect placement(const Layer& layer) {
+    const Size size = layer.image()->size();
+    switch (layer.contentMode()) {
+    case ContentMode::AspectFill:
+        return aspectFillRect(size, layer.bounds());
+    case ContentMode::AspectFit:
+        return aspectFitRect(size, layer.bounds());
+    default:
+        return layer.bounds();
+    }
+}
+
+} // namespace
+
+EditorCanvasView::EditorCanvasView(QWidget* parent) : QWidget(parent) {}
+
+void EditorCanvasView::setCanvas(std::shared_ptr<EditorCanvas> canvas) {
+    canvas_ = std::move(canvas);
+    pictures_.clear();
+    update();
+}
+
+const QImage& EditorCanvasView::pictureOf(const Layer& layer) {
+    Converted& entry = pictures_[&layer];
+    if (entry.source != layer.image()) {
+        entry.source = layer.image();
+        // A lazy filter output renders here, once, the first time it is shown.
+        entry.picture = toQImage(entry.source).convertToFormat(kFormat);
+    }
+    return entry.picture;
+}
+
+void EditorCanvasView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    paintLayers(painter);
+}
+
+void EditorCanvasView::paintLayers(QPainter& painter) {
+    if (!canvas_) return;
+    const Layer& root = *canvas_->Backgroundview2images;
+    painter.save();
+    painter.setClipRect(toQRect(root.bounds()), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const auto& layer : root.sublayers())
+        paintLayer(painter, *layer);
+    painter.restore();
+}
+
+void EditorCanvasView::paintLayer(QPainter& painter, const Layer& layer) {
+    if (layer.opacity() <= 0) return;
+    painter.save();
+    painter.translate(layer.center().x, layer.center().y);
+    painter.setTransform(toQTransform(layer.transform()), true);
+    painter.translate(-layer.boundsSize().width / 2, -layer.boundsSize().height / 2);
+    if (layer.opacity() < 1 && !layer.sublayers().empty()) {
+        // Group opacity, as the capture has it: the layer and what it holds fade together.
+        const double dpr = devicePixelRatioF();
+        QImage group((QSizeF(layer.boundsSize().width, layer.boundsSize().height) * dpr).toSize(),
+                     kFormat);
+        group.setDevicePixelRatio(dpr);
+        group.fill(Qt::transparent);
+        {
+            QPainter inner(&group);
+            inner.setRenderHint(QPainter::SmoothPixmapTransform);
+            paintContents(inner, layer);
+        }
+        painter.setOpacity(painter.opacity() * layer.opacity());
+        painter.drawImage(QPointF(0, 0), group);
+    } else {
+        painter.setOpacity(painter.opacity() * layer.opacity());
+        paintContents(painter, layer);
+    }
+    painter.restore();
+}
+
+void EditorCanvasView::paintContents(QPainter& painter, const Layer& layer) {
+    painter.save();
+    if (layer.clipsToBounds()) painter.setClipRect(toQRect(layer.bounds()), Qt::IntersectClip);
+    if (layer.image()) {
+        const QImage& picture = pictureOf(layer);
+        if (!picture.isNull()) painter.drawImage(toQRect(placement(layer)), picture);
+    }
+    for (const auto& child : layer.sublayers())
+        paintLayer(painter, *child);
+    painter.restore();
+}
+
+} // namespace duet

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <QImage>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+class QPainter;
+
+namespace duet {
+
+class EditorCanvas;
+class Layer;
+
+// The editor's canvas on screen (Backgroundview2images): paints the canvas model's layer
+// stack, the background layer with the foreground inside it, as the capture draws it. Each
+// layer's picture is converted to the painter's format once per picture and kept, so a pan
+// or pinch frame only composes two ready pictures and never renders a filter again.
+class EditorCanvasView : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorCanvasView(QWidget* parent = nullptr);
+
+    void setCanvas(std::shared_ptr<EditorCanvas> canvas);
+    const std::shared_ptr<EditorCanvas>& canvas() const { return canvas_; }
+
+    // Paints the layers into `painter`, whose user space is this view's points.
+    void paintLayers(QPainter& painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintLayer(QPainter& painter, const Layer& layer);
+    void paintContents(QPainter& painter, const Layer& layer);
+    const QImage& pictureOf(const Layer& layer);
+
+    struct Converted {
+        ImagePtr source;
+        QImage picture;
+    };
+    std::shared_ptr<EditorCanvas> canvas_;
+    std::map<const Layer*, Converted> pictures_;
+};
+
+} // namespace duet

@@ -1,0 +1,35 @@
+#include "photo/screens/ToolCollectionViewCell.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewLayer.h"
+
+namespace duet {
+
+ToolCollectionViewCell::ToolCollectionViewCell(QRect picture, QRect name, QWidget* parent)
+    : CollectionViewCell(parent), ShowImage(new ImageView(this)), blendNamesList(new Label(this)) {
+    ShowImage->setObjectName("ShowImage");
+    ShowImage->setGeometry(picture);
+    ShowImage->setContentMode(ContentMode::AspectFill);
+    blendNamesList->setObjectName("blendNamesList");
+    blendNamesList->setGeometry(name);
+    blendNamesList->setAlignment(Qt::AlignCenter);
+    QFont font = blendNamesList->font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    blendNamesList->setDesignFont(font);
+    blendNamesList->setAdjustsFontSizeToFitWidth(true, 0.7);
+    blendNamesList->setTextColor(Qt::black);
+}
+
+void ToolCollectionViewCell::setChosen(bool chosen) {
+    ViewLayer::of(ShowImage).setBorder(chosen ? 2.0 : 0.0,
+                                       chosen ? QColor(Qt::red) : QColor(Qt::transparent));
+}
+
+void ToolCollectionViewCell::prepareForReuse() {
+    ShowImage->setImage(nullptr);
+    blendNamesList->setText({});
+}
+
+} // namespace duet

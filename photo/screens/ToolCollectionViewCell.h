@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ui/CollectionViewCell.h"
+
+#include <QRect>
+
+namespace duet {
+
+class ImageView;
+class Label;
+
+// What the blend, filter and adjust cells share: a picture and the tool's name beneath it,
+// placed where each cell's size wants them.
+class ToolCollectionViewCell : public CollectionViewCell {
+    Q_OBJECT
+public:
+    ToolCollectionViewCell(QRect picture, QRect name, QWidget* parent = nullptr);
+
+    ImageView* ShowImage;
+    Label* blendNamesList;
+
+    // The red ring of the chosen row, or none.
+    void setChosen(bool chosen);
+    void prepareForReuse() override;
+};
+
+} // namespace duet
