@@ -59,6 +59,10 @@ SliderSetting EditorSession::slider() const {
     return tools_->slider;
 }
 
+bool EditorSession::idle() const {
+    return tools_->idle();
+}
+
 void EditorSession::setLayersChanged(std::function<void()> changed) {
     tools_->setLayersChanged(std::move(changed));
 }

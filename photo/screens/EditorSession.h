@@ -43,6 +43,8 @@ public:
     void selectRow(ToolState& state, int row);
     void sliderChanged(ToolState& state, double value);
     SliderSetting slider() const;
+    // True once every blend and queued operation started so far has reached its layer.
+    bool idle() const;
     void setLayersChanged(std::function<void()> changed);
 
     // The layer of replace row 0 (background) or 1 (foreground) shows nothing.

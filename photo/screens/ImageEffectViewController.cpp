@@ -127,7 +127,9 @@ void ImageEffectViewController::viewDidLoad() {
     imagSelection = foregroundTarget;
     markLayer(outlet<Button>("thumbnailLayer2"));
     if (ImagePtr add = Image::named(kAddCellPicture)) images.push_back(add);
-    outlet<CollectionView>("BlendCollectionView")->reloadData();
+    // Hidden lists load their rows now too, as they would on their first layout.
+    for (const ToolLook& tool : kTools)
+        outlet<CollectionView>(tool.list)->reloadData();
 }
 
 void ImageEffectViewController::loadInterstitial() {
@@ -592,7 +594,7 @@ void ImageEffectViewController::openShareScreen() {
         console().line("ImageEffectViewController: no saved picture to share");
         return;
     }
-    RateShareController::presentOver(*this, {finalsaveImage, finalURL, enumType});
+    RateShareController::presentOver(*this, {finalsaveImage, finalURL, enumType}, shareEnvironment);
 }
 
 } // namespace duet

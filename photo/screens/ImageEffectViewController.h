@@ -11,6 +11,7 @@
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ViewController.h"
+#include "share/screens/RateShareEnvironment.h"
 
 #include <array>
 #include <filesystem>
@@ -75,6 +76,8 @@ public:
         adjustNotselectedArray, adjustSelectedArray;
     std::weak_ptr<ImageEffectReplaceProtocol> replaceDelegate;
     std::shared_ptr<InterstitialAd> interstitial;
+    // What the share screen reaches outside itself; empty means the app's own.
+    RateShareEnvironment shareEnvironment;
 
     // The canvas model (Backgroundview2images, BackimgView and frontImgview) and its tools.
     EditorSession* session() const { return session_.get(); }

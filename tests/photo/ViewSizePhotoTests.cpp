@@ -17,14 +17,14 @@ ImagePtr plain(int width, int height, ImageOrientation orientation = ImageOrient
 }
 
 TEST(ViewSizePhotoTest, ALargePhotoShrinksToCoverTheCanvasAtTheScreensScale) {
-    // 390 x 474 points at 3x need 1170 x 1422 pixels; a 4000 x 3000 photo covers that
-    // when its height is 1422.
-    ImagePtr photo = viewSizePhoto(plain(4000, 3000), {390, 474}, 3.0);
+    // 130 x 158 points at 3x need 390 x 474 pixels; a 1600 x 1200 photo covers that
+    // when its height is 474.
+    ImagePtr photo = viewSizePhoto(plain(1600, 1200), {130, 158}, 3.0);
     ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->pixelHeight(), 1422);
-    EXPECT_EQ(photo->pixelWidth(), 1896);
+    EXPECT_EQ(photo->pixelHeight(), 474);
+    EXPECT_EQ(photo->pixelWidth(), 632);
     EXPECT_DOUBLE_EQ(photo->scale(), 3.0);
-    EXPECT_NEAR(photo->size().height, 474, 0.5);
+    EXPECT_NEAR(photo->size().height, 158, 0.5);
 }
 
 TEST(ViewSizePhotoTest, ASmallPhotoIsKeptAsItIs) {
@@ -33,11 +33,11 @@ TEST(ViewSizePhotoTest, ASmallPhotoIsKeptAsItIs) {
 }
 
 TEST(ViewSizePhotoTest, ATurnedPhotoComesOutUpright) {
-    ImagePtr photo = viewSizePhoto(plain(4000, 3000, ImageOrientation::Right), {300, 300}, 2.0);
+    ImagePtr photo = viewSizePhoto(plain(1600, 1200, ImageOrientation::Right), {100, 100}, 2.0);
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->orientation(), ImageOrientation::Up);
-    EXPECT_EQ(photo->pixelWidth(), 600);
-    EXPECT_EQ(photo->pixelHeight(), 800);
+    EXPECT_EQ(photo->pixelWidth(), 200);
+    EXPECT_EQ(photo->pixelHeight(), 267);
 }
 
 TEST(ViewSizePhotoTest, NothingWithoutPixelsOrCanvas) {
