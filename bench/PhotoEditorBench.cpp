@@ -3,8 +3,8 @@
 // editor's working copies are. A slider frame is the tool's work on one layer, until its
 // result has reached the layer, plus a repaint of the canvas; a gesture frame moves or
 // zooms the foreground and repaints. Reported as milliseconds per frame and as a ratio to
-// the 16.7 ms of a 60 Hz frame: slider frames aim at 0.5 (a Gaussian blur at 4), gesture
-// frames at 0.25.
+// the 16.7 ms of a 60 Hz frame, in wall time and in processor time of all threads: slider
+// frames aim at 0.5 (a Gaussian blur at 4), gesture frames at 0.25.
 
 #include "photo/EditorCanvas.h"
 #include "photo/EditorTools.h"
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 
 using namespace duet;
@@ -76,19 +77,32 @@ struct Stage {
     }
 };
 
+// The processor time of every thread of the process: on a machine that other work keeps
+// busy, wall time mostly measures the waiting, this the work a frame needs.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void runFrames(benchmark::State& state, Stage& stage, const std::function<void(int)>& frame) {
-    double total = 0;
+    double total = 0, work = 0;
     int step = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = processSeconds();
         frame(step++);
         stage.paint();
+        work += processSeconds() - c0;
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(stage.frame.constBits());
     }
     const double perFrame = total / double(state.iterations());
+    const double workPerFrame = work / double(state.iterations());
     state.counters["ms_per_frame"] = perFrame * 1e3;
     state.counters["ratio_to_60Hz_frame"] = perFrame / frameBudget;
+    state.counters["cpu_ms_per_frame"] = workPerFrame * 1e3;
+    state.counters["cpu_ratio_to_60Hz_frame"] = workPerFrame / frameBudget;
 }
 
 // A slider moving between two values with a tool and row already chosen.

@@ -2,6 +2,7 @@
 
 #include "photo/Adjustments.h"
 #include "photo/BlendFilter.h"
+#include "photo/BlendMix.h"
 #include "photo/FilterPipeline.h"
 #include "platform/base/GlobalQueue.h"
 #include "platform/base/MainQueue.h"
@@ -74,8 +75,7 @@ void EditorTools::startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<Blend
     const double scale = DeviceProfile::current().scale;
     globalQueue(QualityOfService::UserInitiated)
         .async([layer, lane, request, scale, pending, changed] {
-            ImagePtr blended = BlendFilter().blendImage(request.photo, request.photo, request.row,
-                                                        request.alpha, scale);
+            ImagePtr blended = blendOnLane(*lane, request, scale);
             mainQueue().async([layer, lane, blended, fadeTo = request.fadeTo, pending, changed] {
                 show(*layer, blended);
                 if (fadeTo) layer->setOpacity(*fadeTo);
@@ -90,6 +90,19 @@ void EditorTools::startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<Blend
                 callHook(changed);
             });
         });
+}
+
+ImagePtr EditorTools::blendOnLane(BlendLane& lane, const BlendRequest& request, double scale) {
+    const BlendFilter blends;
+    if (!blendIsLinearInAlpha(request.row))
+        return blends.blendImage(request.photo, request.photo, request.row, request.alpha, scale);
+    BlendEnds& ends = lane.ends;
+    if (ends.photo != request.photo || ends.row != request.row || ends.scale != scale ||
+        !ends.at0 || !ends.at1)
+        ends = {request.photo, request.row, scale,
+                blends.blendImage(request.photo, request.photo, request.row, 0.0, scale),
+                blends.blendImage(request.photo, request.photo, request.row, 1.0, scale)};
+    return mixImages(ends.at0, ends.at1, request.alpha);
 }
 
 ImagePtr EditorTools::filtered(const Layer& layer, int row, const ImagePtr& photo) {

@@ -18,7 +18,9 @@ namespace duet {
 //
 // A slider drags out many values a second, more than a blend of a screen-sized layer can
 // keep up with, so each layer has at most one blend in flight: a request made meanwhile
-// waits, a newer one replaces it, and the latest value always lands last. A filter whose
+// waits, a newer one replaces it, and the latest value always lands last. For the rows
+// whose result is a straight line in the opacity, a layer keeps its blends at 0 and 1 and
+// mixes each new opacity from them (within one level of the blend's own rounding). A filter whose
 // slider only fades the layer renders once per row and photo; moving the slider then
 // changes the opacity alone.
 class EditorTools {
@@ -55,9 +57,18 @@ private:
         double alpha = 0;
         std::optional<double> fadeTo;
     };
+    // The layer's photo blended over itself at opacity 0 and 1 for one row; the straight
+    // rows mix any opacity from these two. Touched only by the lane's running job.
+    struct BlendEnds {
+        ImagePtr photo;
+        int row = -1;
+        double scale = 0;
+        ImagePtr at0, at1;
+    };
     struct BlendLane {
         bool running = false;
         std::optional<BlendRequest> waiting;
+        BlendEnds ends;
     };
     // The last filter rendered for a layer, reused while row and photo stay the same.
     struct FilteredLayer {
@@ -74,6 +85,7 @@ private:
     void blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo, double alpha,
                     std::optional<double> fadeTo);
     using Hook = std::shared_ptr<std::function<void()>>;
+    static ImagePtr blendOnLane(BlendLane& lane, const BlendRequest& request, double scale);
     static void startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<BlendLane> lane,
                            BlendRequest request, std::shared_ptr<std::atomic<int>> pending,
                            Hook changed);

@@ -48,8 +48,12 @@ const QImage& EditorCanvasView::pictureOf(const Layer& layer) {
     Converted& entry = pictures_[&layer];
     if (entry.source != layer.image()) {
         entry.source = layer.image();
-        // A lazy filter output renders here, once, the first time it is shown.
-        entry.picture = toQImage(entry.source).convertToFormat(kFormat);
+        // A lazy filter output renders here, once, the first time it is shown. An opaque
+        // picture is kept without alpha, which the painter copies instead of blending.
+        auto pixels = entry.source ? entry.source->bitmap() : nullptr;
+        const bool opaque = pixels && pixels->isOpaque();
+        entry.picture =
+            toQImage(entry.source).convertToFormat(opaque ? QImage::Format_RGB32 : kFormat);
     }
     return entry.picture;
 }

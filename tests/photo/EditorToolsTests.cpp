@@ -6,6 +6,7 @@
 #include "platform/graphics/DeviceProfile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -149,6 +150,24 @@ TEST_F(EditorToolsTest, QuickSliderMovesLetTheLatestBlendLandLastAndSkipTheOnesB
     double scale = DeviceProfile::current().scale;
     EXPECT_EQ(pixels(canvas.frontImgview->image()),
               pixels(BlendFilter().blendImage(photo1, photo1, 0, 0.9, scale)));
+}
+
+TEST_F(EditorToolsTest, AStraightRowsSliderMixesWithinOneLevelOfTheBlend) {
+    tools.index = 2; // SCREEN
+    double scale = DeviceProfile::current().scale;
+    for (double v : {0.6, 0.25}) {
+        tools.sliderChanged(v);
+        waitUntilIdle();
+        const Bitmap shown = pixels(canvas.frontImgview->image());
+        const Bitmap blend = pixels(BlendFilter().blendImage(photo1, photo1, 2, v, scale));
+        ASSERT_EQ(shown.width(), blend.width());
+        int most = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int i = 0; i < shown.width() * 4; ++i)
+                most = std::max(most, std::abs(int(shown.row(y)[i]) - int(blend.row(y)[i])));
+        EXPECT_LE(most, 1) << "opacity " << v;
+        EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), v);
+    }
 }
 
 TEST_F(EditorToolsTest, EachLayerBlendsOnItsOwnLane) {
