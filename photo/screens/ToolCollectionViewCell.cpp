@@ -6,10 +6,19 @@
 
 namespace duet {
 
+namespace {
+constexpr int kRing = 2;
+} // namespace
+
 ToolCollectionViewCell::ToolCollectionViewCell(QRect picture, QRect name, QWidget* parent)
-    : CollectionViewCell(parent), ShowImage(new ImageView(this)), blendNamesList(new Label(this)) {
+    : CollectionViewCell(parent), ShowImage(new ImageView(this)), blendNamesList(new Label(this)),
+      ring_(new QWidget(this)) {
+    ring_->setObjectName("selectionRing");
+    ring_->setGeometry(picture);
+    ring_->setAttribute(Qt::WA_TransparentForMouseEvents);
     ShowImage->setObjectName("ShowImage");
-    ShowImage->setGeometry(picture);
+    ShowImage->setGeometry(picture.adjusted(kRing, kRing, -kRing, -kRing));
+    ring_->raise();
     ShowImage->setContentMode(ContentMode::AspectFill);
     blendNamesList->setObjectName("blendNamesList");
     blendNamesList->setGeometry(name);
@@ -23,8 +32,10 @@ ToolCollectionViewCell::ToolCollectionViewCell(QRect picture, QRect name, QWidge
 }
 
 void ToolCollectionViewCell::setChosen(bool chosen) {
-    ViewLayer::of(ShowImage).setBorder(chosen ? 2.0 : 0.0,
-                                       chosen ? QColor(Qt::red) : QColor(Qt::transparent));
+    ViewLayer& ring = ViewLayer::of(ring_);
+    ring.setCornerRadius(ViewLayer::of(ShowImage).cornerRadius() + kRing);
+    ring.setBorder(chosen ? double(kRing) : 0.0,
+                   chosen ? QColor(Qt::red) : QColor(Qt::transparent));
 }
 
 void ToolCollectionViewCell::prepareForReuse() {

@@ -21,7 +21,12 @@ public:
 
     // The red ring of the chosen row, or none.
     void setChosen(bool chosen);
+    // The ring around the picture (a picture would cover a border of its own).
+    QWidget* ring() const { return ring_; }
     void prepareForReuse() override;
+
+private:
+    QWidget* ring_;
 };
 
 } // namespace duet

@@ -114,8 +114,9 @@ TEST_F(EditorToolScreenTest, BlendAndAdjustCellsShowTheChosenRow) {
     auto* plain = static_cast<BlendCollectionViewCell*>(blends->cellForItem({0, 1}));
     ASSERT_TRUE(chosen && plain);
     EXPECT_EQ(chosen->blendNamesList->text(), "SCREEN");
-    EXPECT_EQ(ViewLayer::of(chosen->ShowImage).borderWidth(), 2.0);
-    EXPECT_EQ(ViewLayer::of(plain->ShowImage).borderWidth(), 0.0);
+    EXPECT_EQ(ViewLayer::of(chosen->ring()).borderWidth(), 2.0);
+    EXPECT_EQ(ViewLayer::of(chosen->ring()).borderColor(), QColor(Qt::red));
+    EXPECT_EQ(ViewLayer::of(plain->ring()).borderWidth(), 0.0);
     EXPECT_NE(chosen->ShowImage->image(), nullptr) << "the model picture in the row's mode";
     EXPECT_EQ(list("filterCollectionView")->numberOfItems(0), 16);
 
