@@ -47,13 +47,19 @@ void EditorCanvasView::setCanvas(std::shared_ptr<EditorCanvas> canvas) {
 const QImage& EditorCanvasView::pictureOf(const Layer& layer) {
     Converted& entry = pictures_[&layer];
     if (entry.source != layer.image()) {
+        // A new picture (a slider frame) is drawn from its own pixels as they are: a
+        // conversion would cost a pass over them that one paint does not repay. A lazy
+        // filter output renders here, once, the first time it is shown.
         entry.source = layer.image();
-        // A lazy filter output renders here, once, the first time it is shown. An opaque
-        // picture is kept without alpha, which the painter copies instead of blending.
+        entry.picture = toQImage(entry.source);
+        entry.converted = false;
+    } else if (!entry.converted) {
+        // Painted again (a gesture, a repaint): worth the painter's own format from now on.
+        // An opaque picture is kept without alpha, which the painter copies, not blends.
         auto pixels = entry.source ? entry.source->bitmap() : nullptr;
         const bool opaque = pixels && pixels->isOpaque();
-        entry.picture =
-            toQImage(entry.source).convertToFormat(opaque ? QImage::Format_RGB32 : kFormat);
+        entry.picture = entry.picture.convertToFormat(opaque ? QImage::Format_RGB32 : kFormat);
+        entry.converted = true;
     }
     return entry.picture;
 }

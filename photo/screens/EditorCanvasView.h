@@ -15,9 +15,10 @@ class EditorCanvas;
 class Layer;
 
 // The editor's canvas on screen (Backgroundview2images): paints the canvas model's layer
-// stack, the background layer with the foreground inside it, as the capture draws it. Each
-// layer's picture is converted to the painter's format once per picture and kept, so a pan
-// or pinch frame only composes two ready pictures and never renders a filter again.
+// stack, the background layer with the foreground inside it, as the capture draws it. A
+// layer's picture is converted to the painter's format once it is painted a second time
+// and kept, so a pan or pinch frame only composes two ready pictures and never renders a
+// filter again, while a slider frame draws its new picture without a conversion pass.
 class EditorCanvasView : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ private:
     struct Converted {
         ImagePtr source;
         QImage picture;
+        bool converted = false;
     };
     std::shared_ptr<EditorCanvas> canvas_;
     std::map<const Layer*, Converted> pictures_;
