@@ -4,6 +4,7 @@
 #include "photo/BlendFilter.h"
 #include "photo/BlendMix.h"
 #include "photo/FilterPipeline.h"
+#include "platform/base/Console.h"
 #include "platform/base/GlobalQueue.h"
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/DeviceProfile.h"
@@ -12,9 +13,13 @@ namespace duet {
 
 namespace {
 
-// An operation that yields nothing leaves the layer as it was.
+// An operation that yields nothing leaves the layer as it was, and says so once per
+// attempt; a layer without a picture (a photo without pixels) was reported when it opened.
 void show(Layer& layer, const ImagePtr& image) {
-    if (image) layer.setImage(image);
+    if (image)
+        layer.setImage(image);
+    else if (layer.image())
+        console().line("Photo editor: the tool gave no picture; the layer keeps the one it had");
 }
 
 void callHook(const std::shared_ptr<std::function<void()>>& hook) {
@@ -154,18 +159,18 @@ void EditorTools::selectAdjust(int row) {
     AdjustType = row;
     slider = adjustSliderSetting(row, imagSelection);
     if (imagSelection == bothTargets || imagSelection == backgroundTarget)
-        applyAdjustment(AdjustType, *background_, photo0_, currentsliderValue);
+        show(*background_, adjustedImage(AdjustType, photo0_, currentsliderValue));
     if (imagSelection == bothTargets || imagSelection == foregroundTarget)
-        applyAdjustment(AdjustType, *foreground_, photo1_, currentsliderValue);
+        show(*foreground_, adjustedImage(AdjustType, photo1_, currentsliderValue));
 }
 
 void EditorTools::adjustTargets(double value) {
     int row = AdjustType, target = imagSelection;
     onMainQueue([=, bg = background_, fg = foreground_, p0 = photo0_, p1 = photo1_] {
         if (target == bothTargets || target == backgroundTarget)
-            applyAdjustment(row, *bg, p0, value);
+            show(*bg, adjustedImage(row, p0, value));
         if (target == bothTargets || target == foregroundTarget)
-            applyAdjustment(row, *fg, p1, value);
+            show(*fg, adjustedImage(row, p1, value));
     });
 }
 

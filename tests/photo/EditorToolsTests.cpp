@@ -3,6 +3,7 @@
 #include "photo/BlendFilter.h"
 #include "photo/EditorTools.h"
 #include "photo/FilterPipeline.h"
+#include "platform/base/ConsoleCapture.h"
 #include "platform/graphics/DeviceProfile.h"
 
 #include <algorithm>
@@ -215,6 +216,42 @@ TEST_F(EditorToolsTest, PhotosWithoutPixelsLeaveTheLayersAlone) {
     EXPECT_TRUE(blank.idle());
     EXPECT_EQ(empty.BackimgView->image(), nullptr);
     EXPECT_EQ(empty.frontImgview->image(), nullptr);
+}
+
+// A picture whose pixels never come: every filter and blend of it yields nothing.
+class BrokenSource : public ImageSource {
+public:
+    Rect extent() const override { return {0, 0, 40, 30}; }
+    std::optional<Bitmap> render(const Rect&) const override { return std::nullopt; }
+};
+
+TEST_F(EditorToolsTest, AToolThatGivesNoPictureLeavesTheLayerAndSaysSo) {
+    const ImagePtr broken = Image::lazy(std::make_shared<BrokenSource>());
+    ConsoleCapture console;
+    EditorTools failing{canvas, broken, broken};
+    failing.ButtonSelection = EditorTools::filterTool;
+    failing.imagSelection = backgroundTarget;
+    for (int row : {1, 3, 13}) {
+        failing.selectRow(row);
+    }
+    failing.ButtonSelection = EditorTools::adjustTool;
+    failing.imagSelection = bothTargets;
+    failing.selectRow(5);
+    failing.ButtonSelection = EditorTools::blendTool;
+    failing.imagSelection = foregroundTarget;
+    failing.sliderChanged(0.5); // row 5 from the adjustment: a tinted blend
+    failing.index = 2;
+    failing.sliderChanged(0.6); // and a plain one
+    for (int i = 0; i < 100 && !failing.idle(); ++i) {
+        main->waitForTask(std::chrono::seconds(10));
+        main->runPending();
+    }
+    EXPECT_EQ(canvas.BackimgView->image(), photo0);
+    EXPECT_EQ(canvas.frontImgview->image(), photo1);
+    const auto lines = console.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Photo editor: the tool gave no picture; the layer keeps the one it had"),
+              7);
 }
 
 } // namespace
