@@ -5,7 +5,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
+#include <cmath>
 
 namespace duet {
 
@@ -56,9 +58,8 @@ const QImage& EditorCanvasView::pictureOf(const Layer& layer) {
     } else if (!entry.converted) {
         // Painted again (a gesture, a repaint): worth the painter's own format from now on.
         // An opaque picture is kept without alpha, which the painter copies, not blends.
-        auto pixels = entry.source ? entry.source->bitmap() : nullptr;
-        const bool opaque = pixels && pixels->isOpaque();
-        entry.picture = entry.picture.convertToFormat(opaque ? QImage::Format_RGB32 : kFormat);
+        entry.picture =
+            entry.picture.convertToFormat(isOpaque(layer) ? QImage::Format_RGB32 : kFormat);
         entry.converted = true;
     }
     return entry.picture;
@@ -108,12 +109,53 @@ void EditorCanvasView::paintLayer(QPainter& painter, const Layer& layer) {
     painter.restore();
 }
 
+bool EditorCanvasView::isOpaque(const Layer& layer) {
+    Converted& entry = pictures_[&layer];
+    if (entry.opaqueOf != layer.image()) {
+        entry.opaqueOf = layer.image();
+        auto pixels = entry.opaqueOf ? entry.opaqueOf->bitmap() : nullptr;
+        entry.opaque = pixels && pixels->isOpaque();
+    }
+    return entry.opaque;
+}
+
+QRegion EditorCanvasView::coveredByChildren(const Layer& layer) {
+    QRegion covered;
+    for (const auto& child : layer.sublayers()) {
+        const AffineTransform& t = child->transform();
+        if (child->opacity() < 1 || !child->image() || !t.isScaleTranslate() || !isOpaque(*child))
+            continue;
+        Rect picture = placement(*child);
+        if (child->clipsToBounds()) picture = picture.intersection(child->bounds());
+        const Size half{child->boundsSize().width / 2, child->boundsSize().height / 2};
+        const Point c = child->center();
+        const Point a = t.apply(Point{picture.minX() - half.width, picture.minY() - half.height});
+        const Point b = t.apply(Point{picture.maxX() - half.width, picture.maxY() - half.height});
+        // Whole points inside the edges, so a filtered edge never leaves a seam.
+        const QRectF inParent(QPointF(c.x + a.x, c.y + a.y), QPointF(c.x + b.x, c.y + b.y));
+        const QRect inner(
+            QPoint(int(std::ceil(inParent.left())) + 1, int(std::ceil(inParent.top())) + 1),
+            QPoint(int(std::floor(inParent.right())) - 2, int(std::floor(inParent.bottom())) - 2));
+        if (inner.isValid()) covered += inner;
+    }
+    return covered;
+}
+
 void EditorCanvasView::paintContents(QPainter& painter, const Layer& layer) {
     painter.save();
     if (layer.clipsToBounds()) painter.setClipRect(toQRect(layer.bounds()), Qt::IntersectClip);
     if (layer.image()) {
+        // The layer's own picture is drawn only where opaque children leave it visible: a
+        // zoomed-in foreground hides the background, which then costs nothing per frame.
+        const QRegion covered = coveredByChildren(layer);
+        const QRegion visible = QRegion(toQRect(layer.bounds()).toAlignedRect()) - covered;
         const QImage& picture = pictureOf(layer);
-        if (!picture.isNull()) painter.drawImage(toQRect(placement(layer)), picture);
+        if (!picture.isNull() && !visible.isEmpty()) {
+            painter.save();
+            if (!covered.isEmpty()) painter.setClipRegion(visible, Qt::IntersectClip);
+            painter.drawImage(toQRect(placement(layer)), picture);
+            painter.restore();
+        }
     }
     for (const auto& child : layer.sublayers())
         paintLayer(painter, *child);

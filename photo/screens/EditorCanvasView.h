@@ -3,6 +3,7 @@
 #include "platform/graphics/Image.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -37,11 +38,17 @@ private:
     void paintLayer(QPainter& painter, const Layer& layer);
     void paintContents(QPainter& painter, const Layer& layer);
     const QImage& pictureOf(const Layer& layer);
+    // Whether the layer's picture has no transparent pixel, found once per picture.
+    bool isOpaque(const Layer& layer);
+    // The part of the layer, in its own points, that its opaque children hide completely.
+    QRegion coveredByChildren(const Layer& layer);
 
     struct Converted {
         ImagePtr source;
         QImage picture;
         bool converted = false;
+        ImagePtr opaqueOf; // the picture `opaque` was found for
+        bool opaque = false;
     };
     std::shared_ptr<EditorCanvas> canvas_;
     std::map<const Layer*, Converted> pictures_;

@@ -195,31 +195,41 @@ TEST_F(EditorCanvasScreenTest, TheCompositeIsTheCanvasAtTheScreensScale) {
     EXPECT_EQ(pixels(composite), pixels(canvas().capture(3.0)));
 }
 
-// What the canvas paints on screen is the picture that is saved, zoomed, moved and faded.
+// What the canvas paints on screen is the picture that is saved: zoomed in so the
+// foreground hides the background, zoomed out so a ring of background shows, moved, faded.
 TEST_F(EditorCanvasScreenTest, TheCanvasShowsWhatTheCaptureSaves) {
-    open();
-    editor->session()->pinch(true, 1.5);
-    editor->session()->pan(20, 10);
-    background().setOpacity(0.6);
-    const ImagePtr saved = editor->renderComposite();
-    QImage shown(saved->pixelWidth(), saved->pixelHeight(), QImage::Format_ARGB32_Premultiplied);
-    shown.setDevicePixelRatio(3.0);
-    shown.fill(Qt::transparent);
-    {
-        QPainter painter(&shown);
-        editor->canvasView()->paintLayers(painter);
-    }
-    const Bitmap& expected = *saved->bitmap();
-    double difference = 0;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb got = shown.pixel(x, y);
-            const uint8_t* want = expected.row(y) + 4 * x;
-            difference += std::abs(qRed(got) - want[0]) + std::abs(qGreen(got) - want[1]) +
-                          std::abs(qBlue(got) - want[2]) + std::abs(qAlpha(got) - want[3]);
+    struct Case {
+        double zoom, dx, dy, backgroundOpacity;
+    };
+    for (const Case& c : {Case{1.5, 20, 10, 0.6}, Case{0.5, -30, 15, 1.0}, Case{1.2, 0, 0, 1.0}}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom);
+        open();
+        editor->session()->pinch(true, c.zoom);
+        editor->session()->pan(c.dx, c.dy);
+        background().setOpacity(c.backgroundOpacity);
+        const ImagePtr saved = editor->renderComposite();
+        QImage shown(saved->pixelWidth(), saved->pixelHeight(),
+                     QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(3.0);
+        shown.fill(Qt::transparent);
+        {
+            QPainter painter(&shown);
+            editor->canvasView()->paintLayers(painter);
         }
-    EXPECT_LT(difference / (4.0 * expected.width() * expected.height()), 2.0)
-        << "on average within two levels; resampling differs only at the finest detail";
+        const Bitmap& expected = *saved->bitmap();
+        double difference = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb got = shown.pixel(x, y);
+                const uint8_t* want = expected.row(y) + 4 * x;
+                difference += std::abs(qRed(got) - want[0]) + std::abs(qGreen(got) - want[1]) +
+                              std::abs(qBlue(got) - want[2]) + std::abs(qAlpha(got) - want[3]);
+            }
+        EXPECT_LT(difference / (4.0 * expected.width() * expected.height()), 2.0)
+            << "on average within two levels; resampling differs only at the finest detail";
+        editor->dismiss(false);
+        settle();
+    }
 }
 
 } // namespace
