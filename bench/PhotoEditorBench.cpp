@@ -152,13 +152,23 @@ void panFrame(benchmark::State& state) {
     });
 }
 
-void pinchFrame(benchmark::State& state) {
+void pinchFrames(benchmark::State& state, double foregroundOpacity) {
     Stage stage;
+    stage.canvas->frontImgview->setOpacity(foregroundOpacity);
     runFrames(state, stage, [&](int step) {
         const double direction = (step / 30) % 2 ? -1 : 1;
         PinchGesture pinch{PinchGesture::State::Changed, direction > 0 ? 1.01 : 1 / 1.01};
         stage.canvas->handlePinch(pinch);
     });
+}
+
+// An opaque foreground zoomed in hides the background, which is then not drawn.
+void pinchFrame(benchmark::State& state) {
+    pinchFrames(state, 1.0);
+}
+// The editor opens with the foreground at 0.7 (the blend cells set it): both layers show.
+void pinchFrameTranslucent(benchmark::State& state) {
+    pinchFrames(state, 0.7);
 }
 
 } // namespace
@@ -171,6 +181,7 @@ BENCHMARK(gaussianSlider)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(gaussianFirstRender)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(panFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(pinchFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(pinchFrameTranslucent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -195,18 +195,22 @@ TEST_F(EditorCanvasScreenTest, TheCompositeIsTheCanvasAtTheScreensScale) {
     EXPECT_EQ(pixels(composite), pixels(canvas().capture(3.0)));
 }
 
-// What the canvas paints on screen is the picture that is saved: zoomed in so the
-// foreground hides the background, zoomed out so a ring of background shows, moved, faded.
+// What the canvas paints on screen is the picture that is saved: zoomed in so an opaque
+// foreground hides the background, zoomed out so a ring of background shows, moved, faded,
+// and at the 0.7 the blend cells give the foreground.
 TEST_F(EditorCanvasScreenTest, TheCanvasShowsWhatTheCaptureSaves) {
     struct Case {
-        double zoom, dx, dy, backgroundOpacity;
+        double zoom, dx, dy, backgroundOpacity, foregroundOpacity;
     };
-    for (const Case& c : {Case{1.5, 20, 10, 0.6}, Case{0.5, -30, 15, 1.0}, Case{1.2, 0, 0, 1.0}}) {
-        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom);
+    for (const Case& c : {Case{1.5, 20, 10, 0.6, 1.0}, Case{0.5, -30, 15, 1.0, 1.0},
+                          Case{1.2, 0, 0, 1.0, 0.7}, Case{1.2, 5, 0, 1.0, 1.0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "zoom " << c.zoom << ", opacity " << c.foregroundOpacity);
         open();
         editor->session()->pinch(true, c.zoom);
         editor->session()->pan(c.dx, c.dy);
         background().setOpacity(c.backgroundOpacity);
+        foreground().setOpacity(c.foregroundOpacity);
         const ImagePtr saved = editor->renderComposite();
         QImage shown(saved->pixelWidth(), saved->pixelHeight(),
                      QImage::Format_ARGB32_Premultiplied);
