@@ -47,7 +47,9 @@ ImagePtr BlendFilter::blendImage(const ImagePtr& base, const ImagePtr& top, int 
     } else if (!canvas.drawImage(*base, rect)) {
         return nullptr;
     }
-    canvas.drawImage(*top, rect, blendMethod[size_t(index)], alpha);
+    // A top picture that cannot be drawn would leave the base (or a bare tint) looking like
+    // a finished blend.
+    if (!canvas.drawImage(*top, rect, blendMethod[size_t(index)], alpha)) return nullptr;
     return canvas.makeImage();
 }
 
@@ -58,7 +60,8 @@ ImagePtr BlendFilter::blendImage(const ImagePtr& base, const ImagePtr& top, int 
 
 ImagePtr BlendFilter::tintImage(Color color, const Image& picture) {
     int w = int(std::floor(picture.size().width)), h = int(std::floor(picture.size().height));
-    if (w <= 0 || h <= 0) return nullptr;
+    // Without pixels there is no mask to shape the tint by.
+    if (w <= 0 || h <= 0 || !picture.bitmap()) return nullptr;
     Canvas bitmap(w, h, ColorSpace::DeviceRGB);
     bitmap.clipToMask(picture, Rect(0, 0, w, h));
     bitmap.fillRect(Rect(0, 0, w, h), color);

@@ -2,7 +2,9 @@
 
 #include "photo/Adjustments.h"
 #include "photo/BlendFilter.h"
+#include "photo/BlendMix.h"
 #include "photo/FilterPipeline.h"
+#include "platform/base/Console.h"
 #include "platform/base/GlobalQueue.h"
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/DeviceProfile.h"
@@ -11,9 +13,17 @@ namespace duet {
 
 namespace {
 
-// An operation that yields nothing leaves the layer as it was.
+// An operation that yields nothing leaves the layer as it was, and says so once per
+// attempt; a layer without a picture (a photo without pixels) was reported when it opened.
 void show(Layer& layer, const ImagePtr& image) {
-    if (image) layer.setImage(image);
+    if (image)
+        layer.setImage(image);
+    else if (layer.image())
+        console().line("Photo editor: the tool gave no picture; the layer keeps the one it had");
+}
+
+void callHook(const std::shared_ptr<std::function<void()>>& hook) {
+    if (hook && *hook) (*hook)();
 }
 
 } // namespace
@@ -21,6 +31,10 @@ void show(Layer& layer, const ImagePtr& image) {
 EditorTools::EditorTools(const EditorCanvas& canvas, ImagePtr photo0, ImagePtr photo1)
     : background_(canvas.BackimgView), foreground_(canvas.frontImgview), photo0_(std::move(photo0)),
       photo1_(std::move(photo1)) {}
+
+void EditorTools::notifyChanged() const {
+    callHook(changedHook_);
+}
 
 void EditorTools::selectRow(int row) {
     switch (ButtonSelection) {
@@ -36,30 +50,71 @@ void EditorTools::selectRow(int row) {
     default:
         break;
     }
+    notifyChanged();
 }
 
 void EditorTools::onMainQueue(std::function<void()> work) {
     ++*pending_;
-    mainQueue().async([work = std::move(work), pending = pending_] {
+    mainQueue().async([work = std::move(work), pending = pending_, hook = changedHook_] {
         work();
         --*pending;
+        callHook(hook);
     });
 }
 
 void EditorTools::blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo,
                              double alpha, std::optional<double> fadeTo) {
-    ++*pending_;
-    double scale = DeviceProfile::current().scale;
-    int row = index;
+    const auto& lane = layer == background_ ? backgroundLane_ : foregroundLane_;
+    BlendRequest request{photo, index, alpha, fadeTo};
+    if (!lane->running) return startBlend(layer, lane, std::move(request), pending_, changedHook_);
+    // Only the newest waiting request is worth running once the current one lands.
+    if (!lane->waiting) ++*pending_;
+    lane->waiting = std::move(request);
+}
+
+void EditorTools::startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<BlendLane> lane,
+                             BlendRequest request, std::shared_ptr<std::atomic<int>> pending,
+                             Hook changed) {
+    ++*pending;
+    lane->running = true;
+    const double scale = DeviceProfile::current().scale;
     globalQueue(QualityOfService::UserInitiated)
-        .async([layer, photo, alpha, fadeTo, scale, row, pending = pending_] {
-            ImagePtr blended = BlendFilter().blendImage(photo, photo, row, alpha, scale);
-            mainQueue().async([layer, blended, fadeTo, pending] {
+        .async([layer, lane, request, scale, pending, changed] {
+            ImagePtr blended = blendOnLane(*lane, request, scale);
+            mainQueue().async([layer, lane, blended, fadeTo = request.fadeTo, pending, changed] {
                 show(*layer, blended);
                 if (fadeTo) layer->setOpacity(*fadeTo);
+                lane->running = false;
+                if (lane->waiting) {
+                    BlendRequest next = std::move(*lane->waiting);
+                    lane->waiting.reset();
+                    --*pending;
+                    startBlend(layer, lane, std::move(next), pending, changed);
+                }
                 --*pending;
+                callHook(changed);
             });
         });
+}
+
+ImagePtr EditorTools::blendOnLane(BlendLane& lane, const BlendRequest& request, double scale) {
+    const BlendFilter blends;
+    if (!blendIsLinearInAlpha(request.row))
+        return blends.blendImage(request.photo, request.photo, request.row, request.alpha, scale);
+    BlendEnds& ends = lane.ends;
+    if (ends.photo != request.photo || ends.row != request.row || ends.scale != scale ||
+        !ends.at0 || !ends.at1)
+        ends = {request.photo, request.row, scale,
+                blends.blendImage(request.photo, request.photo, request.row, 0.0, scale),
+                blends.blendImage(request.photo, request.photo, request.row, 1.0, scale)};
+    return mixImages(ends.at0, ends.at1, request.alpha);
+}
+
+ImagePtr EditorTools::filtered(const Layer& layer, int row, const ImagePtr& photo) {
+    FilteredLayer& cache = &layer == background_.get() ? backgroundFilter_ : foregroundFilter_;
+    if (cache.row != row || cache.photo != photo || !cache.result)
+        cache = {row, photo, applyFilter(row, photo)};
+    return cache.result;
 }
 
 void EditorTools::selectBlend(int row) {
@@ -78,7 +133,7 @@ void EditorTools::selectFilter(int row) {
     if (imagSelection != backgroundTarget) {
         // The foreground always gets the filter at its defaults, sepia, halftone and
         // crystallize included.
-        show(*foreground_, applyFilter(row, photo1_));
+        show(*foreground_, filtered(*foreground_, row, photo1_));
         return;
     }
     switch (row) {
@@ -94,7 +149,7 @@ void EditorTools::selectFilter(int row) {
         show(*background_, applySepia(photo0_, currentsliderValue));
         break;
     default:
-        show(*background_, applyFilter(row, photo0_));
+        show(*background_, filtered(*background_, row, photo0_));
         break;
     }
 }
@@ -104,18 +159,18 @@ void EditorTools::selectAdjust(int row) {
     AdjustType = row;
     slider = adjustSliderSetting(row, imagSelection);
     if (imagSelection == bothTargets || imagSelection == backgroundTarget)
-        applyAdjustment(AdjustType, *background_, photo0_, currentsliderValue);
+        show(*background_, adjustedImage(AdjustType, photo0_, currentsliderValue));
     if (imagSelection == bothTargets || imagSelection == foregroundTarget)
-        applyAdjustment(AdjustType, *foreground_, photo1_, currentsliderValue);
+        show(*foreground_, adjustedImage(AdjustType, photo1_, currentsliderValue));
 }
 
 void EditorTools::adjustTargets(double value) {
     int row = AdjustType, target = imagSelection;
     onMainQueue([=, bg = background_, fg = foreground_, p0 = photo0_, p1 = photo1_] {
         if (target == bothTargets || target == backgroundTarget)
-            applyAdjustment(row, *bg, p0, value);
+            show(*bg, adjustedImage(row, p0, value));
         if (target == bothTargets || target == foregroundTarget)
-            applyAdjustment(row, *fg, p1, value);
+            show(*fg, adjustedImage(row, p1, value));
     });
 }
 
@@ -134,7 +189,8 @@ void EditorTools::filterSliderChanged(double value) {
         show(*layer, applyWidthFilter("CICMYKHalftone", photo, value));
         break;
     default:
-        show(*layer, applyFilter(index, photo));
+        // The filter's output does not depend on the slider, which only fades the layer.
+        show(*layer, filtered(*layer, index, photo));
         layer->setOpacity(value);
         break;
     }
@@ -157,6 +213,7 @@ void EditorTools::sliderChanged(double value) {
     default:
         break;
     }
+    notifyChanged();
 }
 
 } // namespace duet

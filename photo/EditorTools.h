@@ -15,6 +15,14 @@ namespace duet {
 // and on which queue each piece of work runs. Blends run on a user-initiated global queue,
 // crystallize and slider-driven adjustments are queued to the main queue; every result is
 // applied to its layer on the main queue. Call from the main thread.
+//
+// A slider drags out many values a second, more than a blend of a screen-sized layer can
+// keep up with, so each layer has at most one blend in flight: a request made meanwhile
+// waits, a newer one replaces it, and the latest value always lands last. For the rows
+// whose result is a straight line in the opacity, a layer keeps its blends at 0 and 1 and
+// mixes each new opacity from them (within one level of the blend's own rounding). A filter whose
+// slider only fades the layer renders once per row and photo; moving the slider then
+// changes the opacity alone.
 class EditorTools {
 public:
     enum Tool { replaceTool = 0, blendTool = 1, filterTool = 2, adjustTool = 3 };
@@ -37,7 +45,37 @@ public:
     // True once every blend and queued operation started so far has reached its layer.
     bool idle() const { return *pending_ == 0; }
 
+    // `changed` runs on the main queue whenever a layer's picture or opacity may have
+    // changed, so a screen repaints its canvas.
+    void setLayersChanged(std::function<void()> changed) { *changedHook_ = std::move(changed); }
+
 private:
+    // One layer's blends: whether one is running and the request waiting behind it.
+    struct BlendRequest {
+        ImagePtr photo;
+        int row = 0;
+        double alpha = 0;
+        std::optional<double> fadeTo;
+    };
+    // The layer's photo blended over itself at opacity 0 and 1 for one row; the straight
+    // rows mix any opacity from these two. Touched only by the lane's running job.
+    struct BlendEnds {
+        ImagePtr photo;
+        int row = -1;
+        double scale = 0;
+        ImagePtr at0, at1;
+    };
+    struct BlendLane {
+        bool running = false;
+        std::optional<BlendRequest> waiting;
+        BlendEnds ends;
+    };
+    // The last filter rendered for a layer, reused while row and photo stay the same.
+    struct FilteredLayer {
+        int row = -1;
+        ImagePtr photo, result;
+    };
+
     void selectBlend(int row);
     void selectFilter(int row);
     void selectAdjust(int row);
@@ -46,6 +84,14 @@ private:
     // fadeTo the layer's opacity becomes that value at the same moment.
     void blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo, double alpha,
                     std::optional<double> fadeTo);
+    using Hook = std::shared_ptr<std::function<void()>>;
+    static ImagePtr blendOnLane(BlendLane& lane, const BlendRequest& request, double scale);
+    static void startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<BlendLane> lane,
+                           BlendRequest request, std::shared_ptr<std::atomic<int>> pending,
+                           Hook changed);
+    // applyFilter of the row, from the layer's cache when row and photo match.
+    ImagePtr filtered(const Layer& layer, int row, const ImagePtr& photo);
+    void notifyChanged() const;
     void adjustTargets(double value);
     // Runs work on the main queue later, counted until it has run.
     void onMainQueue(std::function<void()> work);
@@ -53,6 +99,11 @@ private:
     std::shared_ptr<Layer> background_, foreground_;
     ImagePtr photo0_, photo1_;
     std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<BlendLane> backgroundLane_ = std::make_shared<BlendLane>(),
+                               foregroundLane_ = std::make_shared<BlendLane>();
+    FilteredLayer backgroundFilter_, foregroundFilter_;
+    // Shared with work queued for later, which may outlive the tools.
+    Hook changedHook_ = std::make_shared<std::function<void()>>();
 };
 
 } // namespace duet

@@ -4,6 +4,7 @@
 #include "app/screens/SheetDemoController.h"
 #include "app/screens/ViewController.h"
 #include "export/screens/SaveRoad.h"
+#include "photo/screens/ImageEffectViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "share/screens/RateShareController.h"
 #include "tools/screens/CropViewController.h"
@@ -27,6 +28,12 @@ void registerMainStoryboard() {
         auto splash = std::make_shared<SplashBlurController>();
         splash->selectedImage = Image::named("stock_alpine_lake");
         return splash;
+    });
+    main.registerScene("ImageEffectViewController", [] {
+        // The home screen hands over its pair; until then the screen shows two sample photos.
+        auto editor = std::make_shared<ImageEffectViewController>();
+        editor->setImages({Image::named("stock_alpine_lake"), Image::named("stock_ocean_sunset")});
+        return editor;
     });
     main.registerScene("RateShareController",
                        [] { return std::make_shared<RateShareController>(); });

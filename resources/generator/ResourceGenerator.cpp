@@ -7,6 +7,7 @@
 #include "resources/generator/AudioTrackGenerator.h"
 #include "resources/generator/AuroraValleyScene.h"
 #include "resources/generator/DesertDunesScene.h"
+#include "resources/generator/EditorIcons.h"
 #include "resources/generator/HotAirBalloonScene.h"
 #include "resources/generator/HouseAdRenderer.h"
 #include "resources/generator/IconRenderer.h"
@@ -118,6 +119,11 @@ std::vector<Job> jobs() {
     appendToolPictureJobs(list);
     for (auto& icon : SaveRoadIcons::files())
         list.push_back({icon.fileName, std::move(icon.write)});
+    for (const std::string& name : EditorIcons::names())
+        list.push_back({name + ".png", [name](const std::filesystem::path& path) {
+                            return writeImageFile(EditorIcons::render(name), path,
+                                                  ImageFileType::PNG);
+                        }});
     for (std::size_t app = 0; app < HouseAdCatalog::apps().size(); ++app) {
         list.push_back(houseAdJob(HouseAdFormat::Banner, app));
         list.push_back(houseAdJob(HouseAdFormat::Interstitial, app));

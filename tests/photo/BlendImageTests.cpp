@@ -74,5 +74,19 @@ TEST(TintImage, UsesTheWholePointsOfAScaledPicture) {
     EXPECT_EQ(tint->pixelHeight(), 1);
 }
 
+// A picture whose pixels never come.
+class NoPixels : public ImageSource {
+public:
+    Rect extent() const override { return {0, 0, 8, 6}; }
+    std::optional<Bitmap> render(const Rect&) const override { return std::nullopt; }
+};
+
+TEST(BlendImage, APictureWithoutPixelsBlendsToNothingOnTintedRowsToo) {
+    const ImagePtr broken = Image::lazy(std::make_shared<NoPixels>());
+    for (int row : {0, 4, 12})
+        EXPECT_FALSE(BlendFilter().blendImage(broken, broken, row, 0.5, 2.0)) << row;
+    EXPECT_FALSE(BlendFilter::tintImage(Color{1, 0, 0, 1}, *broken));
+}
+
 } // namespace
 } // namespace duet

@@ -3,9 +3,13 @@
 #include "photo/BlendFilter.h"
 #include "photo/EditorTools.h"
 #include "photo/FilterPipeline.h"
+#include "platform/base/ConsoleCapture.h"
 #include "platform/graphics/DeviceProfile.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace duet {
 namespace {
@@ -126,6 +130,128 @@ TEST_F(EditorToolsTest, AdjustmentOnBothLayersAtOnceThenQueuedOnTheSlider) {
     EXPECT_NE(canvas.BackimgView->image(), bg);
     EXPECT_NE(canvas.frontImgview->image(), fg);
     EXPECT_EQ(tools.currentsliderValue, 0.9f);
+}
+
+TEST_F(EditorToolsTest, QuickSliderMovesLetTheLatestBlendLandLastAndSkipTheOnesBetween) {
+    std::vector<double> landed;
+    tools.setLayersChanged([&] {
+        if (canvas.frontImgview->image() != photo1)
+            landed.push_back(canvas.frontImgview->opacity());
+    });
+    // The main queue is held, so the first blend cannot land before the later moves arrive.
+    tools.sliderChanged(0.2);
+    tools.sliderChanged(0.5);
+    tools.sliderChanged(0.9);
+    EXPECT_TRUE(landed.empty());
+    waitUntilIdle();
+    ASSERT_FALSE(landed.empty());
+    EXPECT_DOUBLE_EQ(landed.front(), 0.2);
+    EXPECT_DOUBLE_EQ(landed.back(), 0.9);
+    EXPECT_EQ(std::count(landed.begin(), landed.end(), 0.5), 0);
+    double scale = DeviceProfile::current().scale;
+    EXPECT_EQ(pixels(canvas.frontImgview->image()),
+              pixels(BlendFilter().blendImage(photo1, photo1, 0, 0.9, scale)));
+}
+
+TEST_F(EditorToolsTest, AStraightRowsSliderMixesWithinOneLevelOfTheBlend) {
+    tools.index = 2; // SCREEN
+    double scale = DeviceProfile::current().scale;
+    for (double v : {0.6, 0.25}) {
+        tools.sliderChanged(v);
+        waitUntilIdle();
+        const Bitmap shown = pixels(canvas.frontImgview->image());
+        const Bitmap blend = pixels(BlendFilter().blendImage(photo1, photo1, 2, v, scale));
+        ASSERT_EQ(shown.width(), blend.width());
+        int most = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int i = 0; i < shown.width() * 4; ++i)
+                most = std::max(most, std::abs(int(shown.row(y)[i]) - int(blend.row(y)[i])));
+        EXPECT_LE(most, 1) << "opacity " << v;
+        EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), v);
+    }
+}
+
+TEST_F(EditorToolsTest, EachLayerBlendsOnItsOwnLane) {
+    tools.sliderChanged(0.3); // foreground
+    tools.imagSelection = backgroundTarget;
+    tools.sliderChanged(0.6);
+    waitUntilIdle();
+    EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), 0.3);
+    EXPECT_DOUBLE_EQ(canvas.BackimgView->opacity(), 0.6);
+}
+
+TEST_F(EditorToolsTest, AFadingFilterRendersOncePerRowAndPhoto) {
+    int changes = 0;
+    tools.setLayersChanged([&] { ++changes; });
+    tools.ButtonSelection = EditorTools::filterTool;
+    tools.selectRow(13);
+    ImagePtr blurred = canvas.frontImgview->image();
+    ASSERT_NE(blurred, photo1);
+    for (double v : {0.1, 0.4, 0.7})
+        tools.sliderChanged(v);
+    EXPECT_EQ(canvas.frontImgview->image(), blurred) << "the same picture, not a new render";
+    EXPECT_DOUBLE_EQ(canvas.frontImgview->opacity(), 0.7);
+    EXPECT_EQ(changes, 4);
+    // Another row renders afresh.
+    tools.selectRow(6);
+    EXPECT_NE(canvas.frontImgview->image(), blurred);
+    EXPECT_EQ(pixels(canvas.frontImgview->image()), pixels(applyFilter(6, photo1)));
+}
+
+TEST_F(EditorToolsTest, PhotosWithoutPixelsLeaveTheLayersAlone) {
+    EditorCanvas empty{{390, 844}, nullptr, nullptr};
+    EditorTools blank{empty, nullptr, nullptr};
+    blank.sliderChanged(0.5);
+    blank.ButtonSelection = EditorTools::filterTool;
+    for (int row : {1, 6, 13, 14, 15})
+        blank.selectRow(row);
+    blank.ButtonSelection = EditorTools::adjustTool;
+    blank.imagSelection = bothTargets;
+    blank.selectRow(3);
+    blank.sliderChanged(0.2);
+    for (int i = 0; i < 100 && !blank.idle(); ++i) {
+        main->waitForTask(std::chrono::seconds(10));
+        main->runPending();
+    }
+    EXPECT_TRUE(blank.idle());
+    EXPECT_EQ(empty.BackimgView->image(), nullptr);
+    EXPECT_EQ(empty.frontImgview->image(), nullptr);
+}
+
+// A picture whose pixels never come: every filter and blend of it yields nothing.
+class BrokenSource : public ImageSource {
+public:
+    Rect extent() const override { return {0, 0, 40, 30}; }
+    std::optional<Bitmap> render(const Rect&) const override { return std::nullopt; }
+};
+
+TEST_F(EditorToolsTest, AToolThatGivesNoPictureLeavesTheLayerAndSaysSo) {
+    const ImagePtr broken = Image::lazy(std::make_shared<BrokenSource>());
+    ConsoleCapture console;
+    EditorTools failing{canvas, broken, broken};
+    failing.ButtonSelection = EditorTools::filterTool;
+    failing.imagSelection = backgroundTarget;
+    for (int row : {1, 3, 13}) {
+        failing.selectRow(row);
+    }
+    failing.ButtonSelection = EditorTools::adjustTool;
+    failing.imagSelection = bothTargets;
+    failing.selectRow(5);
+    failing.ButtonSelection = EditorTools::blendTool;
+    failing.imagSelection = foregroundTarget;
+    failing.sliderChanged(0.5); // row 5 from the adjustment: a tinted blend
+    failing.index = 2;
+    failing.sliderChanged(0.6); // and a plain one
+    for (int i = 0; i < 100 && !failing.idle(); ++i) {
+        main->waitForTask(std::chrono::seconds(10));
+        main->runPending();
+    }
+    EXPECT_EQ(canvas.BackimgView->image(), photo0);
+    EXPECT_EQ(canvas.frontImgview->image(), photo1);
+    const auto lines = console.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Photo editor: the tool gave no picture; the layer keeps the one it had"),
+              7);
 }
 
 } // namespace

@@ -1,0 +1,165 @@
+#include "photo/screens/EditorCanvasView.h"
+
+#include "photo/EditorCanvas.h"
+#include "platform/ui/ImageConversion.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+#include <cmath>
+
+namespace duet {
+
+namespace {
+
+// The raster painter's own format: drawing it needs no conversion on every frame.
+constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+
+QRectF toQRect(const Rect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QTransform toQTransform(const AffineTransform& t) {
+    return {t.a, t.b, t.c, t.d, t.tx, t.ty};
+}
+
+Rect placement(const Layer& layer) {
+    const Size size = layer.image()->size();
+    switch (layer.contentMode()) {
+    case ContentMode::AspectFill:
+        return aspectFillRect(size, layer.bounds());
+    case ContentMode::AspectFit:
+        return aspectFitRect(size, layer.bounds());
+    default:
+        return layer.bounds();
+    }
+}
+
+} // namespace
+
+EditorCanvasView::EditorCanvasView(QWidget* parent) : QWidget(parent) {}
+
+void EditorCanvasView::setCanvas(std::shared_ptr<EditorCanvas> canvas) {
+    canvas_ = std::move(canvas);
+    pictures_.clear();
+    update();
+}
+
+const QImage& EditorCanvasView::pictureOf(const Layer& layer) {
+    Converted& entry = pictures_[&layer];
+    if (entry.source != layer.image()) {
+        // A new picture (a slider frame) is drawn from its own pixels as they are: a
+        // conversion would cost a pass over them that one paint does not repay. A lazy
+        // filter output renders here, once, the first time it is shown.
+        entry.source = layer.image();
+        entry.picture = toQImage(entry.source);
+        entry.converted = false;
+    } else if (!entry.converted) {
+        // Painted again (a gesture, a repaint): worth the painter's own format from now on.
+        // An opaque picture is kept without alpha, which the painter copies, not blends.
+        entry.picture =
+            entry.picture.convertToFormat(isOpaque(layer) ? QImage::Format_RGB32 : kFormat);
+        entry.converted = true;
+    }
+    return entry.picture;
+}
+
+void EditorCanvasView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    paintLayers(painter);
+}
+
+void EditorCanvasView::paintLayers(QPainter& painter) {
+    if (!canvas_) return;
+    const Layer& root = *canvas_->Backgroundview2images;
+    painter.save();
+    painter.setClipRect(toQRect(root.bounds()), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const auto& layer : root.sublayers())
+        paintLayer(painter, *layer);
+    painter.restore();
+}
+
+void EditorCanvasView::paintLayer(QPainter& painter, const Layer& layer) {
+    if (layer.opacity() <= 0) return;
+    painter.save();
+    painter.translate(layer.center().x, layer.center().y);
+    painter.setTransform(toQTransform(layer.transform()), true);
+    painter.translate(-layer.boundsSize().width / 2, -layer.boundsSize().height / 2);
+    if (layer.opacity() < 1 && !layer.sublayers().empty()) {
+        // Group opacity, as the capture has it: the layer and what it holds fade together.
+        const double dpr = devicePixelRatioF();
+        QImage group((QSizeF(layer.boundsSize().width, layer.boundsSize().height) * dpr).toSize(),
+                     kFormat);
+        group.setDevicePixelRatio(dpr);
+        group.fill(Qt::transparent);
+        {
+            QPainter inner(&group);
+            inner.setRenderHint(QPainter::SmoothPixmapTransform);
+            paintContents(inner, layer);
+        }
+        painter.setOpacity(painter.opacity() * layer.opacity());
+        painter.drawImage(QPointF(0, 0), group);
+    } else {
+        painter.setOpacity(painter.opacity() * layer.opacity());
+        paintContents(painter, layer);
+    }
+    painter.restore();
+}
+
+bool EditorCanvasView::isOpaque(const Layer& layer) {
+    Converted& entry = pictures_[&layer];
+    if (entry.opaqueOf != layer.image()) {
+        entry.opaqueOf = layer.image();
+        auto pixels = entry.opaqueOf ? entry.opaqueOf->bitmap() : nullptr;
+        entry.opaque = pixels && pixels->isOpaque();
+    }
+    return entry.opaque;
+}
+
+QRegion EditorCanvasView::coveredByChildren(const Layer& layer) {
+    QRegion covered;
+    for (const auto& child : layer.sublayers()) {
+        const AffineTransform& t = child->transform();
+        if (child->opacity() < 1 || !child->image() || !t.isScaleTranslate() || !isOpaque(*child))
+            continue;
+        Rect picture = placement(*child);
+        if (child->clipsToBounds()) picture = picture.intersection(child->bounds());
+        const Size half{child->boundsSize().width / 2, child->boundsSize().height / 2};
+        const Point c = child->center();
+        const Point a = t.apply(Point{picture.minX() - half.width, picture.minY() - half.height});
+        const Point b = t.apply(Point{picture.maxX() - half.width, picture.maxY() - half.height});
+        // Whole points inside the edges, so a filtered edge never leaves a seam.
+        const QRectF inParent(QPointF(c.x + a.x, c.y + a.y), QPointF(c.x + b.x, c.y + b.y));
+        const QRect inner(
+            QPoint(int(std::ceil(inParent.left())) + 1, int(std::ceil(inParent.top())) + 1),
+            QPoint(int(std::floor(inParent.right())) - 2, int(std::floor(inParent.bottom())) - 2));
+        if (inner.isValid()) covered += inner;
+    }
+    return covered;
+}
+
+void EditorCanvasView::paintContents(QPainter& painter, const Layer& layer) {
+    painter.save();
+    if (layer.clipsToBounds()) painter.setClipRect(toQRect(layer.bounds()), Qt::IntersectClip);
+    if (layer.image()) {
+        // The layer's own picture is drawn only where opaque children leave it visible: a
+        // zoomed-in foreground hides the background, which then costs nothing per frame.
+        const QRegion covered = coveredByChildren(layer);
+        const QRegion visible = QRegion(toQRect(layer.bounds()).toAlignedRect()) - covered;
+        const QImage& picture = pictureOf(layer);
+        if (!picture.isNull() && !visible.isEmpty()) {
+            painter.save();
+            if (!covered.isEmpty()) painter.setClipRegion(visible, Qt::IntersectClip);
+            painter.drawImage(toQRect(placement(layer)), picture);
+            painter.restore();
+        }
+    }
+    for (const auto& child : layer.sublayers())
+        paintLayer(painter, *child);
+    painter.restore();
+}
+
+} // namespace duet

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+class QPainter;
+
+namespace duet {
+
+class EditorCanvas;
+class Layer;
+
+// The editor's canvas on screen (Backgroundview2images): paints the canvas model's layer
+// stack, the background layer with the foreground inside it, as the capture draws it. A
+// layer's picture is converted to the painter's format once it is painted a second time
+// and kept, so a pan or pinch frame only composes two ready pictures and never renders a
+// filter again, while a slider frame draws its new picture without a conversion pass.
+class EditorCanvasView : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorCanvasView(QWidget* parent = nullptr);
+
+    void setCanvas(std::shared_ptr<EditorCanvas> canvas);
+    const std::shared_ptr<EditorCanvas>& canvas() const { return canvas_; }
+
+    // Paints the layers into `painter`, whose user space is this view's points.
+    void paintLayers(QPainter& painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintLayer(QPainter& painter, const Layer& layer);
+    void paintContents(QPainter& painter, const Layer& layer);
+    const QImage& pictureOf(const Layer& layer);
+    // Whether the layer's picture has no transparent pixel, found once per picture.
+    bool isOpaque(const Layer& layer);
+    // The part of the layer, in its own points, that its opaque children hide completely.
+    QRegion coveredByChildren(const Layer& layer);
+
+    struct Converted {
+        ImagePtr source;
+        QImage picture;
+        bool converted = false;
+        ImagePtr opaqueOf; // the picture `opaque` was found for
+        bool opaque = false;
+    };
+    std::shared_ptr<EditorCanvas> canvas_;
+    std::map<const Layer*, Converted> pictures_;
+};
+
+} // namespace duet

@@ -1,0 +1,93 @@
+#include "photo/screens/EditorSession.h"
+
+#include "photo/EditorCanvas.h"
+#include "photo/EditorTools.h"
+#include "photo/ViewSizePhoto.h"
+
+namespace duet {
+
+EditorSession::EditorSession(Size root, const ImagePtr& source0, const ImagePtr& source1,
+                             double scale) {
+    const bool has0 = hasPixels(source0), has1 = hasPixels(source1);
+    // The canvas takes the first photo's shape; without it, the second's.
+    canvas_ = std::make_shared<EditorCanvas>(root, has0 ? source0 : (has1 ? source1 : nullptr),
+                                             has1 ? source1 : nullptr);
+    if (!has0 && !has1) canvas_->Backgroundview2images->setFrame(EditorCanvas::boundingRect(root));
+    const Size size = canvas_->Backgroundview2images->boundsSize();
+    photo0_ = has0 ? viewSizePhoto(source0, size, scale) : nullptr;
+    photo1_ = has1 ? viewSizePhoto(source1, size, scale) : nullptr;
+    for (const auto& layer : {canvas_->BackimgView, canvas_->frontImgview})
+        layer->setFrame(Rect(0, 0, size.width, size.height));
+    canvas_->BackimgView->setImage(photo0_);
+    canvas_->frontImgview->setImage(photo1_);
+    tools_ = std::make_unique<EditorTools>(*canvas_, photo0_, photo1_);
+}
+
+EditorSession::~EditorSession() = default;
+
+Rect EditorSession::canvasFrame() const {
+    return canvas_->Backgroundview2images->frame();
+}
+
+void EditorSession::push(const ToolState& state) const {
+    tools_->ButtonSelection = state.ButtonSelection;
+    tools_->imagSelection = state.imagSelection;
+    tools_->index = state.index;
+    tools_->AdjustType = state.AdjustType;
+    tools_->currentsliderValue = state.currentsliderValue;
+}
+
+void EditorSession::pull(ToolState& state) const {
+    state.index = tools_->index;
+    state.AdjustType = tools_->AdjustType;
+    state.currentsliderValue = tools_->currentsliderValue;
+}
+
+void EditorSession::selectRow(ToolState& state, int row) {
+    push(state);
+    tools_->selectRow(row);
+    pull(state);
+}
+
+void EditorSession::sliderChanged(ToolState& state, double value) {
+    push(state);
+    tools_->sliderChanged(value);
+    pull(state);
+}
+
+SliderSetting EditorSession::slider() const {
+    return tools_->slider;
+}
+
+bool EditorSession::idle() const {
+    return tools_->idle();
+}
+
+void EditorSession::setLayersChanged(std::function<void()> changed) {
+    tools_->setLayersChanged(std::move(changed));
+}
+
+void EditorSession::clearLayer(int row) {
+    (row == 0 ? canvas_->BackimgView : canvas_->frontImgview)->setImage(nullptr);
+}
+
+void EditorSession::setForegroundOpacity(double opacity) {
+    canvas_->frontImgview->setOpacity(opacity);
+}
+
+double EditorSession::pinch(bool began, double scale) {
+    PinchGesture gesture{began ? PinchGesture::State::Began : PinchGesture::State::Changed, scale};
+    canvas_->handlePinch(gesture);
+    return gesture.scale;
+}
+
+void EditorSession::pan(double dx, double dy) {
+    PanGesture gesture{{dx, dy}};
+    canvas_->handlePan(gesture);
+}
+
+ImagePtr EditorSession::capture(double scale) const {
+    return canvas_->capture(scale);
+}
+
+} // namespace duet

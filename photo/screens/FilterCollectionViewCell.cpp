@@ -1,0 +1,9 @@
+#include "photo/screens/FilterCollectionViewCell.h"
+
+namespace duet {
+
+FilterCollectionViewCell::FilterCollectionViewCell(QWidget* parent)
+    : ToolCollectionViewCell(QRect(0, 0, width, width),
+                             QRect(0, width + 2, width, height - width - 2), parent) {}
+
+} // namespace duet
