@@ -67,15 +67,27 @@ void Layer::renderContents(Canvas& canvas) const {
     canvas.restoreState();
 }
 
+Rect Layer::placement(Size picture, const Rect& bounds, ContentMode mode) {
+    switch (mode) {
+    case ContentMode::AspectFill:
+        return aspectFillRect(picture, bounds);
+    case ContentMode::AspectFit:
+        return aspectFitRect(picture, bounds);
+    case ContentMode::Center:
+        return {bounds.x() + (bounds.width() - picture.width) / 2,
+                bounds.y() + (bounds.height() - picture.height) / 2, picture.width, picture.height};
+    case ContentMode::ScaleToFill:
+        break;
+    }
+    return bounds;
+}
+
 void Layer::drawSelf(Canvas& canvas) const {
     canvas.saveState();
     if (clips_) canvas.clipToRect(bounds());
     if (image_) {
         Size s = image_->size();
-        Rect target = mode_ == ContentMode::AspectFill  ? aspectFillRect(s, bounds())
-                      : mode_ == ContentMode::AspectFit ? aspectFitRect(s, bounds())
-                                                        : bounds();
-        canvas.drawImage(*image_, target);
+        canvas.drawImage(*image_, placement(s, bounds(), mode_));
     }
     for (const auto& child : sublayers_)
         child->render(canvas);

@@ -2,15 +2,13 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ContentMode.h"
 #include "platform/graphics/Image.h"
 
 #include <memory>
 #include <vector>
 
 namespace duet {
-
-// How a layer's picture is placed in its bounds.
-enum class ContentMode { ScaleToFill, AspectFit, AspectFill };
 
 // A node of a view tree without a window: the geometry, opacity, clipping and picture of an
 // image view, drawn into a canvas. A layer is placed in its parent by its centre and its
@@ -50,6 +48,9 @@ public:
     // Draws the layer and its sublayers in its own coordinates, as the screen shows them,
     // into a fresh transparent picture of the bounds' size at the given scale.
     ImagePtr snapshot(double scale) const;
+
+    // Where a picture of `picture` size lands in `bounds`.
+    static Rect placement(Size picture, const Rect& bounds, ContentMode mode);
 
 private:
     void renderContents(Canvas& canvas) const;

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/graphics/ContentMode.h"
 #include "platform/graphics/Image.h"
 
 #include <QImage>
 #include <QWidget>
 
 namespace duet {
-
-enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
 
 // Shows one shared Image. The image is kept as given, so "shows the image named X" is a
 // pointer comparison with Image::named("X"). Pictures are drawn at the screen's pixel
