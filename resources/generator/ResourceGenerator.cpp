@@ -20,6 +20,7 @@
 #include "resources/generator/SampleLibrary.h"
 #include "resources/generator/SplashShapeRenderer.h"
 #include "resources/generator/TropicalBeachScene.h"
+#include "resources/generator/VideoEditorIcons.h"
 
 #include <algorithm>
 #include <atomic>
@@ -115,6 +116,10 @@ std::vector<Job> jobs() {
     list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));
     list.push_back(iconJob("AppIcon", &IconRenderer::appIcon, 256));
     appendToolPictureJobs(list);
+    for (const VideoEditorIcons::Icon& icon : VideoEditorIcons::all())
+        list.push_back({icon.name + ".png", [&icon](const std::filesystem::path& path) {
+                            return writeImageFile(icon.draw(96), path, ImageFileType::PNG);
+                        }});
     for (std::size_t app = 0; app < HouseAdCatalog::apps().size(); ++app) {
         list.push_back(houseAdJob(HouseAdFormat::Banner, app));
         list.push_back(houseAdJob(HouseAdFormat::Interstitial, app));

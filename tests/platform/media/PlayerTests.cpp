@@ -313,6 +313,56 @@ TEST_F(PlayerTest, MergedRowFadesFromOneClipIntoTheNext) {
     }
 }
 
+// The editor's merge preview: clips one after the other on one track, turned by the track's
+// own transform (the first clip's), a smaller clip fitted whole into the first one's frame.
+TEST_F(PlayerTest, ClipsInARowOnOneTrackKeepTheirOrderAndTheTracksTurn) {
+    test::ClipSpec big, small;
+    big.colour = {220, 20, 20};
+    big.marker = std::array<uint8_t, 3>{20, 220, 20};
+    small.width = 32, small.height = 32, small.colour = {20, 20, 220};
+    const AssetPtr first = clip("big.mp4", big), second = clip("small.mp4", small);
+    struct Case {
+        std::optional<AffineTransform> turn;
+        Size frame;
+        Rect markerQuarter; // where the first clip's top-left quarter shows
+    } cases[] = {{std::nullopt, {64, 48}, {0, 0, 32, 24}},
+                 {AffineTransform{0, 1, -1, 0, 0, 0}, {48, 64}, {24, 0, 24, 32}}};
+    for (const auto& c : cases) {
+        Composition row;
+        const int track = row.addTrack(MediaType::Video);
+        if (c.turn) {
+            ASSERT_TRUE(row.setPreferredTransform(track, *c.turn));
+        }
+        MediaTime at = MediaTime::zero();
+        for (const AssetPtr& asset : {first, second}) {
+            ASSERT_TRUE(row.insertTimeRange(track, {MediaTime::zero(), asset->duration()}, asset,
+                                            0, at));
+            at = at + asset->duration();
+        }
+        auto item = PlayerItem::make(row);
+        EXPECT_EQ(item->presentationSize(), c.frame);
+        auto p = player(item);
+
+        ASSERT_TRUE(seekAndWait(*p, 0.5));
+        const Bitmap& a = *shown_.back().image->bitmap();
+        const Rect& m = c.markerQuarter;
+        EXPECT_NEAR(test::meanChannel(a, 1, int(m.x()), int(m.y()), int(m.x() + m.width()),
+                                      int(m.y() + m.height())),
+                    220, 12);
+        EXPECT_NEAR(meanOf(shown_.back().image, 0), 220 * 0.75 + 20 * 0.25, 12);
+
+        // The square second clip is scaled to 48 x 48 and keeps its shape: black bars
+        // left and right of it in the wide frame, above and below in the turned one.
+        ASSERT_TRUE(seekAndWait(*p, 1.5));
+        const Bitmap& b = *shown_.back().image->bitmap();
+        const int w = b.width(), h = b.height();
+        EXPECT_NEAR(test::meanChannel(b, 2, w / 2 - 20, h / 2 - 20, w / 2 + 20, h / 2 + 20), 220,
+                    12);
+        const Rect bar = c.turn ? Rect{0, 0, 48, 6} : Rect{0, 0, 6, 48};
+        EXPECT_LT(test::meanChannel(b, 2, 0, 0, int(bar.width()), int(bar.height())), 30);
+    }
+}
+
 TEST_F(PlayerTest, FrameHookAndLookFilterChangeEveryFrame) {
     auto item = PlayerItem::make(countingClip());
     std::atomic<int> hooked = 0;
