@@ -557,11 +557,29 @@ void BlendViewController::renderAndSave() {
                 ProgressOverlay::dismiss();
         });
     };
+    // The composer passes over a clip it cannot read and would render what is left, which
+    // is not what the person sees; so every clip must still be readable first.
+    if (auto why = unreadableClip(blending)) return renderFailed("BlendViewController: " + *why);
     MergeVideos composer;
     if (!blending) return composer.mergeVideos(videoClips, true, std::move(finished));
-    if (!videourlArr || videourlArr->size() < 2)
-        return renderFailed("BlendViewController: blending needs two videos");
     composer.blendVideos((*videourlArr)[0], (*videourlArr)[1], std::move(finished));
+}
+
+std::optional<std::string> BlendViewController::unreadableClip(bool blending) const {
+    std::vector<std::filesystem::path> files;
+    if (blending && videourlArr && videourlArr->size() >= 2)
+        files.assign(videourlArr->begin(), videourlArr->begin() + 2);
+    for (const AssetPtr& clip : blending ? std::vector<AssetPtr>{} : videoClips)
+        files.push_back(clip->path());
+    if (files.empty())
+        return std::string(blending ? "blending needs two videos" : "there are no clips to merge");
+    for (const auto& file : files) {
+        auto clip = Asset::open(file);
+        if (!clip) return "cannot render " + file.string() + ": " + clip.error().description;
+        if (!(*clip)->firstTrack(MediaType::Video))
+            return "cannot render " + file.string() + ": it has no pictures";
+    }
+    return std::nullopt;
 }
 
 void BlendViewController::renderFailed(const std::string& why) {

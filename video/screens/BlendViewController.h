@@ -149,6 +149,8 @@ private:
     void composerFinished(std::optional<std::filesystem::path> output, std::optional<Error> error);
     void applyLook(int index, const std::filesystem::path& rendered);
     void renderFailed(const std::string& why);
+    // Why the clips of the current mode cannot be rendered, if they cannot.
+    std::optional<std::string> unreadableClip(bool blending) const;
     void openSheet(SavingtypeMethod method);
     void addClip(const std::filesystem::path& url);
     std::optional<std::filesystem::path> secondVideo() const;
