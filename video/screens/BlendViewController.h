@@ -118,6 +118,9 @@ public:
     void didFailToPresentFullScreenContentWithError(InterstitialAd& ad,
                                                     const Error& error) override;
 
+    // The looks' thumbnails as they have arrived, by index (null until then).
+    const std::vector<ImagePtr>& lookThumbnails() const { return lookThumbnails_; }
+
     // The look's name as the strip titles it: up to its first ".".
     static std::string lookTitle(const std::string& lutName);
     // The picker the merge tool opens; tests give one over their own library.

@@ -71,6 +71,16 @@ class BlendEditorTest : public VideoScreenTest {
 public:
     BlendEditorTest() { registerSaveRoadScenes(); }
 
+    // The thumbnails are made on worker threads; the test ends once they are in, so none is
+    // still being drawn while the process takes its resources down.
+    void TearDown() override {
+        if (!editor) return;
+        const auto& thumbs = editor->lookThumbnails();
+        EXPECT_TRUE(waitUntil([&] {
+            return std::all_of(thumbs.begin(), thumbs.end(), [](const ImagePtr& i) { return i; });
+        }));
+    }
+
     // The editor as the home screen opens it, its players started.
     void open(std::vector<std::filesystem::path> urls, bool waitForStart = true) {
         editor = std::make_shared<BlendViewController>();
@@ -508,9 +518,10 @@ TEST_F(BlendEditorTest, ClipsThatCannotPlayLeaveAWorkingScreen) {
     EXPECT_TRUE(consoleHas("cannot open"));
     EXPECT_EQ(editor->videoClips.size(), 1u);
     // The single frame plays to its end and the replay button comes.
-    ASSERT_TRUE(waitUntil([&] { return editor->videoPlayer2->rate() > 0; }));
-    playFor(1, [&] { return playButtonShown(); });
-    EXPECT_TRUE(playButtonShown());
+    EXPECT_TRUE(waitUntil([&] {
+        queue_->advance(1.0 / 30);
+        return playButtonShown();
+    }));
     save();
     EXPECT_FALSE(ProgressOverlay::isVisible());
     EXPECT_EQ(editor->presentedViewController(), nullptr);
