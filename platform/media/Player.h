@@ -73,6 +73,14 @@ public:
 
     // Receives each shown frame, upright, with its time.
     void setFrameSink(FrameSink sink) { sink_ = std::move(sink); }
+    // The most pixels a shown frame needs (a view's size on screen): larger pictures are
+    // scaled down, keeping their shape, on the render thread as they are drawn, so a 1080p
+    // preview in a small view is neither drawn nor filtered nor scaled again at full size.
+    // A change of picture size goes on from the frame showing. Nothing (the default) keeps
+    // the item's size.
+    void setMaximumPictureSize(std::optional<Size> pixels);
+    // The size of the pictures the player hands out for the current item.
+    Size pictureSize() const;
     // The frame showing now, if any.
     const ImagePtr& currentFrame() const { return currentFrame_; }
     // True when the renderer is as far ahead as it goes (or has rendered to the end): the
@@ -113,6 +121,7 @@ private:
     void publishClock();
 
     PlayerItemPtr item_;
+    std::optional<Size> maximumPictureSize_;
     double rate_ = 0;
     PlayerActionAtItemEnd actionAtItemEnd_ = PlayerActionAtItemEnd::Pause;
     std::optional<Error> error_;

@@ -47,12 +47,12 @@ bool onTablet() {
     return device.name == DeviceProfile::tablet().name;
 }
 
-std::shared_ptr<Player> playerFor(const std::filesystem::path& url) {
+PlayerItemPtr itemFor(const std::filesystem::path& url) {
     auto item = PlayerItem::make(url);
     if (item->isFailed())
         console().line("BlendViewController: cannot play " + url.string() + ": " +
                        item->error()->description);
-    return std::make_shared<Player>(item);
+    return item;
 }
 
 void showLookBorder(CollectionViewCell* cell, bool selected) {
@@ -269,14 +269,19 @@ void BlendViewController::loadInterstitial() {
 
 // --- The preview ---
 
-void BlendViewController::showPlayer(PlayerView* view, const std::shared_ptr<Player>& player,
-                                     double alpha, bool controls) {
+std::shared_ptr<Player> BlendViewController::showPlayer(PlayerView* view, PlayerItemPtr item,
+                                                        double alpha, bool controls) {
+    // The view tells the player its size before the item starts, so the pictures are drawn
+    // at the preview's size from the first one on.
+    auto player = std::make_shared<Player>();
+    view->setGeometry(containerView->rect());
     view->setPlayer(player);
+    player->replaceCurrentItem(std::move(item));
     view->setBackgroundColor(Qt::transparent);
     view->setShowsPlaybackControls(controls);
-    view->setGeometry(containerView->rect());
     ViewLayer::of(view).setAlpha(alpha);
     view->show();
+    return player;
 }
 
 void BlendViewController::showBlendPreview() {
@@ -285,10 +290,8 @@ void BlendViewController::showBlendPreview() {
         return;
     }
     stopWatchingEnd();
-    videoPlayer = playerFor((*videourlArr)[0]);
-    showPlayer(playerController, videoPlayer, 1.0, false);
-    videoPlayer2 = playerFor((*videourlArr)[1]);
-    showPlayer(playerController2, videoPlayer2, blendOpacity, false);
+    videoPlayer = showPlayer(playerController, itemFor((*videourlArr)[0]), 1.0, false);
+    videoPlayer2 = showPlayer(playerController2, itemFor((*videourlArr)[1]), blendOpacity, false);
     playerController2->raise();
     if (playBtn) playBtn->raise();
     watchLongerItemEnd();
@@ -319,8 +322,7 @@ void BlendViewController::showMergePreview(const std::vector<AssetPtr>& clips) {
     stopWatchingEnd();
     playerController->hide();
     playerController2->hide();
-    videoPlayer = std::make_shared<Player>(PlayerItem::make(std::move(composition)));
-    showPlayer(playerController, videoPlayer, 1.0, true);
+    videoPlayer = showPlayer(playerController, PlayerItem::make(std::move(composition)), 1.0, true);
     videoPlayer->play();
     ViewLayer::of(containerView).setClipsToBounds(true);
     watchLongerItemEnd();
@@ -496,16 +498,14 @@ void BlendViewController::selectLook(int index) {
                        preview.error().description);
         return;
     }
-    auto player = std::make_shared<Player>(
-        PlayerItem::make(preview->asset, std::move(preview->videoComposition)));
+    auto item = PlayerItem::make(preview->asset, std::move(preview->videoComposition));
+    std::shared_ptr<Player> player;
     if (renderoptionSelection == WriteOption::Blend) {
-        videoPlayer2 = player;
-        showPlayer(playerController2, videoPlayer2, blendOpacity, false);
+        player = videoPlayer2 = showPlayer(playerController2, item, blendOpacity, false);
         playerController2->raise();
     } else {
         playerController2->hide();
-        videoPlayer = player;
-        showPlayer(playerController, videoPlayer, 1.0, true);
+        player = videoPlayer = showPlayer(playerController, item, 1.0, true);
     }
     if (playBtn) playBtn->raise();
     player->play();

@@ -142,8 +142,9 @@ private:
     void requestLookThumbnails();
     void loadInterstitial();
     void makePlayButton();
-    void showPlayer(PlayerView* view, const std::shared_ptr<Player>& player, double alpha,
-                    bool controls);
+    // A new player for `item`, shown by `view` in the preview area.
+    std::shared_ptr<Player> showPlayer(PlayerView* view, PlayerItemPtr item, double alpha,
+                                       bool controls);
     void watchLongerItemEnd();
     void stopWatchingEnd();
     void startPlaying(const std::shared_ptr<Player>& player);

@@ -335,8 +335,8 @@ TEST_F(PlayerTest, ClipsInARowOnOneTrackKeepTheirOrderAndTheTracksTurn) {
         }
         MediaTime at = MediaTime::zero();
         for (const AssetPtr& asset : {first, second}) {
-            ASSERT_TRUE(row.insertTimeRange(track, {MediaTime::zero(), asset->duration()}, asset,
-                                            0, at));
+            ASSERT_TRUE(
+                row.insertTimeRange(track, {MediaTime::zero(), asset->duration()}, asset, 0, at));
             at = at + asset->duration();
         }
         auto item = PlayerItem::make(row);
@@ -360,6 +360,32 @@ TEST_F(PlayerTest, ClipsInARowOnOneTrackKeepTheirOrderAndTheTracksTurn) {
                     12);
         const Rect bar = c.turn ? Rect{0, 0, 48, 6} : Rect{0, 0, 6, 48};
         EXPECT_LT(test::meanChannel(b, 2, 0, 0, int(bar.width()), int(bar.height())), 30);
+    }
+}
+
+// A small view asks for small pictures: they are drawn at its size, shape kept and sides
+// even, from the frame showing; a view bigger than the movie changes nothing.
+TEST_F(PlayerTest, PicturesAreDrawnNoBiggerThanTheViewAsks) {
+    test::ClipSpec wide;
+    wide.width = 64, wide.height = 48, wide.colour = {200, 40, 40};
+    auto p = player(PlayerItem::make(clip("wide.mp4", wide)));
+    fill(*p);
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_.back().image->pixelWidth(), 64);
+    struct Case {
+        std::optional<Size> most;
+        int width, height;
+    } cases[] = {{Size{33, 100}, 32, 24},
+                 {Size{1000, 12}, 16, 12},
+                 {Size{640, 480}, 64, 48},
+                 {std::nullopt, 64, 48}};
+    for (const auto& c : cases) {
+        p->setMaximumPictureSize(c.most);
+        EXPECT_EQ(p->pictureSize(), (Size{double(c.width), double(c.height)}));
+        ASSERT_TRUE(seekAndWait(*p, 0.5));
+        EXPECT_EQ(shown_.back().image->pixelWidth(), c.width);
+        EXPECT_EQ(shown_.back().image->pixelHeight(), c.height);
+        EXPECT_NEAR(meanOf(shown_.back().image, 0), 200, 8);
     }
 }
 
