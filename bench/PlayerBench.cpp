@@ -78,12 +78,6 @@ int64_t playThrough(ManualQueue& queue, const PlayerItemPtr& item) {
     return shown;
 }
 
-double processSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void play(benchmark::State& state, PlayerItemPtr (*makeItem)()) {
     auto queue = std::make_shared<ManualQueue>();
     auto previous = setMainQueue(queue);

@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace duet {
 namespace {
@@ -125,12 +126,13 @@ struct ManualMain {
 
 void throughput(benchmark::State& state) {
     ManualMain main;
-    double perFrame = 0;
+    double perFrame = 0, cpuPerFrame = 0;
     int64_t dropped = 0;
     for (auto _ : state) {
         Stack stack("Cairo.jpg");
         stack.play();
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = processSeconds();
         int64_t frames = 0;
         while (!stack.ended) {
             main.fill(stack);
@@ -141,10 +143,16 @@ void throughput(benchmark::State& state) {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         perFrame = wall / double(frames);
+        cpuPerFrame = (processSeconds() - cpu0) / double(frames);
         dropped = stack.dropped();
     }
     state.counters["ms_per_frame"] = perFrame * 1000;
     state.counters["ratio_to_interval"] = perFrame / kInterval;
+    // The work itself, whoever else uses the machine: processor time of every thread per
+    // frame, over the interval times the cores there are.
+    const double cores = std::max(1u, std::thread::hardware_concurrency());
+    state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1000;
+    state.counters["cpu_ratio_to_interval"] = cpuPerFrame / (kInterval * cores);
     state.counters["dropped"] = double(dropped);
 }
 
@@ -177,7 +185,7 @@ void realtime(benchmark::State& state) {
 
 void lookTap(benchmark::State& state) {
     ManualMain main;
-    double worst = 0, total = 0;
+    double worst = 0, total = 0, making = 0;
     int taps = 0;
     const char* looks[] = {"Nature.jpg", "Mono.jpg", "Film.jpg", "Cobra.jpg"};
     for (auto _ : state) {
@@ -189,6 +197,7 @@ void lookTap(benchmark::State& state) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         auto tapped = secondWithLook(looks[taps % 4]);
+        making += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bool shown = false;
         tapped->setFrameSink([&](const ImagePtr&, const MediaTime&) { shown = true; });
         tapped->play();
@@ -204,6 +213,8 @@ void lookTap(benchmark::State& state) {
     }
     state.counters["mean_frames"] = total / taps / kInterval;
     state.counters["worst_frames"] = worst / kInterval;
+    // Of which the look's filter and the new player, before any picture is drawn.
+    state.counters["making_frames"] = making / taps / kInterval;
 }
 
 int registerAll() {

@@ -2,16 +2,13 @@
 
 #include "platform/base/UserDefaults.h"
 #include "platform/media/Asset.h"
-#include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
-#include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/CropRectView.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewLayer.h"
 #include "tools/CropRatio.h"
-#include "tools/screens/CropCollectionCell.h"
+#include "tools/screens/CropRatioStrip.h"
 #include "tools/screens/CropViewController.h"
 #include "video/ThumbnailFromVideo.h"
 #include "video/VideoCropExport.h"
@@ -24,16 +21,6 @@ namespace {
 // The row this screen stores whatever icon is tapped: the clip's shape is fixed by the
 // first video, so the strip only remembers that a ratio was looked at.
 constexpr int kStoredRow = 1;
-
-bool onTablet() {
-    const AppWindow* window = AppWindow::current();
-    const DeviceProfile device = window ? window->profile() : DeviceProfile::current();
-    return device.name == DeviceProfile::tablet().name;
-}
-
-int storedRow() {
-    return CropRatio::rowOrFirst(UserDefaults::standard().integerForKey(CropRatio::defaultsKey));
-}
 
 Rect toRect(const QRect& r) {
     return {double(r.x()), double(r.y()), double(r.width()), double(r.height())};
@@ -99,33 +86,12 @@ void VideoCropController::applyTargetRatio() {
 }
 
 void VideoCropController::connectRatioStrip() {
-    strip_->flowLayout()->setScrollDirection(ScrollDirection::Horizontal);
-    strip_->registerCell<CropCollectionCell>(CropCollectionCell::reuseIdentifier);
-    auto& source = strip_->dataSource();
-    source.numberOfItems = [](int) { return CropRatio::count; };
-    source.cellForItem = [](CollectionView& view, IndexPath indexPath) {
-        auto* cell = static_cast<CropCollectionCell*>(
-            view.dequeueReusableCell(CropCollectionCell::reuseIdentifier, indexPath));
-        cell->cropImageView()->setImage(
-            Image::named(CropRatio::iconName(indexPath.item, indexPath.item == storedRow())));
-        return cell;
-    };
-    auto& delegate = strip_->delegate();
-    const bool tablet = onTablet();
-    delegate.sizeForItem = [tablet](IndexPath) {
-        return tablet ? QSizeF(150, 150) : QSizeF(70, 70);
-    };
-    auto spacing = [this](int) { return (view()->width() - 350) / 7.0; };
-    delegate.minimumLineSpacing = spacing;
-    delegate.minimumInteritemSpacing = spacing;
-    delegate.didSelect = [this](IndexPath indexPath) { selectRatio(indexPath.item); };
-    strip_->reloadData();
+    CropRatioStrip::connect(*strip_, view(), {}, [this](int item) { selectRatio(item); });
 }
 
 void VideoCropController::selectRatio(int item) {
     if (item < 0 || item >= CropRatio::count) return;
-    if (auto* cell = static_cast<CropCollectionCell*>(strip_->cellForItem({0, item})))
-        cell->cropImageView()->setImage(Image::named(CropRatio::iconName(item, true)));
+    CropRatioStrip::press(*strip_, item);
     selectedIndex = kStoredRow;
     UserDefaults::standard().set(CropRatio::defaultsKey, kStoredRow);
     strip_->reloadData();
