@@ -149,6 +149,14 @@ void BlendViewController::viewDidLayoutSubviews() {
     playBtn->raise();
 }
 
+void BlendViewController::viewDidAppear(bool) {
+    // Keys nobody else takes reach the window, not the screen; with the focus here, Space
+    // comes to the preview until a control is clicked (and passes up from those that do
+    // not use it).
+    view()->setFocusPolicy(Qt::StrongFocus);
+    view()->setFocus();
+}
+
 void BlendViewController::makePlayButton() {
     // Made once rather than on every layout pass, so passes do not pile up buttons.
     if (playBtn) return;
