@@ -534,5 +534,17 @@ TEST_F(BlendEditorTest, ClipsThatCannotPlayLeaveAWorkingScreen) {
     EXPECT_EQ(editor->presentedViewController(), nullptr);
 }
 
+TEST_F(BlendEditorTest, AClipWithoutPicturesPlaysItsSoundButIsNotRendered) {
+    const auto music = Bundle::main().pathForResource("Smile", "mp3");
+    ASSERT_TRUE(music);
+    const auto clip = makeClip("clip.mp4", recipe(0.3, {90, 90, 90}));
+    open({clip, *music}, false);
+    EXPECT_EQ(editor->videoClips.size(), 2u);
+    save();
+    EXPECT_TRUE(consoleHas("has no pictures"));
+    EXPECT_FALSE(ProgressOverlay::isVisible());
+    EXPECT_EQ(editor->presentedViewController(), nullptr);
+}
+
 } // namespace
 } // namespace duet::test
