@@ -106,8 +106,7 @@ AudioTrackReader::~AudioTrackReader() = default;
 
 Result<std::unique_ptr<AudioTrackReader>> AudioTrackReader::open(const std::filesystem::path& path,
                                                                  int trackID) {
-    auto track =
-        ffmpeg::openTrack(path.string(), trackID, AVMEDIA_TYPE_AUDIO, kMediaInvalidArgument);
+    auto track = ffmpeg::openTrack(path.string(), trackID, AVMEDIA_TYPE_AUDIO, kMediaInvalidArgument);
     if (!track) return track.error();
     auto state = std::make_unique<State>();
     state->stream = track->stream;
