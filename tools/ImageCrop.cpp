@@ -14,7 +14,8 @@ Error cropError(int code, std::string description) {
 }
 
 Bitmap copyRegion(const Bitmap& source, const Rect& region) {
-    Bitmap out(int(region.width()), int(region.height()), source.format(), source.colorSpace());
+    Bitmap out = Bitmap::uninitialized(int(region.width()), int(region.height()), source.format(),
+                                       source.colorSpace());
     const size_t bpp = size_t(bytesPerPixel(source.format()));
     const size_t rowBytes = bpp * size_t(out.width());
     // Rows in bands on the pool's threads: a large cut is bound by touching fresh pages,

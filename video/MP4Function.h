@@ -13,11 +13,12 @@ enum VideoExportErrorCode : int {
     kVideoExportCannotCreateSession = -1, // "Cannot create export session"
     kVideoExportUnknown = -2,             // "Unknown export error"
     kVideoExportCancelled = -3,           // "Export cancelled"
-    kVideoExportCannotDelete = -4,        // the old output could not be removed
+    kVideoExportCannotDelete = -4,        // a leftover unfinished movie could not be removed
 };
 
 // Re-encodes a movie at a quality preset into Documents/Convert/Convert.mp4, replacing the
-// previous one. Stateless; one shared instance.
+// previous one only once the new one is complete (a failed conversion leaves it as it was).
+// Stateless; one shared instance.
 class MP4Function {
 public:
     using Completion = std::function<void(Result<std::filesystem::path>)>;

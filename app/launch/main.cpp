@@ -13,7 +13,7 @@
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ApplicationBridge.h"
-#include "platform/ui/QtAudioOutput.h"
+#include "platform/ui/QtAudioOutputModule.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Storyboard.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     setMainQueue(std::make_shared<QtMainQueue>(&application));
     // Movies play with sound in the window; a screenshot has no one to hear it.
     if (!options->screenshotScreen)
-        AudioOutput::setDefaultMaker([] { return std::make_shared<QtAudioOutput>(); });
+        AudioOutput::setDefaultMaker(QtAudioOutputModule::maker());
 
     if (!options->device.empty()) DeviceProfile::setCurrent(*DeviceProfile::named(options->device));
     app::registerMainStoryboard();

@@ -1,7 +1,15 @@
 #include "export/screens/SaveRoad.h"
 
+#include "export/screens/ColorProfileController.h"
+#include "export/screens/JPGController.h"
+#include "export/screens/MP4VideoController.h"
 #include "export/screens/OptionSheetController.h"
+#include "export/screens/PDFPrintController.h"
+#include "export/screens/PDFStandardController.h"
+#include "export/screens/PNGController.h"
+#include "export/screens/SVGController.h"
 #include "export/screens/SavingTypeController.h"
+#include "export/screens/TiffController.h"
 #include "platform/base/Console.h"
 #include "platform/ui/Storyboard.h"
 
@@ -59,9 +67,25 @@ std::string SaveRoad::sheetIdentifier(SavingtypeMethod method) {
     return names[static_cast<size_t>(indexOf(method))];
 }
 
+namespace {
+
+template <class Screen> void registerScreen(Storyboard& storyboard, const std::string& identifier) {
+    storyboard.registerScene(identifier, [] { return std::make_shared<Screen>(); });
+}
+
+} // namespace
+
 void SaveRoad::registerScenes(Storyboard& storyboard) {
-    storyboard.registerScene("SavingTypeController",
-                             [] { return std::make_shared<SavingTypeController>(); });
+    registerScreen<SavingTypeController>(storyboard, "SavingTypeController");
+    registerScreen<JPGController>(storyboard, sheetIdentifier(SavingtypeMethod::JPG));
+    registerScreen<PNGController>(storyboard, sheetIdentifier(SavingtypeMethod::PNG));
+    registerScreen<PDFStandardController>(storyboard,
+                                          sheetIdentifier(SavingtypeMethod::PDFStandard));
+    registerScreen<PDFPrintController>(storyboard, sheetIdentifier(SavingtypeMethod::PDFPrint));
+    registerScreen<SVGController>(storyboard, sheetIdentifier(SavingtypeMethod::SVG));
+    registerScreen<MP4VideoController>(storyboard, sheetIdentifier(SavingtypeMethod::MP4Video));
+    registerScreen<TiffController>(storyboard, sheetIdentifier(SavingtypeMethod::TIFF));
+    registerScreen<ColorProfileController>(storyboard, "ColorProfileController");
 }
 
 } // namespace duet

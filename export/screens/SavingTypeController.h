@@ -7,6 +7,9 @@
 
 namespace duet {
 
+class CollectionView;
+class PanGestureRecognizer;
+
 // The format chooser: a sheet of seven rows, one per output format. Picking a row closes
 // the chooser and, once it has gone, tells its owner which format was picked.
 class SavingTypeController : public ViewController {
@@ -14,6 +17,7 @@ class SavingTypeController : public ViewController {
 public:
     // No row carries the check mark.
     static constexpr int noSelection = 8;
+    static constexpr double rowHeight = 60;
 
     SavingTypeController();
 
@@ -21,6 +25,17 @@ public:
     std::weak_ptr<savingMethodPass> delegate;
     int selectedIndex = noSelection;
     bool isimage = true;
+
+    void viewDidLoad() override;
+    void escapePressed() override;
+
+    void handleTopTapWithSender();
+    void handlePanGesture(PanGestureRecognizer& pan);
+    void didSelectItem(int item);
+
+private:
+    void configureRows(CollectionView& rows);
+    void closeWithoutTelling();
 };
 
 } // namespace duet

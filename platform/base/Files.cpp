@@ -66,8 +66,17 @@ Result<std::vector<uint8_t>> readFile(const fs::path& path) {
     if (fs::is_directory(path, ec)) return fileError(path, "cannot read a folder", EISDIR);
     std::ifstream in(path, std::ios::binary);
     if (!in) return fileError(path, "cannot open", errno ? errno : ENOENT);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    // One read of the whole size: going through a stream iterator costs a call per byte,
+    // which made reading a picture slower than decoding its header. The file may still grow
+    // or shrink meanwhile (a special file reports no size), so whatever is left is read on.
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(fs::file_size(path, ec)) * !ec);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in) {
+        char chunk[65536];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+            bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    }
     if (in.bad()) return fileError(path, "cannot read", errno ? errno : EIO);
     return bytes;
 }

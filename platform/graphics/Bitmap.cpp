@@ -59,6 +59,17 @@ uint8_t* allocateMapped(size_t bytes) {
     return pixels;
 }
 
+// Not zeroed: malloc hands back blocks freed a moment ago (its threshold for mapping grows
+// as large blocks are freed), so a bitmap made again and again costs no page faults.
+uint8_t* allocateUninitialized(size_t bytes) {
+    auto* block = static_cast<uint8_t*>(std::malloc(bytes + 64));
+    if (!block) throw std::bad_alloc();
+    size_t offset = 64 - (reinterpret_cast<uintptr_t>(block) & 63);
+    uint8_t* aligned = block + offset;
+    aligned[-1] = uint8_t(offset);
+    return aligned;
+}
+
 uint8_t* allocateZeroed(size_t bytes) {
     return bytes >= hugeBlock ? allocateMapped(bytes) : allocateFromHeap(bytes);
 }
@@ -85,6 +96,18 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, ColorSpace space)
     }
     stride_ = (size_t(width_) * bytesPerPixel(format) + 63) & ~size_t(63);
     data_.reset(allocateZeroed(stride_ * size_t(height_)));
+}
+
+Bitmap Bitmap::uninitialized(int width, int height, PixelFormat format, ColorSpace space) {
+    Bitmap bitmap;
+    if (width <= 0 || height <= 0) return bitmap;
+    bitmap.width_ = width;
+    bitmap.height_ = height;
+    bitmap.format_ = format;
+    bitmap.space_ = space;
+    bitmap.stride_ = (size_t(width) * bytesPerPixel(format) + 63) & ~size_t(63);
+    bitmap.data_.reset(allocateUninitialized(bitmap.stride_ * size_t(height)));
+    return bitmap;
 }
 
 Bitmap::Bitmap(const Bitmap& o) : Bitmap(o.width_, o.height_, o.format_, o.space_) {

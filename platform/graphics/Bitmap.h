@@ -32,6 +32,13 @@ public:
     Bitmap(int width, int height, PixelFormat format = PixelFormat::RGBA8Premultiplied,
            ColorSpace space = ColorSpace::SRGB);
 
+    // Pixels left as the memory had them, for a bitmap its maker overwrites whole (a cut,
+    // a copy): it skips the zero fill, and memory the process freed a moment ago is reused
+    // instead of fresh pages from the kernel.
+    static Bitmap uninitialized(int width, int height,
+                                PixelFormat format = PixelFormat::RGBA8Premultiplied,
+                                ColorSpace space = ColorSpace::SRGB);
+
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
     Bitmap(Bitmap&&) noexcept = default;

@@ -18,6 +18,7 @@ void ImageView::setImage(ImagePtr image) {
     image_ = std::move(image);
     source_ = toQImage(image_);
     scaled_ = {};
+    paintableSource_ = {};
     update();
 }
 
@@ -62,6 +63,23 @@ const QImage& ImageView::scaledFor(QSize pixels, double devicePixelRatio) {
     return scaled_;
 }
 
+// A size that differs from the last paint's is a view in motion: a smooth copy per frame
+// would cost more than the frame, so the picture is filtered as it is drawn, and the copy is
+// made once the size holds for a second paint. Only for pictures that shrink little, which
+// drawing filters well; a large photo shown small always goes through its copy.
+bool ImageView::drawsWhileResizing(QSize pixels) const {
+    constexpr double mostShrink = 1.5;
+    return pixels != lastPixels_ && scaled_.size() != pixels &&
+           source_.width() <= mostShrink * pixels.width() &&
+           source_.height() <= mostShrink * pixels.height();
+}
+
+const QImage& ImageView::paintableSource() {
+    if (paintableSource_.isNull())
+        paintableSource_ = source_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return paintableSource_;
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
     if (source_.isNull()) return;
     QPainter painter(this);
@@ -76,7 +94,13 @@ void ImageView::paintEvent(QPaintEvent*) {
     const double dpr = devicePixelRatioF();
     const QSize pixels((target.size() * dpr).toSize());
     if (pixels.isEmpty()) return;
-    painter.drawImage(target.topLeft(), scaledFor(pixels, dpr));
+    if (drawsWhileResizing(pixels)) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, paintableSource());
+    } else {
+        painter.drawImage(target.topLeft(), scaledFor(pixels, dpr));
+    }
+    lastPixels_ = pixels;
 }
 
 } // namespace duet

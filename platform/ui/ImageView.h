@@ -11,7 +11,8 @@ enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
 
 // Shows one shared Image. The image is kept as given, so "shows the image named X" is a
 // pointer comparison with Image::named("X"). Pictures are drawn at the screen's pixel
-// density from a scaled copy made once per size, so large photos stay cheap to repaint.
+// density from a scaled copy made once per size, so large photos stay cheap to repaint;
+// while the view changes size every frame (a pinch), it draws straight from the picture.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -30,11 +31,15 @@ protected:
 
 private:
     const QImage& scaledFor(QSize pixels, double devicePixelRatio);
+    bool drawsWhileResizing(QSize pixels) const;
+    const QImage& paintableSource();
 
     ImagePtr image_;
     ContentMode mode_ = ContentMode::ScaleToFill;
     QImage source_;
     QImage scaled_;
+    QImage paintableSource_;
+    QSize lastPixels_;
 };
 
 } // namespace duet

@@ -131,3 +131,10 @@ int64_t QtAudioOutput::playedFrames() const {
 }
 
 } // namespace duet
+
+// The entry point the program finds after opening this library on first use (see
+// QtAudioOutputModule): Qt Multimedia and the sound server's libraries stay unloaded until
+// a movie first plays.
+extern "C" __attribute__((visibility("default"))) duet::AudioOutput* duetMakeQtAudioOutput() {
+    return new duet::QtAudioOutput();
+}

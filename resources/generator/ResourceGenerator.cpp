@@ -18,6 +18,7 @@
 #include "resources/generator/PhotoList.h"
 #include "resources/generator/RatioIconRenderer.h"
 #include "resources/generator/SampleLibrary.h"
+#include "resources/generator/SaveRoadIcons.h"
 #include "resources/generator/SplashShapeRenderer.h"
 #include "resources/generator/TropicalBeachScene.h"
 #include "resources/generator/VideoEditorIcons.h"
@@ -120,6 +121,8 @@ std::vector<Job> jobs() {
         list.push_back({icon.name + ".png", [&icon](const std::filesystem::path& path) {
                             return writeImageFile(icon.draw(96), path, ImageFileType::PNG);
                         }});
+    for (auto& icon : SaveRoadIcons::files())
+        list.push_back({icon.fileName, std::move(icon.write)});
     for (std::size_t app = 0; app < HouseAdCatalog::apps().size(); ++app) {
         list.push_back(houseAdJob(HouseAdFormat::Banner, app));
         list.push_back(houseAdJob(HouseAdFormat::Interstitial, app));

@@ -10,6 +10,7 @@
 #include "video/MergeVideos.h"
 #include "video/ThumbnailFromVideo.h"
 
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -181,6 +182,26 @@ TEST_F(ComposerExportTest, ConverterPresetsAndErrors) {
     auto result = done.get_future().get();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), (Error{"VideoExportError", -1, "Cannot create export session"}));
+}
+
+TEST_F(ComposerExportTest, AConversionThatCannotBePutInPlaceLeavesWhatWasThere) {
+    test::ClipSpec recipe;
+    recipe.seconds = 0.1;
+    ASSERT_TRUE(test::writeClip(dir_ / "small.mp4", recipe));
+    // Something the finished movie cannot replace sits where it goes.
+    const auto output = MP4Function::outputFolder() / "Convert.mp4";
+    std::filesystem::create_directories(output);
+    std::ofstream(output / "keep") << "x";
+    std::promise<Result<std::filesystem::path>> done;
+    MP4Function::shared().convertToMP4(dir_ / "small.mp4", ExportPreset::LowQuality,
+                                       [&](auto result) { done.set_value(result); });
+    auto result = done.get_future().get();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, kVideoExportUnknown);
+    EXPECT_EQ(result.error().description.rfind("Could not put the movie in place: ", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(output / "keep"));
+    EXPECT_FALSE(std::filesystem::exists(MP4Function::outputFolder() / "Convert.partial.mp4"))
+        << "the unfinished movie is cleared away";
 }
 
 TEST_F(ComposerExportTest, ShippedSoundTracks) {

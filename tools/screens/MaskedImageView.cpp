@@ -51,6 +51,15 @@ const QImage& MaskedImageView::scaledPicture(QSize pixels, double dpr) {
     return pictureCache_;
 }
 
+QImage MaskedImageView::areaBuffer(QSize size) {
+    // A pinch changes the area's size every frame; the memory grows to the largest size
+    // seen and is reused, so no frame waits for fresh pages.
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    if (areaBytes_.size() < bytes) areaBytes_.resize(bytes);
+    return QImage(areaBytes_.data(), size.width(), size.height(), bytesPerLine, kFormat);
+}
+
 void MaskedImageView::paintEvent(QPaintEvent* event) {
     if (!mask_) {
         ImageView::paintEvent(event);
@@ -68,7 +77,7 @@ void MaskedImageView::paintEvent(QPaintEvent* event) {
     // Compose the frame's area alone: the picture under it, then kept where the mask is.
     // The buffer is kept while the frame keeps its size, as it does through a drag.
     const QSize areaSize((visible.size() * dpr).toSize());
-    if (area_.size() != areaSize) area_ = QImage(areaSize, kFormat);
+    if (area_.size() != areaSize) area_ = areaBuffer(areaSize);
     area_.setDevicePixelRatio(dpr);
     area_.fill(Qt::transparent);
     {

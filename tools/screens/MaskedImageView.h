@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <vector>
 
 namespace duet {
 
@@ -29,11 +30,14 @@ protected:
 
 private:
     const QImage& scaledPicture(QSize pixels, double dpr);
+    QImage areaBuffer(QSize size);
 
     ImagePtr mask_;
     QRectF maskFrame_;
     QImage maskSource_;
     QImage pictureCache_;
+    // Declared before the image that wraps it, so it outlives that image.
+    std::vector<uchar> areaBytes_;
     QImage area_;
     ImagePtr cachedPictureOf_;
 };

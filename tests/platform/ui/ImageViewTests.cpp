@@ -51,5 +51,18 @@ TEST_F(ImageViewTest, PaintsItsPictureTheSameEachTimeInEveryContentMode) {
     }
 }
 
+// A pinch changes the view's size every frame: each frame still shows the whole picture at
+// that size.
+TEST_F(ImageViewTest, AViewChangingSizeEveryFrameShowsThePictureAtEachSize) {
+    ImageView view;
+    view.setImage(halfAndHalf());
+    for (int side = 40; side <= 52; side += 3) {
+        view.resize(side, side);
+        const QImage frame = paintedAt(view, 2);
+        EXPECT_EQ(frame.pixelColor(2, 2 * side - 2), QColor(Qt::red)) << side;
+        EXPECT_EQ(frame.pixelColor(2 * side - 2, 2), QColor(Qt::blue)) << side;
+    }
+}
+
 } // namespace
 } // namespace duet::test

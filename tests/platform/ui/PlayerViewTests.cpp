@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PlayerView.h"
 #include "platform/ui/QtAudioOutput.h"
+#include "platform/ui/QtAudioOutputModule.h"
 #include "platform/ui/Slider.h"
 
 #include <QTest>
@@ -147,6 +148,17 @@ TEST_F(PlayerViewTest, TimeTexts) {
     } cases[] = {{0, "0:00"}, {59.4, "0:59"}, {61, "1:01"}, {3725, "1:02:05"}, {-3, "0:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(PlayerView::timeText(c.seconds), c.text) << c.seconds;
+}
+
+// The program opens the sound library from beside itself when the first player asks for
+// sound; the output it makes is the same Qt output.
+TEST_F(PlayerViewTest, SoundLibraryIsFoundBesideTheProgramAndMakesAnOutput) {
+    EXPECT_TRUE(std::filesystem::exists(QtAudioOutputModule::location()))
+        << QtAudioOutputModule::location();
+    auto output = QtAudioOutputModule::maker()();
+    ASSERT_NE(output, nullptr);
+    EXPECT_NE(dynamic_cast<QtAudioOutput*>(output.get()), nullptr);
+    EXPECT_GT(output->sampleRate(), 0);
 }
 
 // Sound needs a device; where there is none (a build machine) the player says so once and

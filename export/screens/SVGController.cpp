@@ -1,0 +1,31 @@
+#include "export/screens/SVGController.h"
+
+#include "export/SVGDownload.h"
+#include "platform/graphics/DeviceProfile.h"
+#include "platform/ui/ImageView.h"
+
+namespace duet {
+
+SVGController::SVGController() : OptionSheetController("SVGController", SavingtypeMethod::SVG) {}
+
+void SVGController::viewDidLoad() {
+    loadFrame({.fileTypeView = "filetypeView",
+               .infoLabel = "infoLbl",
+               .infoHeight = "infolblheightConst",
+               .sheetHeight = "viewHeightConst",
+               .photoHeight = 300});
+    onTap("trasnparentView", [this] { handletrasnparentTap(); });
+}
+
+void SVGController::handletrasnparentTap() {
+    trasparentChoose = toggleCheckBox(*outlet<ImageView>("trasnparentCehck"));
+}
+
+void SVGController::downloadBtnAction() {
+    downloadBehindOverlay([working = tobeSavedimage, transparent = trasparentChoose,
+                           scale = DeviceProfile::current().scale] {
+        return svgDownload(working, transparent, scale);
+    });
+}
+
+} // namespace duet
