@@ -100,7 +100,8 @@ PlayerItemPtr clipItem() {
 }
 
 int registerAll() {
-    clips(); // written before anything is timed
+    // The clips are written by the first pass, before its timing starts: FFmpeg is opened
+    // on first use, which is not yet possible while the program's statics are being made.
     // Iterations are counted on the wall clock: the main thread mostly waits for workers.
     using MakeItem = PlayerItemPtr (*)();
     const std::pair<const char*, MakeItem> items[] = {{"player/1080p_clip", clipItem},

@@ -9,8 +9,8 @@
 // - stack_with_look/realtime_10s: the same on a real clock for the clips' 10 seconds,
 //   counting the frames either player dropped.
 // - look_tap_to_first_frame: while the stack plays, a new look is tapped as the editor
-//   does it (a preview composition and a new player for the second clip); the wall time
-//   until that player's first frame is in hand, in frames of 1/30 s.
+//   takes it (the look becomes the playing second player's shown-frame hook); the wall time
+//   until the preview shows it, in frames of 1/30 s.
 //
 // No sound device is used: the players' clocks are the main queue's, and the clips carry
 // no sound, so the figures are the pictures' alone.
@@ -64,12 +64,7 @@ std::shared_ptr<Player> previewPlayer(PlayerItemPtr item) {
     return player;
 }
 
-std::shared_ptr<Player> secondWithLook(const char* look) {
-    auto preview = LUTsHelper::lutPreviewComposition(look, clips().second);
-    return previewPlayer(PlayerItem::make(preview->asset, std::move(preview->videoComposition)));
-}
-
-// Both players and the preview they are drawn into, each new frame of either drawn at once.
+// Both players and the preview they are drawn into.
 struct Stack {
     std::shared_ptr<Player> first = previewPlayer(PlayerItem::make(clips().first));
     std::shared_ptr<Player> second;
@@ -78,7 +73,10 @@ struct Stack {
     int64_t drawn = 0;
     bool ended = false;
 
-    explicit Stack(const char* look) : second(secondWithLook(look)) {
+    // The second clip plays plain and the look is its player's shown-frame hook, as the
+    // editor's blend preview has it.
+    explicit Stack(const char* look) : second(previewPlayer(PlayerItem::make(clips().second))) {
+        second->setShownFrameHook(*LUTsHelper::lutShownFrameHook(look));
         first->setFrameSink([this](const ImagePtr& f, const MediaTime&) { lower = f; });
         second->setFrameSink([this](const ImagePtr& f, const MediaTime&) { upper = f; });
         second->addDidPlayToEndObserver([this] { ended = true; });
@@ -185,7 +183,7 @@ void realtime(benchmark::State& state) {
 
 void lookTap(benchmark::State& state) {
     ManualMain main;
-    double worst = 0, total = 0, making = 0;
+    double worst = 0, total = 0;
     int taps = 0;
     const char* looks[] = {"Nature.jpg", "Mono.jpg", "Film.jpg", "Cobra.jpg"};
     for (auto _ : state) {
@@ -195,16 +193,17 @@ void lookTap(benchmark::State& state) {
             main.fill(stack);
             main.queue->advance(kInterval);
         }
+        // The tap as the editor takes it: the look becomes the second player's shown-frame
+        // hook, the frame on screen is shown again through it, and the preview is redrawn.
         const auto t0 = std::chrono::steady_clock::now();
-        auto tapped = secondWithLook(looks[taps % 4]);
-        making += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bool shown = false;
-        tapped->setFrameSink([&](const ImagePtr&, const MediaTime&) { shown = true; });
-        tapped->play();
-        while (!shown) {
-            main.queue->runPending();
-            if (!shown) main.queue->waitForTask(std::chrono::seconds(10));
-        }
+        stack.second->setFrameSink([&](const ImagePtr& f, const MediaTime&) {
+            stack.upper = f;
+            shown = true;
+        });
+        stack.second->setShownFrameHook(*LUTsHelper::lutShownFrameHook(looks[taps % 4]));
+        if (!shown) return state.SkipWithError("the look did not show");
+        stack.draw();
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         worst = std::max(worst, wall);
@@ -213,12 +212,11 @@ void lookTap(benchmark::State& state) {
     }
     state.counters["mean_frames"] = total / taps / kInterval;
     state.counters["worst_frames"] = worst / kInterval;
-    // Of which the look's filter and the new player, before any picture is drawn.
-    state.counters["making_frames"] = making / taps / kInterval;
 }
 
 int registerAll() {
-    clips(); // written before anything is timed
+    // The clips are written by the first pass, before its timing starts: FFmpeg is opened
+    // on first use, which is not yet possible while the program's statics are being made.
     const std::pair<const char*, void (*)(benchmark::State&)> passes[] = {
         {"editor_preview/stack_with_look/throughput", throughput},
         {"editor_preview/stack_with_look/realtime_10s", realtime},

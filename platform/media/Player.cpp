@@ -41,6 +41,7 @@ void Player::replaceCurrentItem(PlayerItemPtr item) {
     error_ = item_ ? item_->error() : std::nullopt;
     ended_ = false;
     currentFrame_.reset();
+    renderedFrame_.reset();
     clock_.stand(MediaTime::zero());
     if (error_) {
         // Told on the main queue, so a screen that adds its observer right after hears it.
@@ -307,9 +308,21 @@ void Player::showDueFrames(const MediaTime& now) {
 }
 
 void Player::deliver(PlayerFrame frame) {
-    currentFrame_ = frame.image;
+    renderedFrame_ = frame.image;
     lastFrameTime_ = frame.time;
-    if (sink_) sink_(frame.image, frame.time);
+    show(std::move(frame.image), frame.time);
+}
+
+void Player::show(ImagePtr frame, const MediaTime& time) {
+    if (shownHook_)
+        if (ImagePtr changed = shownHook_(frame, time)) frame = std::move(changed);
+    currentFrame_ = std::move(frame);
+    if (sink_) sink_(currentFrame_, time);
+}
+
+void Player::setShownFrameHook(PlayerFrameHook hook) {
+    shownHook_ = std::move(hook);
+    if (renderedFrame_ && lastFrameTime_) show(renderedFrame_, *lastFrameTime_);
 }
 
 bool Player::audioReachedEnd() const {

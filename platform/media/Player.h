@@ -83,6 +83,12 @@ public:
     Size pictureSize() const;
     // The frame showing now, if any.
     const ImagePtr& currentFrame() const { return currentFrame_; }
+    // Applied on the main thread to each frame as it is shown, after the item's own video
+    // composition and hook: a change shows on the frame on screen at once and on every frame
+    // after, with no new item and no restart, which is how a look tried on a playing clip
+    // appears on the next refresh. Nothing (the default) shows frames as rendered. The hook
+    // must be quick: it runs once per frame on the main thread.
+    void setShownFrameHook(PlayerFrameHook hook);
     // True when the renderer is as far ahead as it goes (or has rendered to the end): the
     // pictures of the next few frames are in hand.
     bool isPlaybackBufferFull() const;
@@ -112,6 +118,7 @@ private:
     void tick(uint64_t generation);
     void showDueFrames(const MediaTime& now);
     void deliver(PlayerFrame frame);
+    void show(ImagePtr frame, const MediaTime& time);
     bool audioReachedEnd() const;
     bool isStarving(const MediaTime& now) const;
     MediaTime nextEventAfter(const MediaTime& now) const;
@@ -128,6 +135,8 @@ private:
     PlayerClock clock_;
     PlayerObservers observers_;
     FrameSink sink_;
+    PlayerFrameHook shownHook_;
+    ImagePtr renderedFrame_; // the current frame before shownHook_
     ImagePtr currentFrame_;
     std::optional<MediaTime> lastFrameTime_;
     MediaTime startTime_ = MediaTime::zero(); // where the pipelines began

@@ -116,13 +116,17 @@ void BlendViewController::viewDidLoad() {
 
     if (videourlArr && !videourlArr->empty()) {
         showBlendPreview();
-        for (const auto& url : *videourlArr) {
+        for (size_t i = 0; i < videourlArr->size(); ++i) {
+            const auto& url = (*videourlArr)[i];
             auto clip = Asset::open(url);
-            if (clip)
-                videoClips.push_back(*clip);
-            else
+            if (!clip) {
                 console().line("BlendViewController: cannot open " + url.string() + ": " +
                                clip.error().description);
+                continue;
+            }
+            videoClips.push_back(*clip);
+            // The looks are tried on the second clip, so it is read once, here.
+            if (i == 1) secondClip_ = *clip;
         }
     }
     containerView->lower();
@@ -302,6 +306,7 @@ void BlendViewController::showBlendPreview() {
     videoPlayer2 = showPlayer(playerController2, itemFor((*videourlArr)[1]), blendOpacity, false);
     playerController2->raise();
     if (playBtn) playBtn->raise();
+    showLookOnSecondClip();
     watchLongerItemEnd();
     startPlaying(videoPlayer);
     startPlaying(videoPlayer2);
@@ -498,26 +503,40 @@ void BlendViewController::selectLook(int index) {
     if (index < 0 || size_t(index) >= lutNames().size()) return;
     showLookBorder(filtercollectionView->cellForItem({0, index}), true);
     selectedIndex = index;
+    if (renderoptionSelection == WriteOption::Blend) return showLookOnSecondClip();
+    // The merge preview gives way to the second clip alone, with the look.
     const auto second = secondVideo();
     if (!second) return;
-    auto preview = LUTsHelper::lutPreviewComposition(lutNames()[size_t(index)], *second);
+    const std::string& look = lutNames()[size_t(index)];
+    auto preview = secondClip_ && secondClip_->path() == *second
+                       ? LUTsHelper::lutPreviewComposition(look, secondClip_)
+                       : LUTsHelper::lutPreviewComposition(look, *second);
     if (!preview) {
         console().line("BlendViewController: the look cannot be previewed: " +
                        preview.error().description);
         return;
     }
-    auto item = PlayerItem::make(preview->asset, std::move(preview->videoComposition));
-    std::shared_ptr<Player> player;
-    if (renderoptionSelection == WriteOption::Blend) {
-        player = videoPlayer2 = showPlayer(playerController2, item, blendOpacity, false);
-        playerController2->raise();
-    } else {
-        playerController2->hide();
-        player = videoPlayer = showPlayer(playerController, item, 1.0, true);
-    }
+    playerController2->hide();
+    videoPlayer = showPlayer(playerController,
+                             PlayerItem::make(preview->asset, std::move(preview->videoComposition)),
+                             1.0, true);
     if (playBtn) playBtn->raise();
-    player->play();
+    videoPlayer->play();
     watchLongerItemEnd();
+}
+
+void BlendViewController::showLookOnSecondClip() {
+    if (!selectedIndex) return;
+    // The look goes onto the second clip as it plays, in step with the first: the frame on
+    // screen changes at once, with no new player to start.
+    auto hook = LUTsHelper::lutShownFrameHook(lutNames()[size_t(*selectedIndex)]);
+    if (!hook) {
+        console().line("BlendViewController: the look cannot be previewed: no look picture "
+                       "named " +
+                       lutNames()[size_t(*selectedIndex)]);
+        return;
+    }
+    videoPlayer2->setShownFrameHook(std::move(*hook));
 }
 
 void BlendViewController::deselectLook(int index) {

@@ -158,10 +158,13 @@ private:
     std::optional<std::string> unreadableClip(bool blending) const;
     void openSheet(SavingtypeMethod method);
     void addClip(const std::filesystem::path& url);
+    // The chosen look on the blend preview's second clip, if one is chosen.
+    void showLookOnSecondClip();
     std::optional<std::filesystem::path> secondVideo() const;
     std::weak_ptr<BlendViewController> weakSelf();
 
     std::vector<ImagePtr> lookThumbnails_;
+    AssetPtr secondClip_;
     std::shared_ptr<Player> watchedPlayer_;
     std::optional<Player::ObserverToken> endToken_;
     bool rendering_ = false;

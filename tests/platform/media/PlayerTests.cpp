@@ -389,6 +389,33 @@ TEST_F(PlayerTest, PicturesAreDrawnNoBiggerThanTheViewAsks) {
     }
 }
 
+// A hook on shown frames changes the frame on screen at once and every frame after, with
+// no restart; taking it away shows the frames as rendered again.
+TEST_F(PlayerTest, AShownFrameHookChangesTheFrameOnScreenAtOnce) {
+    test::ClipSpec red;
+    red.colour = {220, 20, 20};
+    auto p = player(PlayerItem::make(clip("red.mp4", red)));
+    fill(*p);
+    ASSERT_EQ(shown_.size(), 1u);
+    auto blue = [](ImagePtr frame, const MediaTime&) {
+        Bitmap b = *frame->bitmap();
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                std::swap(b.row(y)[4 * x], b.row(y)[4 * x + 2]);
+        return Image::make(std::move(b));
+    };
+    p->setShownFrameHook(blue);
+    ASSERT_EQ(shown_.size(), 2u) << "the frame on screen is shown again, changed";
+    EXPECT_EQ(shown_.back().time, MediaTime::zero());
+    EXPECT_NEAR(meanOf(shown_.back().image, 2), 220, 8);
+    EXPECT_EQ(p->currentFrame(), shown_.back().image);
+    p->play();
+    playFor(*p, 0.3);
+    EXPECT_NEAR(meanOf(shown_.back().image, 2), 220, 8) << "and so are the frames after it";
+    p->setShownFrameHook({});
+    EXPECT_NEAR(meanOf(shown_.back().image, 0), 220, 8);
+}
+
 TEST_F(PlayerTest, FrameHookAndLookFilterChangeEveryFrame) {
     auto item = PlayerItem::make(countingClip());
     std::atomic<int> hooked = 0;

@@ -337,16 +337,33 @@ TEST_F(BlendEditorTest, LookStripShowsEveryLookAndPreviewsItOnTheSecondClip) {
     EXPECT_EQ(BlendViewController::lookTitle("B&w.jpg"), "B&w");
     EXPECT_EQ(cellAt(0)->size(), QSize(86, 77));
 
-    editor->selectLook(1);
-    EXPECT_EQ(editor->selectedIndex, 1);
-    EXPECT_EQ(ViewLayer::of(cellAt(1)->thumbImageView()).borderWidth(), 2);
-    EXPECT_EQ(ViewLayer::of(cellAt(1)->thumbImageView()).borderColor(), QColor(0xaf, 0x52, 0xde));
-    const auto& item = editor->videoPlayer2->currentItem();
-    EXPECT_TRUE(item->videoComposition().filter) << "every frame goes through the look";
-    EXPECT_EQ(item->composition().tracks().front().segments.front().asset->path(), second);
-    EXPECT_EQ(editor->playerController2->player(), editor->videoPlayer2);
+    // The look goes onto the second clip as it plays: the same player, its frame on screen
+    // changed at once (the "Invert" look turns the blue clip yellow).
+    ASSERT_TRUE(waitUntil([&] { return editor->videoPlayer2->currentFrame() != nullptr; }));
+    const auto secondPlayer = editor->videoPlayer2;
+    strip->scrollToItem({0, 10}, ScrollPosition::Center, false);
+    editor->selectLook(10);
+    EXPECT_EQ(editor->selectedIndex, 10);
+    EXPECT_EQ(editor->videoPlayer2, secondPlayer);
+    auto* shown = cellAt(10);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(ViewLayer::of(shown->thumbImageView()).borderWidth(), 2);
+    EXPECT_EQ(ViewLayer::of(shown->thumbImageView()).borderColor(), QColor(0xaf, 0x52, 0xde));
+    const auto frame = editor->playerController2->shownFrame();
+    ASSERT_NE(frame, nullptr);
+    const Bitmap& pixels = *frame->bitmap();
+    EXPECT_GT(meanChannel(pixels, 0, 0, 0, pixels.width(), pixels.height()), 180);
+    EXPECT_LT(meanChannel(pixels, 2, 0, 0, pixels.width(), pixels.height()), 80);
     EXPECT_EQ(ViewLayer::of(editor->playerController2).alpha(), 0.5);
     EXPECT_GT(editor->videoPlayer2->rate(), 0);
+    // Replaying keeps the look on the second clip.
+    editor->playbtnAction();
+    ASSERT_TRUE(waitUntil([&] { return editor->videoPlayer2->currentFrame() != nullptr; }));
+    EXPECT_GT(meanChannel(*editor->videoPlayer2->currentFrame()->bitmap(), 0, 0, 0, 8, 8), 180);
+    editor->deselectLook(10);
+    EXPECT_EQ(ViewLayer::of(shown->thumbImageView()).borderWidth(), 0);
+    strip->scrollToItem({0, 0}, ScrollPosition::Start, false);
+    editor->selectLook(1);
     editor->deselectLook(1);
     EXPECT_EQ(ViewLayer::of(cellAt(1)->thumbImageView()).borderWidth(), 0);
 
