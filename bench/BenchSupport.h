@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,13 @@ inline ImagePtr makePicture(int seed) {
         }
     }
     return Image::make(std::move(b));
+}
+
+// Processor seconds of every thread of the process so far.
+inline double processSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Times body once per iteration and gives the mean seconds per pass.

@@ -4,6 +4,7 @@
 // main queue whose clock moves as soon as the next frame is in hand, so the wall time is
 // the pipeline's own: decoding, compositing, the RGBA pictures and the hand-off.
 #include "BenchSupport.h"
+#include "MovingClip.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/ManualQueue.h"
 #include "platform/media/MovieWriter.h"
@@ -21,40 +22,7 @@ namespace {
 
 using namespace bench;
 
-constexpr int kClipWidth = 1920, kClipHeight = 1080, kClipFrames = 90;
-constexpr double kClipRate = 30;
-
-// A textured picture that moves every frame, so the decoder does real work.
-YuvFrame movingFrame(int k, int seed) {
-    Bitmap b(kClipWidth, kClipHeight);
-    for (int y = 0; y < kClipHeight; ++y) {
-        uint8_t* p = b.row(y);
-        for (int x = 0; x < kClipWidth; ++x, p += 4) {
-            double t = std::sin((x + 4 * k) * 0.01 + seed) * 0.5 + 0.5;
-            double u = std::cos((y - 3 * k) * 0.013 - seed) * 0.5 + 0.5;
-            p[0] = uint8_t(255 * t), p[1] = uint8_t(255 * u);
-            p[2] = uint8_t((x * 7 + y * 3 + k * 5 + seed * 50) & 255), p[3] = 255;
-        }
-    }
-    return *yuvFromBitmap(b);
-}
-
-std::filesystem::path writeMovingClip(int seed) {
-    auto path =
-        std::filesystem::temp_directory_path() /
-        ("duet-bench-player-" + std::to_string(getpid()) + "-" + std::to_string(seed) + ".mp4");
-    MovieSettings settings;
-    settings.width = kClipWidth;
-    settings.height = kClipHeight;
-    settings.frameDuration = MediaTime(1, int32_t(kClipRate));
-    settings.x264Preset = "veryfast";
-    settings.crf = 20;
-    auto writer = MovieWriter::create(path, settings);
-    for (int k = 0; k < kClipFrames; ++k)
-        (void)(*writer)->writeVideo(movingFrame(k, seed), k);
-    (void)(*writer)->finish();
-    return path;
-}
+constexpr int kClipFrames = 90;
 
 struct Clips {
     AssetPtr first, second;
@@ -65,7 +33,8 @@ struct Clips {
 };
 
 const Clips& clips() {
-    static Clips made{*Asset::open(writeMovingClip(1)), *Asset::open(writeMovingClip(2))};
+    static Clips made{*Asset::open(writeMovingClip("player", 1, kClipFrames)),
+                      *Asset::open(writeMovingClip("player", 2, kClipFrames))};
     return made;
 }
 
@@ -109,12 +78,6 @@ int64_t playThrough(ManualQueue& queue, const PlayerItemPtr& item) {
     return shown;
 }
 
-double processSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void play(benchmark::State& state, PlayerItemPtr (*makeItem)()) {
     auto queue = std::make_shared<ManualQueue>();
     auto previous = setMainQueue(queue);
@@ -137,7 +100,8 @@ PlayerItemPtr clipItem() {
 }
 
 int registerAll() {
-    clips(); // written before anything is timed
+    // The clips are written by the first pass, before its timing starts: FFmpeg is opened
+    // on first use, which is not yet possible while the program's statics are being made.
     // Iterations are counted on the wall clock: the main thread mostly waits for workers.
     using MakeItem = PlayerItemPtr (*)();
     const std::pair<const char*, MakeItem> items[] = {{"player/1080p_clip", clipItem},

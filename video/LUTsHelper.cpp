@@ -92,11 +92,32 @@ void LUTsHelper::lutThumbnail(int index, std::function<void(ImagePtr)> completio
 
 Result<LUTPreview> LUTsHelper::lutPreviewComposition(const std::string& name,
                                                      const std::filesystem::path& clip) {
+    auto asset = Asset::open(clip);
+    if (!asset) {
+        // A missing look is the error that matters more.
+        if (!colorCubeFilter(name, kCubeDimension, lutColorSpace()))
+            return lookError(kLookMissing, "no look picture named " + name);
+        return asset.error();
+    }
+    return lutPreviewComposition(name, *asset);
+}
+
+std::optional<PlayerFrameHook> LUTsHelper::lutShownFrameHook(const std::string& name) {
+    auto filter = colorCubeFilter(name, kCubeDimension, lutColorSpace());
+    if (!filter) return std::nullopt;
+    return [step = makeFrameFilterHandler(filter)](ImagePtr frame, const MediaTime& time) {
+        const auto pixels = frame ? frame->bitmap() : nullptr;
+        if (!pixels) return ImagePtr();
+        // The shown frame may be on screen still, so the look works on a copy of its own.
+        Bitmap looked = step(*pixels, time);
+        return looked.isEmpty() ? ImagePtr() : Image::make(std::move(looked));
+    };
+}
+
+Result<LUTPreview> LUTsHelper::lutPreviewComposition(const std::string& name, AssetPtr clip) {
     auto filter = colorCubeFilter(name, kCubeDimension, lutColorSpace());
     if (!filter) return lookError(kLookMissing, "no look picture named " + name);
-    auto asset = Asset::open(clip);
-    if (!asset) return asset.error();
-    return LUTPreview{*asset, VideoComposition::filtering(*asset, makeFrameFilterHandler(filter))};
+    return LUTPreview{clip, VideoComposition::filtering(clip, makeFrameFilterHandler(filter))};
 }
 
 } // namespace duet

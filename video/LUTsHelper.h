@@ -4,11 +4,13 @@
 #include "platform/graphics/Image.h"
 #include "platform/imaging/ImageFilter.h"
 #include "platform/media/Asset.h"
+#include "platform/media/PlayerItem.h"
 #include "platform/media/VideoComposition.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,12 @@ public:
     // (domain "Look") kLookMissing when the look picture is missing.
     static Result<LUTPreview> lutPreviewComposition(const std::string& name,
                                                     const std::filesystem::path& clip);
+    // The look as a player's shown-frame hook (Player::setShownFrameHook), for trying it on
+    // a clip that is already playing; nothing when the look picture is missing.
+    static std::optional<PlayerFrameHook> lutShownFrameHook(const std::string& name);
+    // The same for a clip already opened, which saves reading the file again when a person
+    // tries one look after another on the same clip.
+    static Result<LUTPreview> lutPreviewComposition(const std::string& name, AssetPtr clip);
 };
 
 enum LookErrorCode : int {

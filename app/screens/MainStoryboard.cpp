@@ -9,6 +9,7 @@
 #include "share/screens/RateShareController.h"
 #include "tools/screens/CropViewController.h"
 #include "tools/screens/SplashBlurController.h"
+#include "video/screens/VideoScenes.h"
 
 namespace duet::app {
 
@@ -38,6 +39,7 @@ void registerMainStoryboard() {
     main.registerScene("RateShareController",
                        [] { return std::make_shared<RateShareController>(); });
     SaveRoad::registerScenes(main);
+    registerVideoScenes(main);
     main.setInitialIdentifier("ViewController");
 }
 

@@ -21,8 +21,15 @@ MediaTime CompositionTrack::end() const {
 
 int Composition::addTrack(MediaType type) {
     int id = int(tracks_.size()) + 1;
-    tracks_.push_back({id, type, {}});
+    tracks_.push_back({id, type, {}, std::nullopt});
     return id;
+}
+
+Status Composition::setPreferredTransform(int trackID, const AffineTransform& transform) {
+    if (trackID < 1 || size_t(trackID) > tracks_.size())
+        return mediaError(kMediaInvalidArgument, "no such composition track");
+    tracks_[size_t(trackID) - 1].preferredTransform = transform;
+    return success();
 }
 
 Status Composition::insertTimeRange(int trackID, const MediaTimeRange& range, const AssetPtr& asset,

@@ -4,6 +4,7 @@
 #include "platform/base/MediaTimeRange.h"
 #include "platform/media/Asset.h"
 
+#include <optional>
 #include <vector>
 
 namespace duet {
@@ -24,6 +25,9 @@ struct CompositionTrack {
     int trackID = 0;
     MediaType mediaType = MediaType::Video;
     std::vector<CompositionSegment> segments; // in time order, never overlapping
+    // How the track's frames are turned for display, whichever clip a segment comes from;
+    // unset, each segment is turned by its own source track's transform.
+    std::optional<AffineTransform> preferredTransform;
 
     // The segment holding media at time t, if any.
     const CompositionSegment* segmentAt(const MediaTime& t) const;
@@ -41,6 +45,9 @@ public:
     // segment already there.
     Status insertTimeRange(int trackID, const MediaTimeRange& range, const AssetPtr& asset,
                            int sourceTrackID, const MediaTime& at);
+
+    // Errors (domain "Media", kMediaInvalidArgument): an unknown track.
+    Status setPreferredTransform(int trackID, const AffineTransform& transform);
 
     const std::vector<CompositionTrack>& tracks() const { return tracks_; }
     const CompositionTrack* track(int trackID) const;

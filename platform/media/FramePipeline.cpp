@@ -7,11 +7,11 @@
 
 namespace duet {
 
-FramePipeline::FramePipeline(PlayerItemPtr item, const MediaTime& from,
+FramePipeline::FramePipeline(PlayerItemPtr item, const MediaTime& from, Size output,
                              std::function<void()> changed, size_t capacity)
-    : item_(std::move(item)), hook_(item_->frameHook()), from_(from), changed_(std::move(changed)),
-      capacity_(capacity), clock_(-std::numeric_limits<double>::infinity()),
-      thread_([this] { run(); }) {}
+    : item_(std::move(item)), hook_(item_->frameHook()), from_(from), output_(output),
+      changed_(std::move(changed)), capacity_(capacity),
+      clock_(-std::numeric_limits<double>::infinity()), thread_([this] { run(); }) {}
 
 FramePipeline::~FramePipeline() {
     {
@@ -37,7 +37,7 @@ void FramePipeline::run() {
 Status FramePipeline::render() {
     const VideoComposition& vc = item_->videoComposition();
     if (!item_->hasVideo()) return success();
-    FrameRenderer renderer(item_->composition(), vc, item_->presentationSize(), from_);
+    FrameRenderer renderer(item_->composition(), vc, output_, from_);
     const MediaTime end = item_->duration();
     for (MediaTime t = from_; t < end && !stopping_; t = nextMultipleAfter(t, vc.frameDuration)) {
         if (t != from_ && isLate(t)) {

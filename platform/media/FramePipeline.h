@@ -26,9 +26,10 @@ struct PlayerFrame {
 class FramePipeline {
 public:
     // `changed` runs on the render thread after each frame is queued, and once at the end
-    // or on an error; it should only post to the main queue.
-    FramePipeline(PlayerItemPtr item, const MediaTime& from, std::function<void()> changed,
-                  size_t capacity = 4);
+    // or on an error; it should only post to the main queue. Pictures come at `output`
+    // pixels (the item's presentation size, or smaller for a small view).
+    FramePipeline(PlayerItemPtr item, const MediaTime& from, Size output,
+                  std::function<void()> changed, size_t capacity = 4);
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
@@ -55,6 +56,7 @@ private:
     PlayerItemPtr item_;
     PlayerFrameHook hook_; // copied on the main thread: the item may get another meanwhile
     MediaTime from_;
+    Size output_;
     std::function<void()> changed_;
     size_t capacity_;
     mutable std::mutex mutex_;

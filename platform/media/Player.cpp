@@ -41,6 +41,7 @@ void Player::replaceCurrentItem(PlayerItemPtr item) {
     error_ = item_ ? item_->error() : std::nullopt;
     ended_ = false;
     currentFrame_.reset();
+    renderedFrame_.reset();
     clock_.stand(MediaTime::zero());
     if (error_) {
         // Told on the main queue, so a screen that adds its observer right after hears it.
@@ -63,8 +64,27 @@ void Player::startPipelines(const MediaTime& from) {
             if (alive.lock()) onFramesChanged(generation);
         });
     };
-    frames_ = std::make_unique<FramePipeline>(item_, from, std::move(changed));
+    frames_ = std::make_unique<FramePipeline>(item_, from, pictureSize(), std::move(changed));
     awaitingFirstFrame_ = true;
+}
+
+void Player::setMaximumPictureSize(std::optional<Size> pixels) {
+    const Size before = pictureSize();
+    maximumPictureSize_ = pixels;
+    // Pictures already drawn at the old size are dropped for new ones from the same place.
+    if (frames_ && pictureSize() != before) seek(currentTime());
+}
+
+Size Player::pictureSize() const {
+    if (!item_) return {};
+    const Size full = item_->presentationSize();
+    if (!maximumPictureSize_ || full.width <= 0 || full.height <= 0) return full;
+    const double scale = std::min(
+        {1.0, maximumPictureSize_->width / full.width, maximumPictureSize_->height / full.height});
+    if (scale >= 1) return full;
+    // 4:2:0 pictures need even sides, and a picture is never less than two pixels across.
+    auto even = [](double side) { return std::max(2.0, 2 * std::floor(side / 2)); };
+    return {even(full.width * scale), even(full.height * scale)};
 }
 
 void Player::stopPipelines() {
@@ -288,9 +308,21 @@ void Player::showDueFrames(const MediaTime& now) {
 }
 
 void Player::deliver(PlayerFrame frame) {
-    currentFrame_ = frame.image;
+    renderedFrame_ = frame.image;
     lastFrameTime_ = frame.time;
-    if (sink_) sink_(frame.image, frame.time);
+    show(std::move(frame.image), frame.time);
+}
+
+void Player::show(ImagePtr frame, const MediaTime& time) {
+    if (shownHook_)
+        if (ImagePtr changed = shownHook_(frame, time)) frame = std::move(changed);
+    currentFrame_ = std::move(frame);
+    if (sink_) sink_(currentFrame_, time);
+}
+
+void Player::setShownFrameHook(PlayerFrameHook hook) {
+    shownHook_ = std::move(hook);
+    if (renderedFrame_ && lastFrameTime_) show(renderedFrame_, *lastFrameTime_);
 }
 
 bool Player::audioReachedEnd() const {

@@ -73,8 +73,22 @@ public:
 
     // Receives each shown frame, upright, with its time.
     void setFrameSink(FrameSink sink) { sink_ = std::move(sink); }
+    // The most pixels a shown frame needs (a view's size on screen): larger pictures are
+    // scaled down, keeping their shape, on the render thread as they are drawn, so a 1080p
+    // preview in a small view is neither drawn nor filtered nor scaled again at full size.
+    // A change of picture size goes on from the frame showing. Nothing (the default) keeps
+    // the item's size.
+    void setMaximumPictureSize(std::optional<Size> pixels);
+    // The size of the pictures the player hands out for the current item.
+    Size pictureSize() const;
     // The frame showing now, if any.
     const ImagePtr& currentFrame() const { return currentFrame_; }
+    // Applied on the main thread to each frame as it is shown, after the item's own video
+    // composition and hook: a change shows on the frame on screen at once and on every frame
+    // after, with no new item and no restart, which is how a look tried on a playing clip
+    // appears on the next refresh. Nothing (the default) shows frames as rendered. The hook
+    // must be quick: it runs once per frame on the main thread.
+    void setShownFrameHook(PlayerFrameHook hook);
     // True when the renderer is as far ahead as it goes (or has rendered to the end): the
     // pictures of the next few frames are in hand.
     bool isPlaybackBufferFull() const;
@@ -104,6 +118,7 @@ private:
     void tick(uint64_t generation);
     void showDueFrames(const MediaTime& now);
     void deliver(PlayerFrame frame);
+    void show(ImagePtr frame, const MediaTime& time);
     bool audioReachedEnd() const;
     bool isStarving(const MediaTime& now) const;
     MediaTime nextEventAfter(const MediaTime& now) const;
@@ -113,12 +128,15 @@ private:
     void publishClock();
 
     PlayerItemPtr item_;
+    std::optional<Size> maximumPictureSize_;
     double rate_ = 0;
     PlayerActionAtItemEnd actionAtItemEnd_ = PlayerActionAtItemEnd::Pause;
     std::optional<Error> error_;
     PlayerClock clock_;
     PlayerObservers observers_;
     FrameSink sink_;
+    PlayerFrameHook shownHook_;
+    ImagePtr renderedFrame_; // the current frame before shownHook_
     ImagePtr currentFrame_;
     std::optional<MediaTime> lastFrameTime_;
     MediaTime startTime_ = MediaTime::zero(); // where the pipelines began

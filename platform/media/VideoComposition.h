@@ -34,7 +34,9 @@ struct VideoComposition {
     // through `handler`; the frame rate follows the track's own (30 when unknown).
     static VideoComposition filtering(const AssetPtr& asset, FrameFilterHandler handler);
     // The composition's first video track that holds media, upright at its oriented size for
-    // the whole composition: what plays or exports when no video composition is given.
+    // the whole composition: what plays or exports when no video composition is given. A
+    // track with a preferred transform of its own turns every segment by it; segments of
+    // another size than the first are fitted, centred, into the first one's frame.
     static VideoComposition showingFirstTrack(const Composition& composition);
 
     // The instruction covering time t, if any.
@@ -43,6 +45,8 @@ struct VideoComposition {
 
 // The size a track shows at once its preferred transform is applied.
 Size orientedSize(const AssetTrack& track);
+// The size frames of `naturalSize` show at once `transform` is applied.
+Size orientedSizeUnder(const AffineTransform& transform, Size naturalSize);
 // The transform that shows a track upright with its top-left corner at the origin.
 AffineTransform uprightTransform(const AssetTrack& track);
 // One frame of the track's nominal rate; 1/30 second when the rate is unknown.

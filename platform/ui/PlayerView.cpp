@@ -107,6 +107,7 @@ void PlayerView::setPlayer(std::shared_ptr<Player> player) {
             picture_->setImage(frame);
             updateControls();
         });
+        fitPictures();
         tokens_.push_back(player_->addPeriodicTimeObserver(
             kControlsInterval, [this](const MediaTime&) { updateControls(); }));
         tokens_.push_back(player_->addDidPlayToEndObserver([this] {
@@ -119,6 +120,17 @@ void PlayerView::setPlayer(std::shared_ptr<Player> player) {
 
 void PlayerView::setContentMode(ContentMode mode) {
     picture_->setContentMode(mode);
+    fitPictures();
+}
+
+void PlayerView::fitPictures() {
+    if (!player_) return;
+    // A fitted picture never needs more pixels than the view has; a filling one may be cut,
+    // so it keeps the movie's own size.
+    const QSizeF pixels = QSizeF(size()) * devicePixelRatioF();
+    if (picture_->contentMode() != ContentMode::AspectFit || pixels.isEmpty())
+        return player_->setMaximumPictureSize(std::nullopt);
+    player_->setMaximumPictureSize(Size{pixels.width(), pixels.height()});
 }
 
 ContentMode PlayerView::contentMode() const {
@@ -195,6 +207,7 @@ void PlayerView::updateControls() {
 void PlayerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutChildren();
+    fitPictures();
 }
 
 void PlayerView::layoutChildren() {

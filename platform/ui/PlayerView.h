@@ -58,6 +58,8 @@ private:
     void scrub(float seconds);
     void updateControls();
     void layoutChildren();
+    // Tells the player how many pixels the view shows, so it draws no bigger pictures.
+    void fitPictures();
 
     std::shared_ptr<Player> player_;
     std::vector<Player::ObserverToken> tokens_;

@@ -22,6 +22,7 @@
 #include "resources/generator/SaveRoadIcons.h"
 #include "resources/generator/SplashShapeRenderer.h"
 #include "resources/generator/TropicalBeachScene.h"
+#include "resources/generator/VideoEditorIcons.h"
 
 #include <algorithm>
 #include <atomic>
@@ -117,6 +118,10 @@ std::vector<Job> jobs() {
     list.push_back(iconJob("ic_photoforeground", &IconRenderer::photoForeground));
     list.push_back(iconJob("AppIcon", &IconRenderer::appIcon, 256));
     appendToolPictureJobs(list);
+    for (const VideoEditorIcons::Icon& icon : VideoEditorIcons::all())
+        list.push_back({icon.name + ".png", [&icon](const std::filesystem::path& path) {
+                            return writeImageFile(icon.draw(96), path, ImageFileType::PNG);
+                        }});
     for (auto& icon : SaveRoadIcons::files())
         list.push_back({icon.fileName, std::move(icon.write)});
     for (const std::string& name : EditorIcons::names())

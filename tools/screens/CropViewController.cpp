@@ -1,10 +1,8 @@
 #include "tools/screens/CropViewController.h"
 
 #include "platform/base/UserDefaults.h"
-#include "platform/graphics/DeviceProfile.h"
 #include "platform/media/Asset.h"
 #include "platform/ui/AnchorLayout.h"
-#include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -15,6 +13,7 @@
 #include "tools/CropRatio.h"
 #include "tools/ImageCrop.h"
 #include "tools/screens/CropCollectionCell.h"
+#include "tools/screens/CropRatioStrip.h"
 #include "tools/screens/CropView.h"
 #include "video/VideoCropExport.h"
 
@@ -36,18 +35,7 @@ void registerCropViewClass() {
     (void)registered;
 }
 
-// The screen's device: the window's, which a tablet window may set apart from the setting.
-bool onTablet() {
-    const AppWindow* window = AppWindow::current();
-    const DeviceProfile device = window ? window->profile() : DeviceProfile::current();
-    return device.name == DeviceProfile::tablet().name;
-}
-
 constexpr double kZoomInRange = 5;
-
-int storedRow() {
-    return CropRatio::rowOrFirst(UserDefaults::standard().integerForKey(CropRatio::defaultsKey));
-}
 
 } // namespace
 
@@ -95,37 +83,19 @@ void CropViewController::viewDidLoad() {
 }
 
 void CropViewController::connectRatioStrip() {
-    strip_->flowLayout()->setScrollDirection(ScrollDirection::Horizontal);
-    strip_->registerCell<CropCollectionCell>(CropCollectionCell::reuseIdentifier);
-    auto& source = strip_->dataSource();
-    source.numberOfItems = [](int) { return CropRatio::count; };
-    source.cellForItem = [this](CollectionView& view, IndexPath indexPath) {
-        auto* cell = static_cast<CropCollectionCell*>(
-            view.dequeueReusableCell(CropCollectionCell::reuseIdentifier, indexPath));
-        const int stored = storedRow();
-        cell->cropImageView()->setImage(
-            Image::named(CropRatio::iconName(indexPath.item, indexPath.item == stored)));
-        // The screen opens with the ratio chosen last on either crop screen.
-        applyRatio(stored);
-        zoomToFill();
-        return cell;
-    };
-    auto& delegate = strip_->delegate();
-    const bool tablet = onTablet();
-    delegate.sizeForItem = [tablet](IndexPath) {
-        return tablet ? QSizeF(150, 150) : QSizeF(70, 70);
-    };
-    auto spacing = [this](int) { return (view()->width() - 350) / 7.0; };
-    delegate.minimumLineSpacing = spacing;
-    delegate.minimumInteritemSpacing = spacing;
-    delegate.didSelect = [this](IndexPath indexPath) { selectRatio(indexPath.item); };
-    strip_->reloadData();
+    CropRatioStrip::connect(
+        *strip_, view(),
+        [this] {
+            // The screen opens with the ratio chosen last on either crop screen.
+            applyRatio(CropRatioStrip::storedRow());
+            zoomToFill();
+        },
+        [this](int row) { selectRatio(row); });
 }
 
 void CropViewController::selectRatio(int row) {
     if (row < 0 || row >= CropRatio::count) return;
-    if (auto* cell = static_cast<CropCollectionCell*>(strip_->cellForItem({0, row})))
-        cell->cropImageView()->setImage(Image::named(CropRatio::iconName(row, true)));
+    CropRatioStrip::press(*strip_, row);
     selectedIndex = row;
     UserDefaults::standard().set(CropRatio::defaultsKey, row);
     applyRatio(row);

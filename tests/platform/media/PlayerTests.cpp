@@ -313,6 +313,109 @@ TEST_F(PlayerTest, MergedRowFadesFromOneClipIntoTheNext) {
     }
 }
 
+// The editor's merge preview: clips one after the other on one track, turned by the track's
+// own transform (the first clip's), a smaller clip fitted whole into the first one's frame.
+TEST_F(PlayerTest, ClipsInARowOnOneTrackKeepTheirOrderAndTheTracksTurn) {
+    test::ClipSpec big, small;
+    big.colour = {220, 20, 20};
+    big.marker = std::array<uint8_t, 3>{20, 220, 20};
+    small.width = 32, small.height = 32, small.colour = {20, 20, 220};
+    const AssetPtr first = clip("big.mp4", big), second = clip("small.mp4", small);
+    struct Case {
+        std::optional<AffineTransform> turn;
+        Size frame;
+        Rect markerQuarter; // where the first clip's top-left quarter shows
+    } cases[] = {{std::nullopt, {64, 48}, {0, 0, 32, 24}},
+                 {AffineTransform{0, 1, -1, 0, 0, 0}, {48, 64}, {24, 0, 24, 32}}};
+    for (const auto& c : cases) {
+        Composition row;
+        const int track = row.addTrack(MediaType::Video);
+        if (c.turn) {
+            ASSERT_TRUE(row.setPreferredTransform(track, *c.turn));
+        }
+        MediaTime at = MediaTime::zero();
+        for (const AssetPtr& asset : {first, second}) {
+            ASSERT_TRUE(
+                row.insertTimeRange(track, {MediaTime::zero(), asset->duration()}, asset, 0, at));
+            at = at + asset->duration();
+        }
+        auto item = PlayerItem::make(row);
+        EXPECT_EQ(item->presentationSize(), c.frame);
+        auto p = player(item);
+
+        ASSERT_TRUE(seekAndWait(*p, 0.5));
+        const Bitmap& a = *shown_.back().image->bitmap();
+        const Rect& m = c.markerQuarter;
+        EXPECT_NEAR(test::meanChannel(a, 1, int(m.x()), int(m.y()), int(m.x() + m.width()),
+                                      int(m.y() + m.height())),
+                    220, 12);
+        EXPECT_NEAR(meanOf(shown_.back().image, 0), 220 * 0.75 + 20 * 0.25, 12);
+
+        // The square second clip is scaled to 48 x 48 and keeps its shape: black bars
+        // left and right of it in the wide frame, above and below in the turned one.
+        ASSERT_TRUE(seekAndWait(*p, 1.5));
+        const Bitmap& b = *shown_.back().image->bitmap();
+        const int w = b.width(), h = b.height();
+        EXPECT_NEAR(test::meanChannel(b, 2, w / 2 - 20, h / 2 - 20, w / 2 + 20, h / 2 + 20), 220,
+                    12);
+        const Rect bar = c.turn ? Rect{0, 0, 48, 6} : Rect{0, 0, 6, 48};
+        EXPECT_LT(test::meanChannel(b, 2, 0, 0, int(bar.width()), int(bar.height())), 30);
+    }
+}
+
+// A small view asks for small pictures: they are drawn at its size, shape kept and sides
+// even, from the frame showing; a view bigger than the movie changes nothing.
+TEST_F(PlayerTest, PicturesAreDrawnNoBiggerThanTheViewAsks) {
+    test::ClipSpec wide;
+    wide.width = 64, wide.height = 48, wide.colour = {200, 40, 40};
+    auto p = player(PlayerItem::make(clip("wide.mp4", wide)));
+    fill(*p);
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_.back().image->pixelWidth(), 64);
+    struct Case {
+        std::optional<Size> most;
+        int width, height;
+    } cases[] = {{Size{33, 100}, 32, 24},
+                 {Size{1000, 12}, 16, 12},
+                 {Size{640, 480}, 64, 48},
+                 {std::nullopt, 64, 48}};
+    for (const auto& c : cases) {
+        p->setMaximumPictureSize(c.most);
+        EXPECT_EQ(p->pictureSize(), (Size{double(c.width), double(c.height)}));
+        ASSERT_TRUE(seekAndWait(*p, 0.5));
+        EXPECT_EQ(shown_.back().image->pixelWidth(), c.width);
+        EXPECT_EQ(shown_.back().image->pixelHeight(), c.height);
+        EXPECT_NEAR(meanOf(shown_.back().image, 0), 200, 8);
+    }
+}
+
+// A hook on shown frames changes the frame on screen at once and every frame after, with
+// no restart; taking it away shows the frames as rendered again.
+TEST_F(PlayerTest, AShownFrameHookChangesTheFrameOnScreenAtOnce) {
+    test::ClipSpec red;
+    red.colour = {220, 20, 20};
+    auto p = player(PlayerItem::make(clip("red.mp4", red)));
+    fill(*p);
+    ASSERT_EQ(shown_.size(), 1u);
+    auto blue = [](ImagePtr frame, const MediaTime&) {
+        Bitmap b = *frame->bitmap();
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                std::swap(b.row(y)[4 * x], b.row(y)[4 * x + 2]);
+        return Image::make(std::move(b));
+    };
+    p->setShownFrameHook(blue);
+    ASSERT_EQ(shown_.size(), 2u) << "the frame on screen is shown again, changed";
+    EXPECT_EQ(shown_.back().time, MediaTime::zero());
+    EXPECT_NEAR(meanOf(shown_.back().image, 2), 220, 8);
+    EXPECT_EQ(p->currentFrame(), shown_.back().image);
+    p->play();
+    playFor(*p, 0.3);
+    EXPECT_NEAR(meanOf(shown_.back().image, 2), 220, 8) << "and so are the frames after it";
+    p->setShownFrameHook({});
+    EXPECT_NEAR(meanOf(shown_.back().image, 0), 220, 8);
+}
+
 TEST_F(PlayerTest, FrameHookAndLookFilterChangeEveryFrame) {
     auto item = PlayerItem::make(countingClip());
     std::atomic<int> hooked = 0;
