@@ -1,0 +1,133 @@
+// Scrolling the home screen's photo grid over a library of 5,000 photos, warm: the
+// screens scrolled were shown once before, so their pictures are in the library's
+// thumbnail cache, as when the person scrolls back. Each frame moves the grid by one whole
+// screen, lets the screen configure the new cells (each a synchronous library request) and
+// paints the window. Reported as milliseconds per frame and as a ratio to the 16.7 ms of a
+// 60 Hz frame (aim: under 0.33). Run with QT_SCALE_FACTOR=3 for the phone's pixels.
+//
+// The library is made in a temporary folder: eight small photos hard-linked under 5,000
+// names, so generation takes seconds.
+#include "LinkedPhotoFolder.h"
+#include "app/screens/MainStoryboard.h"
+#include "app/screens/ViewController.h"
+#include "platform/base/MainQueue.h"
+#include "platform/base/ManualQueue.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/CollectionView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <unistd.h>
+
+namespace duet {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPhotos = 5000, kDistinct = 8;
+// Screens scrolled through, shown once before measuring: their ~200 pictures fit the
+// thumbnail cache.
+constexpr int kScreens = 14;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+fs::path work() {
+    static fs::path folder = [] {
+        fs::path made =
+            fs::temp_directory_path() / ("duet-bench-home-scroll-" + std::to_string(::getpid()));
+        fs::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+struct Home {
+    Home() : queue(std::make_shared<ManualQueue>()), defaults(work() / "defaults.json") {
+        bench::linkPhotos(work() / "photos", kPhotos, kDistinct,
+                          [](int seed) { return bench::patternedPhoto(seed); });
+        setMainQueue(queue);
+        PhotoLibraryConfiguration configuration;
+        configuration.ownFolder = work() / "own";
+        configuration.extraFolders = {work() / "photos"};
+        configuration.defaults = &defaults;
+        library = std::move(PhotoLibrary::open(configuration).value());
+        app::registerMainStoryboard();
+        window = std::make_unique<AppWindow>(DeviceProfile::phone());
+        screen = std::make_shared<app::ViewController>(library.get());
+        window->setRootViewController(screen);
+        window->show();
+        settle(0.3);
+        grid = screen->outlet<CollectionView>("collectionView");
+        const double dpr = window->devicePixelRatioF();
+        frame = QImage(window->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(dpr);
+        for (int i = 0; i < kScreens; ++i) // shown once: the pictures are made and kept
+            step(false);
+    }
+    ~Home() {
+        window.reset();
+        setMainQueue(nullptr);
+    }
+    void settle(double seconds) {
+        queue->advance(seconds);
+        library->drain();
+        queue->runPending();
+    }
+    // One frame: a screen further (back to the top after kScreens), then the paint.
+    void step(bool paint) {
+        const double screenHeight = grid->height();
+        QPointF next = grid->contentOffset() + QPointF(0, screenHeight);
+        if (next.y() > std::min(grid->maximumContentOffset().y(), kScreens * screenHeight))
+            next = grid->minimumContentOffset();
+        grid->setContentOffset(next);
+        if (paint) window->render(&frame);
+        if (!paint) settle(0); // the warming pass lets the prefetch finish
+    }
+
+    std::shared_ptr<ManualQueue> queue;
+    UserDefaults defaults;
+    std::unique_ptr<PhotoLibrary> library;
+    std::unique_ptr<AppWindow> window;
+    std::shared_ptr<app::ViewController> screen;
+    CollectionView* grid = nullptr;
+    QImage frame;
+};
+
+// Made by the first run and taken down before the application object goes.
+std::unique_ptr<Home> gHome;
+
+void scrollOneScreenPerFrame(benchmark::State& state) {
+    if (!gHome) gHome = std::make_unique<Home>();
+    Home& home = *gHome;
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        home.step(true);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double perFrame = total / double(state.iterations());
+    state.counters["ms_per_frame"] = perFrame * 1e3;
+    state.counters["x_60Hz_frame"] = perFrame / kFrameSeconds;
+    state.counters["photos"] = double(home.grid->numberOfItems(0));
+    state.counters["device_pixel_ratio"] = home.window->devicePixelRatioF();
+}
+
+BENCHMARK(scrollOneScreenPerFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+} // namespace duet
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    duet::gHome.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(duet::work(), ignored);
+    return 0;
+}
