@@ -29,9 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPhotos = 5000, kDistinct = 8;
-// Screens scrolled through, shown once before measuring: their ~200 pictures fit the
-// thumbnail cache.
-constexpr int kScreens = 14;
+// Screens scrolled through, shown once before measuring: their 112 pictures and the 24 the
+// grid makes ahead fit the thumbnail cache (128 MB of 533 x 400 pictures).
+constexpr int kScreens = 8;
 constexpr double kFrameSeconds = 1.0 / 60;
 
 fs::path work() {
@@ -115,7 +115,16 @@ void scrollOneScreenPerFrame(benchmark::State& state) {
     state.counters["device_pixel_ratio"] = home.window->devicePixelRatioF();
 }
 
+// The same window painted again without scrolling: the part of a frame that new cells do
+// not add to.
+void paintStillFrame(benchmark::State& state) {
+    if (!gHome) gHome = std::make_unique<Home>();
+    for (auto _ : state)
+        gHome->window->render(&gHome->frame);
+}
+
 BENCHMARK(scrollOneScreenPerFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(paintStillFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 } // namespace duet

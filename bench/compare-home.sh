@@ -44,6 +44,7 @@ vips=$(median_time vipsthumbnail -s 360x400 -m centre -o "$work/vips/%s.v" "${gr
 vips_each=$(echo "$vips / ${#grid[@]}" | bc -l)
 duet_each=$(echo "$(counter "$work/library.json" coldScreenful ms_per_picture) / 1000" | bc -l)
 frame=$(counter "$work/scroll.json" scrollOneScreenPerFrame ms_per_frame)
+still=$(echo "$(counter "$work/scroll.json" paintStillFrame real_time) * 1000" | bc -l)
 
 printf '%-44s %10s\n' measure value
 printf '%-44s %10.1f\n' "cold cell, duet, ms per picture" "$(echo "$duet_each * 1000" | bc -l)"
@@ -54,3 +55,4 @@ printf '%-44s %10.3f\n' "rescan at start-up, unchanged, s" "$(counter "$work/lib
 printf '%-44s %10.2f   (aim < 0.2)\n' "ratio rescan / first scan" "$(counter "$work/library.json" rescanAtStartUp5000 x_first_scan)"
 printf '%-44s %10.2f\n' "warm scroll frame, 5000 photos, ms" "$frame"
 printf '%-44s %10.2f   (aim < 0.33)\n' "ratio to a 60 Hz frame (16.7 ms)" "$(echo "$frame / 16.667" | bc -l)"
+printf '%-44s %10.2f\n' "the same window painted still, ms" "$still"
