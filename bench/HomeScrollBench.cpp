@@ -21,6 +21,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <unistd.h>
 
 namespace duet {
@@ -29,9 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPhotos = 5000, kDistinct = 8;
-// Screens scrolled through, shown once before measuring: their 112 pictures and the 24 the
-// grid makes ahead fit the thumbnail cache (128 MB of 533 x 400 pictures).
-constexpr int kScreens = 8;
+// Screens scrolled through, shown once before measuring: their 70 pictures fit the library's
+// thumbnail cache, and their copies at the cells' pixel size the views' cache (64 MB of
+// 500 x 375 pixels at the phone's scale).
+constexpr int kScreens = 5;
 constexpr double kFrameSeconds = 1.0 / 60;
 
 fs::path work() {
@@ -96,6 +98,12 @@ struct Home {
     QImage frame;
 };
 
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Made by the first run and taken down before the application object goes.
 std::unique_ptr<Home> gHome;
 
@@ -103,6 +111,7 @@ void scrollOneScreenPerFrame(benchmark::State& state) {
     if (!gHome) gHome = std::make_unique<Home>();
     Home& home = *gHome;
     double total = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         home.step(true);
@@ -111,6 +120,10 @@ void scrollOneScreenPerFrame(benchmark::State& state) {
     const double perFrame = total / double(state.iterations());
     state.counters["ms_per_frame"] = perFrame * 1e3;
     state.counters["x_60Hz_frame"] = perFrame / kFrameSeconds;
+    // Every thread's processor time (Qt scales pictures on a pool): steadier than the wall
+    // clock on a machine shared with other work.
+    state.counters["cpu_ms_all_threads"] =
+        (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
     state.counters["photos"] = double(home.grid->numberOfItems(0));
     state.counters["device_pixel_ratio"] = home.window->devicePixelRatioF();
 }
