@@ -66,8 +66,10 @@ struct Home {
         const double dpr = window->devicePixelRatioF();
         frame = QImage(window->size() * dpr, QImage::Format_ARGB32_Premultiplied);
         frame.setDevicePixelRatio(dpr);
+        gridFrame = QImage(grid->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        gridFrame.setDevicePixelRatio(dpr);
         for (int i = 0; i < kScreens; ++i) // shown once: the pictures are made and kept
-            step(false);
+            step(Painted::Nothing);
     }
     ~Home() {
         window.reset();
@@ -78,15 +80,18 @@ struct Home {
         library->drain();
         queue->runPending();
     }
-    // One frame: a screen further (back to the top after kScreens), then the paint.
-    void step(bool paint) {
+    // One frame: a screen further (back to the top after kScreens), then the paint: of the
+    // whole window, or of the grid alone, which is all a scroll changes on a real screen.
+    enum class Painted { Nothing, Window, Grid };
+    void step(Painted painted) {
         const double screenHeight = grid->height();
         QPointF next = grid->contentOffset() + QPointF(0, screenHeight);
         if (next.y() > std::min(grid->maximumContentOffset().y(), kScreens * screenHeight))
             next = grid->minimumContentOffset();
         grid->setContentOffset(next);
-        if (paint) window->render(&frame);
-        if (!paint) settle(0); // the warming pass lets the prefetch finish
+        if (painted == Painted::Window) window->render(&frame);
+        if (painted == Painted::Grid) grid->render(&gridFrame);
+        if (painted == Painted::Nothing) settle(0); // the warming pass lets the prefetch finish
     }
 
     std::shared_ptr<ManualQueue> queue;
@@ -95,7 +100,7 @@ struct Home {
     std::unique_ptr<AppWindow> window;
     std::shared_ptr<app::ViewController> screen;
     CollectionView* grid = nullptr;
-    QImage frame;
+    QImage frame, gridFrame;
 };
 
 double processCpuSeconds() {
@@ -107,14 +112,14 @@ double processCpuSeconds() {
 // Made by the first run and taken down before the application object goes.
 std::unique_ptr<Home> gHome;
 
-void scrollOneScreenPerFrame(benchmark::State& state) {
+void scrollOneScreenPerFrame(benchmark::State& state, Home::Painted painted) {
     if (!gHome) gHome = std::make_unique<Home>();
     Home& home = *gHome;
     double total = 0;
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        home.step(true);
+        home.step(painted);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     const double perFrame = total / double(state.iterations());
@@ -136,7 +141,12 @@ void paintStillFrame(benchmark::State& state) {
         gHome->window->render(&gHome->frame);
 }
 
-BENCHMARK(scrollOneScreenPerFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(scrollOneScreenPerFrame, window, Home::Painted::Window)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(scrollOneScreenPerFrame, grid, Home::Painted::Grid)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(paintStillFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -43,7 +43,8 @@ mapfile -t grid <"$work/grid.txt"
 vips=$(median_time vipsthumbnail -s 360x400 -m centre -o "$work/vips/%s.v" "${grid[@]}")
 vips_each=$(echo "$vips / ${#grid[@]}" | bc -l)
 duet_each=$(echo "$(counter "$work/library.json" coldScreenful ms_per_picture) / 1000" | bc -l)
-frame=$(counter "$work/scroll.json" scrollOneScreenPerFrame ms_per_frame)
+frame=$(counter "$work/scroll.json" scrollOneScreenPerFrame/window ms_per_frame)
+grid_frame=$(counter "$work/scroll.json" scrollOneScreenPerFrame/grid ms_per_frame)
 still=$(echo "$(counter "$work/scroll.json" paintStillFrame real_time) * 1000" | bc -l)
 
 printf '%-44s %10s\n' measure value
@@ -55,4 +56,7 @@ printf '%-44s %10.3f\n' "rescan at start-up, unchanged, s" "$(counter "$work/lib
 printf '%-44s %10.2f   (aim < 0.2)\n' "ratio rescan / first scan" "$(counter "$work/library.json" rescanAtStartUp5000 x_first_scan)"
 printf '%-44s %10.2f\n' "warm scroll frame, 5000 photos, ms" "$frame"
 printf '%-44s %10.2f   (aim < 0.33)\n' "ratio to a 60 Hz frame (16.7 ms)" "$(echo "$frame / 16.667" | bc -l)"
+printf '%-44s %10.2f\n' "  processor time, every thread, ms" "$(counter "$work/scroll.json" scrollOneScreenPerFrame/window cpu_ms_all_threads)"
 printf '%-44s %10.2f\n' "the same window painted still, ms" "$still"
+printf '%-44s %10.2f\n' "the grid alone, scrolled and painted, ms" "$grid_frame"
+printf '%-44s %10.2f   (aim < 0.33)\n' "  ratio to a 60 Hz frame" "$(echo "$grid_frame / 16.667" | bc -l)"
