@@ -24,6 +24,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LibrarySettingsDialog.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlayerView.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -137,22 +138,25 @@ void ViewController::setUpLibrary() {
     grid->setContentInset({gridInsetSides, gridInsetTopBottom, gridInsetSides, gridInsetTopBottom});
     PhotoLibrary& photoLibrary = library();
     const auto fetch = whileAlive<ViewController>([](ViewController& home) { home.fetchAssets(); });
-    const auto fetchWhenAuthorised = [fetch](AuthorizationStatus status) {
-        if (status == AuthorizationStatus::Authorized) mainQueue().async(fetch);
+    const auto fetchWhenReadable = [fetch](AuthorizationStatus status) {
+        if (status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited)
+            mainQueue().async(fetch);
     };
     switch (photoLibrary.authorizationStatus()) {
     case AuthorizationStatus::NotDetermined:
-        photoLibrary.requestAuthorization(fetchWhenAuthorised);
+        photoLibrary.requestAuthorization(fetchWhenReadable);
         break;
     case AuthorizationStatus::Authorized:
+    case AuthorizationStatus::Limited: // the folders the person chose
         fetchAssets();
         break;
     case AuthorizationStatus::Denied:
-        // The desktop has no settings page of the app's; the person is told where access lives.
+        // The desktop has no settings page of the app's: Duet's own settings stand in for it.
         console().line("Photo library access is denied; the photo and video grids stay empty");
+        LibrarySettingsDialog::present(photoLibrary, fetch);
         break;
     default:
-        break; // restricted, limited: nothing
+        break; // restricted: nothing
     }
 }
 
@@ -378,6 +382,7 @@ void ViewController::segmentAction(int index) {
 // --- Grid selection ---
 
 void ViewController::didSelectItem(int row) {
+    if (!libraryPictureUsable(row)) return;
     if (imageArr.size() == 2) imageArr.pop_back();
     if (currentvideourlArr.size() == 2) currentvideourlArr.pop_back();
     switch (categorySelection) {
@@ -395,6 +400,22 @@ void ViewController::didSelectItem(int row) {
         assetCount = 1;
         completePair(nextRevealSeconds);
     }
+}
+
+// A library photo whose picture cannot be made (damaged since the scan) fills no slot and
+// takes nothing from the selection; the console names it. Its slot-size picture, made here,
+// is the one the selection then finds in the cache.
+bool ViewController::libraryPictureUsable(int row) {
+    if (categorySelection != PhotoCategory::photo || !imageAsset ||
+        std::size_t(row) >= imageAsset->count())
+        return true;
+    const LibraryAsset& asset = (*imageAsset)[std::size_t(row)];
+    const int side = int(slotPictureSide);
+    auto made = library().imageNow(asset, {side, side}, ImageContentMode::AspectFill);
+    if (made) return true;
+    console().line("Skipping library item " + asset.filePath.string() + ": " +
+                   made.error().description);
+    return false;
 }
 
 void ViewController::selectPhoto(int row) {

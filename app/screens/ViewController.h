@@ -119,6 +119,7 @@ private:
     void showPlaceholders();
     ImagePtr requestPicture(const LibraryAsset& asset, double width, double height);
     ImagePtr viewSizePicture(const LibraryAsset& asset);
+    bool libraryPictureUsable(int row);
     void selectPhoto(int row);
     void selectStockPhoto(int row);
     void selectVideo(int row);

@@ -117,7 +117,8 @@ std::string ScanSummary::toString() const {
            std::to_string(unchanged) + " unchanged, " + std::to_string(skipped) + " skipped";
 }
 
-LibraryScanner::LibraryScanner(std::vector<fs::path> folders) : folders_(std::move(folders)) {}
+LibraryScanner::LibraryScanner(std::vector<fs::path> folders, std::set<fs::path> quietFolders)
+    : folders_(std::move(folders)), quiet_(std::move(quietFolders)) {}
 
 std::vector<fs::path> LibraryScanner::mediaFiles() const {
     std::set<fs::path> files;
@@ -133,6 +134,10 @@ std::vector<fs::path> LibraryScanner::mediaFiles() const {
             if (it->is_regular_file(error) && MediaFileReader::mediaTypeForPath(it->path()))
                 files.insert(it->path().lexically_normal());
         }
+        // A folder that went away (an unplugged disk, a renamed folder) shows nothing; its
+        // assets leave the index with this scan.
+        if (error && !quiet_.count(folder))
+            console().line("Skipping library folder " + folder.string() + ": " + error.message());
     }
     return {files.begin(), files.end()};
 }

@@ -4,6 +4,7 @@
 #include "platform/photos/LibraryIndex.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,13 @@ struct ScanSummary {
 // Brings the index up to date with the library folders. Files are compared by path,
 // modification time and size; only new and changed ones are opened, on every core, and
 // all the index writes land in one transaction. Hidden files and folders (a leading dot:
-// the library's own partial copies among them) are not looked at.
+// the library's own partial copies among them) are not looked at. A folder that is gone
+// or cannot be read is skipped with a console line (its assets leave the index), except
+// the quiet ones, which may simply not exist yet.
 class LibraryScanner {
 public:
-    explicit LibraryScanner(std::vector<std::filesystem::path> folders);
+    explicit LibraryScanner(std::vector<std::filesystem::path> folders,
+                            std::set<std::filesystem::path> quietFolders = {});
 
     Result<ScanSummary> scan(LibraryIndex& index) const;
 
@@ -39,6 +43,7 @@ public:
 
 private:
     std::vector<std::filesystem::path> folders_;
+    std::set<std::filesystem::path> quiet_;
 };
 
 } // namespace duet

@@ -130,6 +130,9 @@ Result<PictureFacts> readPictureFacts(const fs::path& path, bool verifyContent) 
 Status readPicture(const fs::path& path, bool verifyContent, LibraryAsset& asset) {
     auto facts = readPictureFacts(path, verifyContent);
     if (!facts) return facts.error();
+    // Refused by its header, before any thumbnail tries to allocate for it.
+    if (Status fits = checkPixelLimit(facts->width, facts->height); !fits)
+        return unreadable(fits.error().description);
     bool turned = swapsAxes(facts->exif.orientation);
     asset.mediaType = LibraryMediaType::Image;
     asset.pixelWidth = turned ? facts->height : facts->width;

@@ -2,13 +2,16 @@
 
 #include "platform/base/Console.h"
 #include "platform/base/Files.h"
+#include "platform/base/MainQueue.h"
 #include "platform/base/ParallelFor.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/photos/AssetImageRenderer.h"
 #include "platform/photos/LibraryFolder.h"
 #include "platform/photos/LibraryIndex.h"
 #include "platform/photos/MediaFileReader.h"
+#include "platform/photos/UserDirectories.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -37,12 +40,15 @@ Error notAuthorized() {
 
 PhotoLibraryConfiguration PhotoLibraryConfiguration::standard() {
     PhotoLibraryConfiguration configuration;
-    configuration.ownFolder = Files::home() / "Photo Library";
-    if (auto folders = UserDefaults::standard().objectForKey(kFoldersSetting);
-        folders && folders->is_array())
-        for (const auto& folder : *folders)
-            if (folder.is_string())
-                configuration.extraFolders.emplace_back(folder.get<std::string>());
+    if (const char* home = std::getenv("DUET_HOME"); home && *home) {
+        configuration.ownFolder = Files::home() / "Photo Library";
+        return configuration;
+    }
+    fs::path pictures = UserDirectories::pictures();
+    configuration.ownFolder = pictures / "Duet";
+    configuration.offeredFolders = {pictures, UserDirectories::videos()};
+    // The index is Duet's own business, not a file to find among the person's pictures.
+    configuration.databaseFile = Files::home() / kDatabaseName;
     return configuration;
 }
 
@@ -65,10 +71,15 @@ PhotoLibrary& PhotoLibrary::shared() {
 
 Result<std::unique_ptr<PhotoLibrary>> PhotoLibrary::open(PhotoLibraryConfiguration configuration) {
     configuration.ownFolder = absoluteFolder(configuration.ownFolder);
-    std::error_code error;
-    fs::create_directories(configuration.ownFolder, error);
+    for (auto& folder : configuration.offeredFolders)
+        folder = absoluteFolder(folder);
     if (configuration.databaseFile.empty())
         configuration.databaseFile = configuration.ownFolder / kDatabaseName;
+    // Only the index's folder is made now; the own folder, when it is elsewhere, waits for
+    // the first save, so a person who never saves finds no empty folder in Pictures.
+    std::error_code error;
+    if (configuration.databaseFile != ":memory:")
+        fs::create_directories(configuration.databaseFile.parent_path(), error);
     auto index = LibraryIndex::open(configuration.databaseFile);
     if (!index) return index.error();
     return std::unique_ptr<PhotoLibrary>(
@@ -81,13 +92,40 @@ PhotoLibrary::PhotoLibrary(PhotoLibraryConfiguration configuration,
       ownFolder_(std::make_unique<LibraryFolder>(configuration_.ownFolder)),
       index_(std::move(index)), cache_(configuration_.thumbnailCacheBytes),
       queue_(std::make_unique<SerialQueue>("Photo library queue")) {
+    useFolders(grantedFolders());
+}
+
+std::vector<fs::path> PhotoLibrary::grantedFolders() const {
+    std::vector<fs::path> granted;
+    if (auto folders = defaults().objectForKey(kFoldersSetting); folders && folders->is_array())
+        for (const auto& folder : *folders)
+            if (folder.is_string()) granted.emplace_back(folder.get<std::string>());
+    return granted;
+}
+
+std::vector<fs::path> PhotoLibrary::folders() const {
+    std::lock_guard lock(indexMutex_);
+    return folders_;
+}
+
+// The own folder first, then the extra ones and the granted ones, each once; limited access
+// reads only the chosen folders (and the results saved in the own folder). The own folder
+// is quiet when missing: it only exists once something was saved.
+void PhotoLibrary::useFolders(const std::vector<fs::path>& granted) {
     std::set<fs::path> seen;
-    folders_.push_back(configuration_.ownFolder);
+    std::vector<fs::path> folders{configuration_.ownFolder};
     seen.insert(configuration_.ownFolder);
-    for (const auto& extra : configuration_.extraFolders)
-        if (auto folder = absoluteFolder(extra); seen.insert(folder).second)
-            folders_.push_back(folder);
-    scanner_ = std::make_unique<LibraryScanner>(folders_);
+    const std::vector<fs::path> none;
+    const auto& extra =
+        authorizationStatus() == AuthorizationStatus::Limited ? none : configuration_.extraFolders;
+    for (const auto* list : {&extra, &granted})
+        for (const auto& extra : *list)
+            if (auto folder = absoluteFolder(extra); seen.insert(folder).second)
+                folders.push_back(folder);
+    std::lock_guard lock(indexMutex_);
+    folders_ = folders;
+    scanner_ = std::make_unique<LibraryScanner>(folders, std::set<fs::path>{folders.front()});
+    scanned_ = false;
 }
 
 PhotoLibrary::~PhotoLibrary() {
@@ -108,24 +146,81 @@ AuthorizationStatus PhotoLibrary::authorizationStatus() const {
     return authorizationStatusNamed(*stored).value_or(AuthorizationStatus::NotDetermined);
 }
 
+bool PhotoLibrary::mayRead() const {
+    AuthorizationStatus status = authorizationStatus();
+    return status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited;
+}
+
+AuthorizationStatus PhotoLibrary::answerFromSetting() const {
+    auto answer = defaults().stringForKey(kAccessSetting);
+    AuthorizationStatus status =
+        answer ? authorizationStatusNamed(*answer).value_or(AuthorizationStatus::Denied)
+               : AuthorizationStatus::Authorized;
+    return status == AuthorizationStatus::NotDetermined ? AuthorizationStatus::Denied : status;
+}
+
+void PhotoLibrary::storeAnswer(const LibraryAccessAnswer& answer) {
+    nlohmann::json folders = nlohmann::json::array();
+    for (const auto& folder : answer.folders)
+        folders.push_back(absoluteFolder(folder).string());
+    Status saved = defaults().set(kFoldersSetting, folders);
+    if (saved)
+        saved = defaults().set(kStatusKey, std::string(authorizationStatusName(answer.status)));
+    if (!saved)
+        console().line("Cannot store the photo library access: " + saved.error().description);
+    useFolders(answer.folders);
+}
+
 void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> completion) {
-    queue_->async([this, completion = std::move(completion)] {
+    queue_->async([this, completion = std::move(completion)]() mutable {
         AuthorizationStatus status = authorizationStatus();
+        auto presenter = configuration_.accessPresenter ? configuration_.accessPresenter
+                                                        : libraryAccessPresenter();
+        if (status == AuthorizationStatus::NotDetermined && presenter) {
+            std::lock_guard lock(askMutex_);
+            waiting_.push_back(std::move(completion));
+            if (!std::exchange(asking_, true)) ask(std::move(presenter));
+            return;
+        }
         if (status == AuthorizationStatus::NotDetermined) {
-            // Headless, the setting plays the user answering the system prompt.
-            auto answer = defaults().stringForKey(kAccessSetting);
-            status = answer
-                         ? authorizationStatusNamed(*answer).value_or(AuthorizationStatus::Denied)
-                         : AuthorizationStatus::Authorized;
-            if (status == AuthorizationStatus::NotDetermined) status = AuthorizationStatus::Denied;
-            if (auto saved =
-                    defaults().set(kStatusKey, std::string(authorizationStatusName(status)));
-                !saved)
-                console().line("Cannot store the photo library access: " +
-                               saved.error().description);
+            // Headless, the setting plays the person answering the question, for every
+            // offered folder; folders the setting already lists stay.
+            status = answerFromSetting();
+            std::vector<fs::path> folders = grantedFolders();
+            for (const auto& offered : configuration_.offeredFolders)
+                if (std::find(folders.begin(), folders.end(), offered) == folders.end())
+                    folders.push_back(offered);
+            storeAnswer({status, folders});
         }
         if (completion) completion(status);
     });
+}
+
+// The question is a window, so it is asked on the main queue; the answer comes back to the
+// library's queue, where every waiting request hears it.
+void PhotoLibrary::ask(std::shared_ptr<LibraryAccessPresenter> presenter) {
+    mainQueue().async([this, presenter, folders = configuration_.offeredFolders] {
+        presenter->askForAccess(folders, [this](LibraryAccessAnswer answer) {
+            queue_->async([this, answer = std::move(answer)] {
+                storeAnswer(answer);
+                std::vector<std::function<void(AuthorizationStatus)>> waiting;
+                {
+                    std::lock_guard lock(askMutex_);
+                    waiting.swap(waiting_);
+                    asking_ = false;
+                }
+                for (auto& completion : waiting)
+                    if (completion) completion(answer.status);
+            });
+        });
+    });
+}
+
+Status PhotoLibrary::setAccess(const LibraryAccessAnswer& answer) {
+    storeAnswer(answer);
+    auto summary = rescan();
+    if (!summary) return summary.error();
+    return success();
 }
 
 Result<ScanSummary> PhotoLibrary::rescan() const {
@@ -148,7 +243,7 @@ void PhotoLibrary::scanOnFirstUse() const {
 }
 
 FetchResult PhotoLibrary::fetchAssets(LibraryMediaType type) const {
-    if (!authorized()) return {};
+    if (!mayRead()) return {};
     scanOnFirstUse();
     std::lock_guard lock(indexMutex_);
     auto assets = index_->assets(type);
@@ -160,7 +255,7 @@ FetchResult PhotoLibrary::fetchAssets(LibraryMediaType type) const {
 }
 
 std::optional<LibraryAsset> PhotoLibrary::asset(const std::string& localIdentifier) const {
-    if (!authorized()) return std::nullopt;
+    if (!mayRead()) return std::nullopt;
     scanOnFirstUse();
     std::lock_guard lock(indexMutex_);
     auto found = index_->asset(localIdentifier);
@@ -171,15 +266,39 @@ Result<ImagePtr> PhotoLibrary::cachedImage(const LibraryAsset& asset, PixelSize 
                                            ImageContentMode mode) {
     ThumbnailCache::Key key{asset.localIdentifier, size, mode, asset.modificationTime};
     if (ImagePtr hit = cache_.find(key)) return hit;
-    auto made = AssetImageRenderer::render(asset, size, mode);
+    return renderOnce(key, asset);
+}
+
+// Whoever comes first decodes; a request for the same picture meanwhile waits and takes
+// it from the cache. A failed picture is not cached, so the waiter tries once itself and
+// reports its own error.
+Result<ImagePtr> PhotoLibrary::renderOnce(const ThumbnailCache::Key& key,
+                                          const LibraryAsset& asset) {
+    {
+        std::unique_lock lock(renderMutex_);
+        bool waited = false;
+        while (rendering_.count(key)) {
+            rendered_.wait(lock);
+            waited = true;
+        }
+        if (waited)
+            if (ImagePtr hit = cache_.find(key)) return hit;
+        rendering_.insert(key);
+    }
+    auto made = AssetImageRenderer::render(asset, key.size, key.mode);
+    if (made) cache_.insert(key, *made);
+    {
+        std::lock_guard lock(renderMutex_);
+        rendering_.erase(key);
+    }
+    rendered_.notify_all();
     if (!made) return made.error();
-    cache_.insert(key, *made);
     return *made;
 }
 
 Result<ImagePtr> PhotoLibrary::imageNow(const LibraryAsset& asset, PixelSize targetSize,
                                         ImageContentMode mode) {
-    if (!authorized()) return notAuthorized();
+    if (!mayRead()) return notAuthorized();
     return cachedImage(asset, targetSize, mode);
 }
 
@@ -198,7 +317,7 @@ void PhotoLibrary::requestImage(const LibraryAsset& asset, PixelSize targetSize,
 
 void PhotoLibrary::cacheImages(const std::vector<LibraryAsset>& assets, PixelSize targetSize,
                                ImageContentMode mode) {
-    if (!authorized()) return;
+    if (!mayRead()) return;
     parallelFor(0, int(assets.size()), 1, [&](int begin, int end) {
         for (int i = begin; i < end; ++i)
             (void)cachedImage(assets[size_t(i)], targetSize, mode);
@@ -209,7 +328,7 @@ void PhotoLibrary::requestVideoFile(const LibraryAsset& asset,
                                     std::function<void(Result<fs::path>)> completion) {
     queue_->async([this, asset, completion = std::move(completion)] {
         if (!completion) return;
-        if (!authorized()) return completion(notAuthorized());
+        if (!mayRead()) return completion(notAuthorized());
         if (asset.mediaType != LibraryMediaType::Video)
             return completion(photoLibraryError(kPhotoLibraryNoSuchAsset, "not a video"));
         if (!MediaFileReader::stamp(asset.filePath))

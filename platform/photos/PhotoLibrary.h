@@ -6,16 +6,19 @@
 #include "platform/photos/ChangeRequest.h"
 #include "platform/photos/FetchResult.h"
 #include "platform/photos/ImageRequestOptions.h"
+#include "platform/photos/LibraryAccessPresenter.h"
 #include "platform/photos/LibraryScanner.h"
 #include "platform/photos/SerialQueue.h"
 #include "platform/photos/ThumbnailCache.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,19 +29,29 @@ class LibraryFolder;
 class UserDefaults;
 
 struct PhotoLibraryConfiguration {
-    // Where created assets are written; scanned like the other folders.
+    // Where created assets (saved results) are written, made on the first save; scanned
+    // like the other folders.
     std::filesystem::path ownFolder;
-    // Further folders whose photos and videos the library shows (read only).
+    // Further folders whose photos and videos the library always shows (read only).
     std::vector<std::filesystem::path> extraFolders;
+    // The folders the access question names; with Authorized they are all read, with
+    // Limited the ones the person chose. The answer's folders are kept in the setting
+    // "LibraryFolders" (a JSON array of paths), which is read as well.
+    std::vector<std::filesystem::path> offeredFolders;
     // The SQLite index; ownFolder/"Library.sqlite" when empty.
     std::filesystem::path databaseFile;
-    // Where the authorisation status is kept and "PhotoLibraryAccess" is read;
-    // UserDefaults::standard() when null.
+    // Where the authorisation status and the folders are kept and "PhotoLibraryAccess" is
+    // read; UserDefaults::standard() when null.
     UserDefaults* defaults = nullptr;
+    // Who asks the person; libraryAccessPresenter() when null, and when that is null too
+    // the setting answers.
+    std::shared_ptr<LibraryAccessPresenter> accessPresenter;
     size_t thumbnailCacheBytes = size_t(128) << 20;
 
-    // The app's library: Files::home()/"Photo Library" plus the folders listed in the
-    // setting "LibraryFolders" (a JSON array of paths).
+    // The app's library. With $DUET_HOME set (tests, duet-cli): Files::home()/"Photo Library"
+    // and nothing offered, so nothing outside the home is read. Otherwise the person's own:
+    // the desktop's Pictures and Videos folders are offered, results are saved in
+    // Pictures/"Duet", and the index lives in Files::home().
     static PhotoLibraryConfiguration standard();
 };
 
@@ -61,24 +74,37 @@ public:
     PhotoLibrary(const PhotoLibrary&) = delete;
     PhotoLibrary& operator=(const PhotoLibrary&) = delete;
 
+    // Where saved results go; made by the first save.
     const std::filesystem::path& ownFolder() const;
-    const std::vector<std::filesystem::path>& folders() const { return folders_; }
+    // Every folder read now: the own folder, the extra ones and those access was given to.
+    std::vector<std::filesystem::path> folders() const;
+    // The folders the access question names.
+    const std::vector<std::filesystem::path>& offeredFolders() const {
+        return configuration_.offeredFolders;
+    }
+    // The folders access was given to (the kept answer, or the settings dialog's).
+    std::vector<std::filesystem::path> grantedFolders() const;
 
     // --- Authorisation ---
     // The stored answer; NotDetermined until a request has been answered.
     AuthorizationStatus authorizationStatus() const;
-    // Asks once: the answer comes from the setting "PhotoLibraryAccess" ("authorized",
-    // "denied", "restricted" or "limited"; authorized when absent, denied when it holds
-    // anything else) and is stored. Later requests hand back the stored answer. The
-    // completion runs on the library's queue.
+    // Asks once, through the access presenter on the main queue, naming offeredFolders();
+    // requests made while the question is open wait for its answer. Without a presenter
+    // the setting "PhotoLibraryAccess" answers ("authorized", "denied", "restricted" or
+    // "limited"; authorized when absent, denied when it holds anything else) with every
+    // offered folder. The answer and its folders are stored; later requests hand back the
+    // stored answer. The completion runs on the library's queue.
     void requestAuthorization(std::function<void(AuthorizationStatus)> completion);
+    // Stores a new answer and its folders (the settings dialog) and rescans, so observers
+    // hear of assets that came or went. Runs on the caller's thread.
+    Status setAccess(const LibraryAccessAnswer& answer);
 
     // --- Index ---
     // Brings the index up to date with the folders (see LibraryScanner). Observers are told
     // when something changed.
     Result<ScanSummary> rescan() const;
     // Every image or every video, newest first (equal dates by identifier). Empty unless
-    // the status is Authorized.
+    // the status is Authorized or Limited.
     FetchResult fetchAssets(LibraryMediaType type) const;
     // One asset by identifier; nothing when unknown or not Authorized.
     std::optional<LibraryAsset> asset(const std::string& localIdentifier) const;
@@ -106,7 +132,8 @@ public:
     // --- Changes ---
     using ChangeCompletion = std::function<void(bool success, std::optional<Error> error)>;
     // Runs the block on the library's queue, then carries out what it asked for in one go:
-    // every new file is written and indexed, or none is. Refused unless Authorized.
+    // every new file is written and indexed, or none is. Refused unless Authorized (limited
+    // access reads the chosen folders only).
     void performChanges(std::function<void(ChangeRequest&)> block, ChangeCompletion completion);
 
     // Observers are called on the library's queue after each successful change and after a
@@ -124,8 +151,15 @@ private:
     PhotoLibrary(PhotoLibraryConfiguration configuration, std::unique_ptr<LibraryIndex> index);
 
     bool authorized() const { return authorizationStatus() == AuthorizationStatus::Authorized; }
+    // Reading needs Authorized or Limited; the folders decide what Limited reads.
+    bool mayRead() const;
     UserDefaults& defaults() const;
+    void useFolders(const std::vector<std::filesystem::path>& granted);
+    AuthorizationStatus answerFromSetting() const;
+    void ask(std::shared_ptr<LibraryAccessPresenter> presenter);
+    void storeAnswer(const LibraryAccessAnswer& answer);
     Result<ImagePtr> cachedImage(const LibraryAsset& asset, PixelSize size, ImageContentMode mode);
+    Result<ImagePtr> renderOnce(const ThumbnailCache::Key& key, const LibraryAsset& asset);
     std::optional<Error> applyChanges(const ChangeRequest& request);
     void scanOnFirstUse() const;
     void notifyObservers() const;
@@ -140,6 +174,15 @@ private:
     std::unique_ptr<LibraryIndex> index_;
     mutable bool scanned_ = false;
     ThumbnailCache cache_;
+    // Pictures being made now: a second request for one waits for the first instead of
+    // decoding the same file again (the grid's own request meeting the prefetch).
+    std::mutex renderMutex_;
+    std::condition_variable rendered_;
+    std::set<ThumbnailCache::Key> rendering_;
+    // Completions waiting for the open access question.
+    std::mutex askMutex_;
+    bool asking_ = false;
+    std::vector<std::function<void(AuthorizationStatus)>> waiting_;
     mutable std::mutex observerMutex_;
     std::map<int, std::function<void()>> observers_;
     int nextObserver_ = 1;

@@ -1,6 +1,7 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/ui/ImageConversion.h"
+#include "platform/ui/ScaledImageCache.h"
 #include "platform/ui/ViewLayer.h"
 
 #include <QPainter>
@@ -54,11 +55,15 @@ QRectF ImageView::placement(QSizeF size, QRectF bounds, ContentMode mode) {
 // the window surfaces' own format, so painting it converts no pixels.
 const QImage& ImageView::scaledFor(QSize pixels, double devicePixelRatio) {
     if (scaled_.size() != pixels || scaled_.devicePixelRatio() != devicePixelRatio) {
-        scaled_ = (source_.size() == pixels
-                       ? source_
-                       : source_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
-                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        scaled_.setDevicePixelRatio(devicePixelRatio);
+        scaled_ = ScaledImageCache::shared().find(image_, pixels, devicePixelRatio);
+        if (scaled_.isNull()) {
+            scaled_ = (source_.size() == pixels ? source_
+                                                : source_.scaled(pixels, Qt::IgnoreAspectRatio,
+                                                                 Qt::SmoothTransformation))
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            scaled_.setDevicePixelRatio(devicePixelRatio);
+            ScaledImageCache::shared().insert(image_, scaled_);
+        }
     }
     return scaled_;
 }

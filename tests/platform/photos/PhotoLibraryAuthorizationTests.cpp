@@ -24,14 +24,17 @@ struct AccessCase {
 
 class AccessSettingTest : public LibraryTest, public ::testing::WithParamInterface<AccessCase> {};
 
-TEST_P(AccessSettingTest, TheSettingAnswersTheRequestAndOnlyAuthorizedFetches) {
+// Limited reads the chosen folders, and the setting chooses none: the own folder's saved
+// results are what it shows.
+TEST_P(AccessSettingTest, TheSettingAnswersTheRequestAndOnlyAuthorizedOrLimitedFetches) {
     writeJpeg(ownFolder() / "photo.jpg", 20, 20);
     ASSERT_TRUE(defaults.set("PhotoLibraryAccess", GetParam().setting).ok());
     auto library = openLibrary();
     EXPECT_EQ(authorize(*library), GetParam().expected);
     ASSERT_TRUE(library->rescan().ok());
-    bool authorized = GetParam().expected == AuthorizationStatus::Authorized;
-    EXPECT_EQ(library->fetchAssets(LibraryMediaType::Image).count(), authorized ? 1u : 0u);
+    bool readable = GetParam().expected == AuthorizationStatus::Authorized ||
+                    GetParam().expected == AuthorizationStatus::Limited;
+    EXPECT_EQ(library->fetchAssets(LibraryMediaType::Image).count(), readable ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,130 @@
+#include "HomeScreenFixture.h"
+#include "ScriptedPromptPresenter.h"
+#include "platform/adkit/AdKitError.h"
+#include "platform/adkit/ConsentInformation.h"
+#include "platform/adkit/ConsentPrompts.h"
+#include "platform/adkit/FullScreenAdPresenter.h"
+#include "platform/ui/AlertController.h"
+
+namespace duet::test {
+namespace {
+
+// Shows full-screen ads to nobody: it records each presentation and keeps its finish for
+// the test to call, as the person closing the ad or the ad failing would.
+class HeldAdPresenter : public FullScreenAdPresenter {
+public:
+    void present(ViewController*, const HouseAdCreative&,
+                 std::function<void(std::optional<Error>)> done) override {
+        finished.push_back(std::move(done));
+    }
+    std::vector<std::function<void(std::optional<Error>)>> finished;
+};
+
+class HomeAdsTest : public HomeScreenTest {
+protected:
+    HomeAdsTest() : previousAds(setFullScreenAdPresenter(ads)) {
+        ConsentInformation::sharedInstance().reset(); // a first run: the form is shown
+    }
+    ~HomeAdsTest() override { setFullScreenAdPresenter(previousAds); }
+
+    void pickTwoPhotos() {
+        screen->didSelectItem(0);
+        screen->didSelectItem(1);
+        settle();
+    }
+    Button* privacyButton() { return screen->outlet<Button>("privacySettingsButton"); }
+    AlertController* alert() {
+        return dynamic_cast<AlertController*>(screen->presentedViewController());
+    }
+
+    std::shared_ptr<HeldAdPresenter> ads = std::make_shared<HeldAdPresenter>();
+    std::shared_ptr<FullScreenAdPresenter> previousAds;
+    InstalledPrompts prompts;
+};
+
+TEST_F(HomeAdsTest, NextShowsTheLoadedAdFirstAndOpensTheEditorWhenItIsClosedOrFails) {
+    open();
+    ASSERT_NE(screen->interstitial, nullptr) << "loaded with the library's set-up";
+    pickTwoPhotos();
+    const struct {
+        const char* name;
+        std::optional<Error> outcome;
+    } endings[] = {{"closed", std::nullopt},
+                   {"failed", Error{"AdKit", kAdKitPresentationFailed, "cannot show"}}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        const int editorsBefore = opened.photoEditors;
+        ASSERT_NE(screen->interstitial, nullptr) << "a new ad loads after each editor";
+        screen->doneAction();
+        settle();
+        ASSERT_EQ(ads->finished.size(), 1u);
+        EXPECT_EQ(opened.photoEditors, editorsBefore) << "the ad comes first";
+        auto finish = std::move(ads->finished.front());
+        ads->finished.clear();
+        finish(ending.outcome);
+        settle();
+        EXPECT_EQ(opened.photoEditors, editorsBefore + 1);
+        screen->dismiss(false);
+        settle();
+    }
+}
+
+TEST_F(HomeAdsTest, WithoutALoadedAdNextOpensTheEditorAtOnce) {
+    open();
+    screen->interstitial.reset();
+    pickTwoPhotos();
+    screen->doneAction();
+    settle();
+    EXPECT_TRUE(ads->finished.empty());
+    EXPECT_EQ(opened.photoEditors, 1);
+}
+
+TEST_F(HomeAdsTest, TheConsentAnswerDecidesWhetherAdsStartAndThePrivacyButtonIsOn) {
+    const struct {
+        const char* answer;
+        bool adsStarted;
+    } cases[] = {{ConsentPrompts::kAccept, true}, {ConsentPrompts::kDecline, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ConsentInformation::sharedInstance().reset();
+        prompts->answer(ConsentPrompts::kConsentForm, c.answer);
+        open();
+        EXPECT_GE(prompts->count(ConsentPrompts::kConsentForm), 1u);
+        EXPECT_EQ(screen->isAdsStartCalled, c.adsStarted);
+        EXPECT_TRUE(privacyButton()->isEnabled()) << "privacy options are required";
+    }
+}
+
+TEST_F(HomeAdsTest, APrivacyFormErrorIsShownWithPleaseTryAgainLater) {
+    ASSERT_TRUE(UserDefaults::standard().set("ConsentRequired", false).ok());
+    open();
+    EXPECT_TRUE(screen->isAdsStartCalled) << "no consent needed";
+    EXPECT_FALSE(privacyButton()->isEnabled());
+    screen->privacySettingsButton();
+    settle();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_FALSE(alert()->title().empty()) << "the error's description";
+    EXPECT_EQ(alert()->message(), "Please try again later.");
+    ASSERT_EQ(alert()->actions().size(), 1u);
+    EXPECT_EQ(alert()->actions()[0].title, "OK");
+    EXPECT_EQ(alert()->actions()[0].style, AlertController::Action::Style::Cancel);
+}
+
+TEST_F(HomeAdsTest, PrivacyOptionsWhenRequiredOpenTheFormWithoutAnAlert) {
+    prompts->answer(ConsentPrompts::kConsentForm, ConsentPrompts::kAccept);
+    open();
+    screen->privacySettingsButton();
+    settle();
+    EXPECT_EQ(prompts->count(ConsentPrompts::kPrivacyOptions), 1u);
+    EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(HomeAdsTest, AConsentUpdateErrorIsWrittenToTheConsole) {
+    ASSERT_TRUE(UserDefaults::standard().set("ConsentUpdateFails", true).ok());
+    open();
+    EXPECT_TRUE(consoleHas("Error: "));
+    EXPECT_FALSE(screen->isAdsStartCalled);
+}
+
+} // namespace
+} // namespace duet::test
