@@ -20,6 +20,7 @@ void ImageView::setImage(ImagePtr image) {
     source_ = toQImage(image_);
     scaled_ = {};
     paintableSource_ = {};
+    lastPixels_ = {};
     update();
 }
 
@@ -68,13 +69,14 @@ const QImage& ImageView::scaledFor(QSize pixels, double devicePixelRatio) {
     return scaled_;
 }
 
-// A size that differs from the last paint's is a view in motion: a smooth copy per frame
-// would cost more than the frame, so the picture is filtered as it is drawn, and the copy is
-// made once the size holds for a second paint. Only for pictures that shrink little, which
-// drawing filters well; a large photo shown small always goes through its copy.
+// The same picture at a size that differs from the last paint's is a view in motion: a
+// smooth copy per frame would cost more than the frame, so the picture is filtered as it is
+// drawn, and the copy is made once the size holds for a second paint. A new picture (a
+// reused cell) goes through the shared copies as before. Only for pictures that shrink
+// little, which drawing filters well; a large photo shown small always uses its copy.
 bool ImageView::drawsWhileResizing(QSize pixels) const {
     constexpr double mostShrink = 1.5;
-    return pixels != lastPixels_ && scaled_.size() != pixels &&
+    return !lastPixels_.isEmpty() && pixels != lastPixels_ && scaled_.size() != pixels &&
            source_.width() <= mostShrink * pixels.width() &&
            source_.height() <= mostShrink * pixels.height();
 }
