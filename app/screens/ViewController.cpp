@@ -2,6 +2,7 @@
 
 #include "ads/AdUnitIDs.h"
 #include "ads/AdsConsentManager.h"
+#include "ads/InterstitialLoader.h"
 #include "app/EditorHandOff.h"
 #include "app/FitImage.h"
 #include "app/StockPhotoList.h"
@@ -192,15 +193,16 @@ void ViewController::prefetchFrom(int row) {
 // --- Ads and consent ---
 
 void ViewController::loadInterstitial() {
-    InterstitialAd::load(
-        AdUnitIDs::interstitial(), AdRequest(),
-        whileAlive<ViewController>(
-            [](ViewController& home, std::shared_ptr<InterstitialAd> ad, std::optional<Error>) {
-                if (!ad) return;
-                home.interstitial = ad;
-                ad->setFullScreenContentDelegate(
-                    std::static_pointer_cast<FullScreenContentDelegate>(home.self()));
-            }));
+    // Asked for once: at set-up when consent already allows ads, else once consent is given.
+    if (isInterstitialRequested) return;
+    if (!AdsConsentManager::shared().canRequestAds()) return;
+    isInterstitialRequested = true;
+    InterstitialLoader::load(
+        whileAlive<ViewController>([](ViewController& home, std::shared_ptr<InterstitialAd> ad) {
+            home.interstitial = ad;
+            ad->setFullScreenContentDelegate(
+                std::static_pointer_cast<FullScreenContentDelegate>(home.self()));
+        }));
 }
 
 void ViewController::setUpBannerAndConsent() {
@@ -223,6 +225,7 @@ void ViewController::startAds() {
         home.isAdsStartCalled = true;
         MobileAds::shared().start();
         if (home.isViewDidAppearCalled) home.loadBanner();
+        home.loadInterstitial();
     }));
 }
 
@@ -583,6 +586,7 @@ void ViewController::didFailToPresentFullScreenContentWithError(InterstitialAd&,
 
 void ViewController::openEditor() {
     interstitial.reset();
+    isInterstitialRequested = false;
     const bool video = categorySelection == PhotoCategory::video;
     auto editor = Storyboard::named("Main").instantiateViewController(
         video ? "BlendViewController" : "ImageEffectViewController");

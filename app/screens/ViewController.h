@@ -58,6 +58,7 @@ public:
     ImagePtr libImage;
     std::shared_ptr<InterstitialAd> interstitial;
     bool isAdsStartCalled = false;
+    bool isInterstitialRequested = false;
     bool isViewDidAppearCalled = false;
 
     static constexpr double librarySetUpDelay = 0.2;

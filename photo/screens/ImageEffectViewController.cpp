@@ -1,6 +1,7 @@
 #include "photo/screens/ImageEffectViewController.h"
 
 #include "ads/AdUnitIDs.h"
+#include "ads/InterstitialLoader.h"
 #include "export/screens/SaveRoad.h"
 #include "photo/Adjust.h"
 #include "photo/BlendFilter.h"
@@ -133,12 +134,8 @@ void ImageEffectViewController::viewDidLoad() {
 }
 
 void ImageEffectViewController::loadInterstitial() {
-    InterstitialAd::load(
-        AdUnitIDs::interstitial(), AdRequest(),
-        whileAlive<ImageEffectViewController>([](ImageEffectViewController& editor,
-                                                 std::shared_ptr<InterstitialAd> ad,
-                                                 std::optional<Error>) {
-            if (!ad) return;
+    InterstitialLoader::load(whileAlive<ImageEffectViewController>(
+        [](ImageEffectViewController& editor, std::shared_ptr<InterstitialAd> ad) {
             editor.interstitial = ad;
             ad->setFullScreenContentDelegate(
                 std::static_pointer_cast<FullScreenContentDelegate>(editor.self()));

@@ -1,6 +1,7 @@
 #include "share/screens/RateShareController.h"
 
 #include "ads/AdUnitIDs.h"
+#include "ads/AdsConsentManager.h"
 #include "platform/adkit/AdRequest.h"
 #include "platform/adkit/AdSize.h"
 #include "platform/base/Bundle.h"
@@ -500,6 +501,7 @@ void RateShareController::presentInterstitial(ImagePtr image, const std::string&
 }
 
 void RateShareController::loadBanner(double viewWidth) {
+    if (!AdsConsentManager::shared().canRequestAds()) return;
     outlet<BannerView>("bannerView")
         ->loadAdaptive(AdUnitIDs::banner(), this, viewWidth,
                        outlet<LayoutConstraint>("bannerViewHeightConst"));

@@ -1,6 +1,7 @@
 #include "tools/screens/SplashBlurController.h"
 
 #include "ads/AdUnitIDs.h"
+#include "ads/AdsConsentManager.h"
 #include "platform/adkit/AdRequest.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/BannerView.h"
@@ -124,7 +125,7 @@ void SplashBlurController::viewDidAppear(bool) {
     auto* banner = outlet<BannerView>("bannerView");
     banner->setRootViewController(this);
     banner->setAdUnitID(AdUnitIDs::banner());
-    banner->load(AdRequest());
+    if (AdsConsentManager::shared().canRequestAds()) banner->load(AdRequest());
 }
 
 void SplashBlurController::blurtypesegmentAction(int segment) {

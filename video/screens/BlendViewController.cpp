@@ -1,6 +1,7 @@
 #include "video/screens/BlendViewController.h"
 
 #include "ads/AdUnitIDs.h"
+#include "ads/InterstitialLoader.h"
 #include "export/screens/SaveRoad.h"
 #include "platform/adkit/AdRequest.h"
 #include "platform/adkit/InterstitialAd.h"
@@ -269,14 +270,11 @@ void BlendViewController::requestLookThumbnails() {
 }
 
 void BlendViewController::loadInterstitial() {
-    InterstitialAd::load(AdUnitIDs::interstitial(), AdRequest(),
-                         whileAlive<BlendViewController>([](BlendViewController& editor,
-                                                            std::shared_ptr<InterstitialAd> ad,
-                                                            std::optional<Error> error) {
-                             if (!ad || error) return;
-                             editor.interstitial = ad;
-                             ad->setFullScreenContentDelegate(editor.weakSelf());
-                         }));
+    InterstitialLoader::load(whileAlive<BlendViewController>(
+        [](BlendViewController& editor, std::shared_ptr<InterstitialAd> ad) {
+            editor.interstitial = ad;
+            ad->setFullScreenContentDelegate(editor.weakSelf());
+        }));
 }
 
 // --- The preview ---

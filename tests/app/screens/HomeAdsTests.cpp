@@ -43,6 +43,7 @@ protected:
 };
 
 TEST_F(HomeAdsTest, NextShowsTheLoadedAdFirstAndOpensTheEditorWhenItIsClosedOrFails) {
+    ConsentInformation::sharedInstance().recordChoice(true); // accepted in an earlier run
     open();
     ASSERT_NE(screen->interstitial, nullptr) << "loaded with the library's set-up";
     pickTwoPhotos();
@@ -91,6 +92,8 @@ TEST_F(HomeAdsTest, TheConsentAnswerDecidesWhetherAdsStartAndThePrivacyButtonIsO
         open();
         EXPECT_GE(prompts->count(ConsentPrompts::kConsentForm), 1u);
         EXPECT_EQ(screen->isAdsStartCalled, c.adsStarted);
+        EXPECT_EQ(screen->interstitial != nullptr, c.adsStarted)
+            << "a full-screen ad is loaded only once consent allows ads";
         EXPECT_TRUE(privacyButton()->isEnabled()) << "privacy options are required";
     }
 }

@@ -1,6 +1,7 @@
 // The editor's side of the save road: chooser, sheet, advertisement, share screen.
 #include "EditorScreenFixture.h"
 #include "export/screens/SavingTypeController.h"
+#include "platform/adkit/ConsentInformation.h"
 #include "platform/adkit/InterstitialAd.h"
 #include "share/screens/RateShareController.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 class EditorSaveRoadTest : public EditorScreenTest {
 protected:
+    // Ads were accepted on the home screen in an earlier run.
+    EditorSaveRoadTest() { ConsentInformation::sharedInstance().recordChoice(true); }
     TestSheet* openSheet(SavingtypeMethod format) {
         editor->passSavingMethod(format);
         settle();
@@ -112,6 +115,16 @@ TEST_F(EditorSaveRoadTest, WithoutALoadedAdTheShareScreenOpensAtOnce) {
     EXPECT_EQ(share->fetchData, SavingtypeMethod::JPG);
     EXPECT_FALSE(share->sharevideoURL);
     EXPECT_EQ(share->shareImage, saved.shareimage);
+}
+
+TEST_F(EditorSaveRoadTest, AfterAdsWereDeclinedNoAdIsLoadedAndSavingGoesStraightToShare) {
+    ConsentInformation::sharedInstance().recordChoice(false);
+    open();
+    EXPECT_EQ(editor->interstitial, nullptr);
+    openSheet(SavingtypeMethod::PNG);
+    editor->passDataToShare(details(SavingtypeMethod::PNG));
+    settle();
+    EXPECT_NE(shareScreen(), nullptr);
 }
 
 TEST_F(EditorSaveRoadTest, AnAdThatFailsToShowGoesStraightOn) {

@@ -5,6 +5,7 @@
 #include "export/screens/OptionSheetController.h"
 #include "export/screens/SaveRoad.h"
 #include "export/screens/SavingTypeController.h"
+#include "platform/adkit/ConsentInformation.h"
 #include "platform/adkit/FullScreenAdPresenter.h"
 #include "platform/adkit/InterstitialAd.h"
 #include "platform/base/Bundle.h"
@@ -69,7 +70,10 @@ ClipSpec recipe(double seconds, std::array<uint8_t, 3> colour, bool audio = fals
 
 class BlendEditorTest : public VideoScreenTest {
 public:
-    BlendEditorTest() { registerSaveRoadScenes(); }
+    BlendEditorTest() {
+        registerSaveRoadScenes();
+        ConsentInformation::sharedInstance().recordChoice(true); // ads accepted earlier
+    }
 
     // The thumbnails are made on worker threads; the test ends once they are in, so none is
     // still being drawn while the process takes its resources down.
