@@ -5,6 +5,8 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AppWindow.h"
 
+#include <deque>
+
 namespace duet {
 
 namespace {
@@ -37,11 +39,53 @@ ViewController* presenterFor(ViewController* from) {
     return top && !top->isBeingPresented() ? top : nullptr;
 }
 
+// Questions asked while another is on screen, in order: a phone shows its system questions
+// one at a time, and two alerts stacked read as one. Main thread only.
+struct Waiting {
+    SystemPrompt prompt;
+    std::function<void(std::size_t)> chosen;
+};
+std::deque<Waiting>& waiting() {
+    static std::deque<Waiting> queue;
+    return queue;
+}
+// The question on screen.
+std::weak_ptr<AlertController>& shownAlert() {
+    static std::weak_ptr<AlertController> alert;
+    return alert;
+}
+// Held by the scheduled retry, so a retry dropped with its queue holds nothing up.
+std::weak_ptr<int>& pendingRetry() {
+    static std::weak_ptr<int> retry;
+    return retry;
+}
+// An alert that went away unanswered (its window closed) no longer holds the others up.
+bool isAsking() {
+    const auto alert = shownAlert().lock();
+    return !pendingRetry().expired() || (alert && alert->presentingViewController());
+}
+
 } // namespace
 
 void QtPromptPresenter::present(ViewController* from, SystemPrompt prompt,
                                 std::function<void(std::size_t)> chosen) {
+    if (isAsking()) {
+        // The asking screen may be gone by the time this question's turn comes.
+        waiting().push_back({std::move(prompt), std::move(chosen)});
+        return;
+    }
+    // Questions still waiting behind one that went away unanswered went with its window.
+    waiting().clear();
     presentWhenFree(from, std::move(prompt), std::move(chosen), 0);
+}
+
+void QtPromptPresenter::answered(std::function<void(std::size_t)> chosen, std::size_t index) {
+    shownAlert().reset();
+    chosen(index);
+    if (waiting().empty() || isAsking()) return;
+    Waiting next = std::move(waiting().front());
+    waiting().pop_front();
+    presentWhenFree(nullptr, std::move(next.prompt), std::move(next.chosen), 0);
 }
 
 // Questions often come together (notifications at launch, consent as the home screen
@@ -52,23 +96,26 @@ void QtPromptPresenter::presentWhenFree(ViewController* from, SystemPrompt promp
                                         std::function<void(std::size_t)> chosen, int attempt) {
     ViewController* presenter = presenterFor(from);
     if (!presenter && AppWindow::current() && attempt < maximumWaits) {
+        auto retry = std::make_shared<int>(attempt);
+        pendingRetry() = retry;
         mainQueue().after(waitSeconds,
-                          [prompt = std::move(prompt), chosen = std::move(chosen), attempt] {
+                          [prompt = std::move(prompt), chosen = std::move(chosen), attempt, retry] {
                               presentWhenFree(nullptr, prompt, chosen, attempt + 1);
                           });
         return;
     }
     if (!presenter) {
         console().line("No screen can show \"" + prompt.title + "\" now; taking its cancel answer");
-        mainQueue().async([chosen, index = cancelIndex(prompt)] { chosen(index); });
+        mainQueue().async([chosen, index = cancelIndex(prompt)] { answered(chosen, index); });
         return;
     }
     auto alert = std::make_shared<AlertController>(prompt.title, prompt.message,
                                                    AlertController::Style::Alert);
     for (std::size_t i = 0; i < prompt.actions.size(); ++i) {
         alert->addAction({prompt.actions[i].title, styleOf(prompt.actions[i].style),
-                          [chosen, i] { chosen(i); }});
+                          [chosen, i] { answered(chosen, i); }});
     }
+    shownAlert() = alert;
     presenter->present(alert, true);
 }
 

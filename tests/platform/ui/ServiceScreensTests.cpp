@@ -63,6 +63,26 @@ TEST_F(ServiceScreensTest,
     EXPECT_TRUE(consoleHas("No screen can show \"Allow Duet to track?\" now"));
 }
 
+TEST_F(ServiceScreensTest, QuestionsAskedTogetherAreShownOneAtATimeInOrder) {
+    std::vector<std::string> answers;
+    QtPromptPresenter presenter;
+    for (const char* asker : {"notifications", "tracking"})
+        presenter.present(root.get(), question(),
+                          [&answers, asker](std::size_t) { answers.push_back(asker); });
+    settle(1);
+    auto* first = dynamic_cast<AlertController*>(root->presentedViewController());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->presentedViewController(), nullptr) << "the second waits its turn";
+    first->escapePressed();
+    settle(1);
+    auto* second = dynamic_cast<AlertController*>(root->presentedViewController());
+    ASSERT_NE(second, nullptr) << "shown once the first is answered";
+    EXPECT_NE(second, first);
+    second->escapePressed();
+    settle(1);
+    EXPECT_EQ(answers, (std::vector<std::string>{"notifications", "tracking"}));
+}
+
 TEST_F(ServiceScreensTest,
        APromptThatFindsEveryScreenInATransitionWaitsForItInsteadOfBeingAnswered) {
     auto first =
