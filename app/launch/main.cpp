@@ -36,6 +36,8 @@ std::shared_ptr<ViewController> firstScreen(const app::LaunchOptions& options) {
 
 // Screenshots render offscreen, so they look the same with or without a display, at the
 // density asked for.
+constexpr double iconDelay = 0.3;
+
 void prepareEnvironment(const app::LaunchOptions& options) {
     if (!options.screenshotScreen) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -58,9 +60,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Duet");
     QApplication::setApplicationDisplayName(QString::fromStdString(Info::main().displayName()));
     QApplication::setDesktopFileName("duet");
-    if (const auto icon = Bundle::main().pathForResource("AppIcon", "png"))
-        QApplication::setWindowIcon(QIcon(QString::fromStdString(icon->string())));
     setMainQueue(std::make_shared<QtMainQueue>(&application));
+    // Reading the icon makes Qt scan its picture-format plugins; done after the first frame,
+    // that costs the window nothing.
+    mainQueue().after(iconDelay, [] {
+        if (const auto icon = Bundle::main().pathForResource("AppIcon", "png"))
+            QApplication::setWindowIcon(QIcon(QString::fromStdString(icon->string())));
+    });
     // Movies play with sound in the window; a screenshot has no one to hear it.
     if (!options->screenshotScreen)
         AudioOutput::setDefaultMaker(QtAudioOutputModule::maker());
