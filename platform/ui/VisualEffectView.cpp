@@ -32,6 +32,7 @@ QColor VisualEffectView::tint(BlurStyle style) {
 
 void VisualEffectView::setStyle(BlurStyle style) {
     style_ = style;
+    tinted_ = {};
     update();
 }
 
@@ -57,6 +58,7 @@ void VisualEffectView::refresh() {
     GaussianBlur(blurRadius * beneath.devicePixelRatio())
         .render(pixels, EdgeMode::Clamp, out, 0, 0);
     blurred_ = toQImage(Image::make(std::move(out), beneath.devicePixelRatio()));
+    tinted_ = {};
     update();
 }
 
@@ -98,8 +100,16 @@ void VisualEffectView::paintEvent(QPaintEvent*) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(roundedPath(QRectF(rect()), layer->cornerRadius(), layer->corners()));
     }
-    painter.drawImage(QRectF(rect()), blurred_);
-    painter.fillRect(rect(), tint(style_));
+    painter.drawImage(QRectF(rect()), tinted());
+}
+
+const QImage& VisualEffectView::tinted() {
+    if (tinted_.isNull()) {
+        tinted_ = blurred_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter(&tinted_).fillRect(QRectF(QPointF(), tinted_.deviceIndependentSize()),
+                                    tint(style_));
+    }
+    return tinted_;
 }
 
 } // namespace duet

@@ -31,11 +31,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    const QImage& tinted();
     QImage captureBeneath();
     void refresh();
 
     BlurStyle style_;
     QImage blurred_;
+    // The blurred picture with the tint laid over it, in the window's format: what a paint
+    // copies, made once per blur and style rather than blended and converted every frame.
+    QImage tinted_;
     bool capturing_ = false;
     bool refreshPending_ = false;
 };
