@@ -90,11 +90,7 @@ void EditorCanvasView::paintLayer(QPainter& painter, const Layer& layer) {
     painter.translate(-layer.boundsSize().width / 2, -layer.boundsSize().height / 2);
     if (layer.opacity() < 1 && !layer.sublayers().empty()) {
         // Group opacity, as the capture has it: the layer and what it holds fade together.
-        const double dpr = devicePixelRatioF();
-        QImage group((QSizeF(layer.boundsSize().width, layer.boundsSize().height) * dpr).toSize(),
-                     kFormat);
-        group.setDevicePixelRatio(dpr);
-        group.fill(Qt::transparent);
+        QImage& group = groupBuffer(painter, layer);
         {
             QPainter inner(&group);
             inner.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -107,6 +103,21 @@ void EditorCanvasView::paintLayer(QPainter& painter, const Layer& layer) {
         paintContents(painter, layer);
     }
     painter.restore();
+}
+
+QImage& EditorCanvasView::groupBuffer(const QPainter& painter, const Layer& layer) {
+    // At the pixel density of what is painted on (a capture may be denser than the screen),
+    // so the faded pair is as sharp as the layers drawn straight.
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize size = (QSizeF(layer.boundsSize().width, layer.boundsSize().height) * dpr).toSize();
+    // Kept from frame to frame: a fresh buffer of the canvas's size every slider frame would
+    // cost its page faults on top of the fill.
+    if (group_.size() != size || group_.devicePixelRatio() != dpr) {
+        group_ = QImage(size, kFormat);
+        group_.setDevicePixelRatio(dpr);
+    }
+    group_.fill(Qt::transparent);
+    return group_;
 }
 
 bool EditorCanvasView::isOpaque(const Layer& layer) {

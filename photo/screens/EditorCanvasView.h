@@ -38,6 +38,8 @@ private:
     void paintLayer(QPainter& painter, const Layer& layer);
     void paintContents(QPainter& painter, const Layer& layer);
     const QImage& pictureOf(const Layer& layer);
+    // The off-screen picture a faded layer and its children are composed in, cleared.
+    QImage& groupBuffer(const QPainter& painter, const Layer& layer);
     // Whether the layer's picture has no transparent pixel, found once per picture.
     bool isOpaque(const Layer& layer);
     // The part of the layer, in its own points, that its opaque children hide completely.
@@ -52,6 +54,7 @@ private:
     };
     std::shared_ptr<EditorCanvas> canvas_;
     std::map<const Layer*, Converted> pictures_;
+    QImage group_;
 };
 
 } // namespace duet

@@ -64,6 +64,22 @@ void toFloats(const uint8_t* in, float* out, int n) {
         out[i] = in[i];
 }
 
+// The pixels of a row spread out one every `step` floats, and gathered back, rounded: the
+// two ends of the row pass, built with the kernels since they touch every byte of the picture.
+DUET_KERNEL_CLONES
+void pixelsToFloats(const uint8_t* in, float* out, int n, int step) {
+    for (int x = 0; x < n; ++x)
+        for (int c = 0; c < 4; ++c)
+            out[size_t(x) * step + c] = in[4 * x + c];
+}
+
+DUET_KERNEL_CLONES
+void floatsToPixels(const float* in, uint8_t* out, int n, int step) {
+    for (int x = 0; x < n; ++x)
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + c] = uint8_t(std::clamp(in[size_t(x) * step + c] + 0.5f, 0.0f, 255.0f));
+}
+
 // Working lines, kept per thread: fresh large blocks would cost a page fault per 4 KiB
 // every time, which on a virtual machine outweighs the arithmetic.
 float* scratch(int slot, size_t floats) {
@@ -84,8 +100,11 @@ void fillLine(const uint8_t* row, int w, int x0, int n, EdgeMode edges, float* o
     int xs = std::max(x0, 0), xe = std::min(x0 + n, w);
     for (int x = x0; x < std::min(xs, x0 + n); ++x)
         put(x, clamp ? row : nullptr);
-    for (int x = xs; x < xe; ++x)
-        put(x, row ? row + 4 * x : nullptr);
+    if (row && xs < xe)
+        pixelsToFloats(row + 4 * size_t(xs), out + size_t(xs - x0) * step, xe - xs, step);
+    else
+        for (int x = xs; x < xe; ++x)
+            put(x, nullptr);
     for (int x = std::max(xe, x0); x < x0 + n; ++x)
         put(x, clamp ? row + 4 * (w - 1) : nullptr);
 }
@@ -154,11 +173,7 @@ void GaussianBlur::blurRows(const Bitmap& input, EdgeMode edges, int x0, int y0,
             const float* blurred = threePasses(a, b, W, radii_, lanes, sum);
             for (int k = 0; k < count; ++k) {
                 uint8_t* dst = rows + size_t(first + k) * 4 * W;
-                const float* src = blurred + 4 * k;
-                for (int x = 0; x < W; ++x)
-                    for (int c = 0; c < 4; ++c)
-                        dst[4 * x + c] =
-                            uint8_t(std::clamp(src[size_t(x) * lanes + c] + 0.5f, 0.0f, 255.0f));
+                floatsToPixels(blurred + 4 * k, dst, W, lanes);
             }
         }
     });

@@ -4,6 +4,7 @@
 #include "photo/BlendMix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,27 @@ TEST(BlendMixTest, LighterAndDarkerAreNotStraightLines) {
     EXPECT_TRUE(blendIsLinearInAlpha(0));
     EXPECT_TRUE(blendIsLinearInAlpha(17));
     EXPECT_FALSE(blendIsLinearInAlpha(18));
+}
+
+// Tall enough that the rows are split over the pool: every row of every part is mixed, with
+// the same rounding as the formula.
+TEST(BlendMixTest, APictureSplitOverThePoolMixesEveryRow) {
+    Bitmap a(37, 301), b(37, 301);
+    for (int y = 0; y < 301; ++y)
+        for (int i = 0; i < 37 * 4; ++i)
+            a.row(y)[i] = uint8_t(y + i), b.row(y)[i] = uint8_t(3 * y - i);
+    const ImagePtr at0 = Image::make(Bitmap(a)), at1 = Image::make(Bitmap(b));
+    for (double alpha : {0.0, 0.3, 1.0}) {
+        SCOPED_TRACE(alpha);
+        const ImagePtr mixed = mixImages(at0, at1, alpha);
+        ASSERT_TRUE(mixed);
+        const int w1 = int(std::lround(alpha * 256)), w0 = 256 - w1;
+        Bitmap expected(37, 301);
+        for (int y = 0; y < 301; ++y)
+            for (int i = 0; i < 37 * 4; ++i)
+                expected.row(y)[i] = uint8_t((a.row(y)[i] * w0 + b.row(y)[i] * w1 + 128) >> 8);
+        EXPECT_EQ(maxDifference(*mixed->bitmap(), expected), 0);
+    }
 }
 
 TEST(BlendMixTest, PicturesOfDifferentSizesDoNotMix) {
