@@ -30,11 +30,19 @@ namespace {
 using duet::SharedLibrary;
 
 #define DUET_SONAME(lib, major) "lib" #lib ".so." AV_STRINGIFY(major)
-SharedLibrary avutil{DUET_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR)};
-SharedLibrary avcodec{DUET_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR)};
-SharedLibrary avformat{DUET_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR)};
-SharedLibrary swscale{DUET_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR)};
-SharedLibrary swresample{DUET_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR)};
+// Made on first use rather than with the program's statics, so a call made while other
+// statics are being built (a benchmark's fixture) finds its library ready.
+#define DUET_LIBRARY(lib, major)                                                                   \
+    SharedLibrary& lib() {                                                                         \
+        static SharedLibrary library{DUET_SONAME(lib, major)};                                     \
+        return library;                                                                            \
+    }
+DUET_LIBRARY(avutil, LIBAVUTIL_VERSION_MAJOR)
+DUET_LIBRARY(avcodec, LIBAVCODEC_VERSION_MAJOR)
+DUET_LIBRARY(avformat, LIBAVFORMAT_VERSION_MAJOR)
+DUET_LIBRARY(swscale, LIBSWSCALE_VERSION_MAJOR)
+DUET_LIBRARY(swresample, LIBSWRESAMPLE_VERSION_MAJOR)
+#undef DUET_LIBRARY
 #undef DUET_SONAME
 
 } // namespace
@@ -43,7 +51,7 @@ SharedLibrary swresample{DUET_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR)};
 // with `args`; the address is looked up once.
 #define DUET_FORWARD(library, name, params, args)                                                  \
     auto name params->decltype(name args) {                                                        \
-        static auto* const real = duet::sharedFunction<decltype(name)>(library, #name);            \
+        static auto* const real = duet::sharedFunction<decltype(name)>(library(), #name);          \
         return real args;                                                                          \
     }
 

@@ -13,13 +13,17 @@
 
 namespace {
 
-duet::SharedLibrary curl{"libcurl.so.4"};
+// Made on first use, so a call made while the program's statics are built finds it ready.
+duet::SharedLibrary& curl() {
+    static duet::SharedLibrary library{"libcurl.so.4"};
+    return library;
+}
 
 } // namespace
 
 #define DUET_FORWARD(name, params, args)                                                           \
     auto name params->decltype(name args) {                                                        \
-        static auto* const real = duet::sharedFunction<decltype(name)>(curl, #name);               \
+        static auto* const real = duet::sharedFunction<decltype(name)>(curl(), #name);             \
         return real args;                                                                          \
     }
 
@@ -41,7 +45,7 @@ DUET_FORWARD(curl_url_set, (CURLU * handle, CURLUPart what, const char* part, un
 // An option's one argument has the type its number's range stands for; libcurl reads it the
 // same way, so it is passed on as exactly that type.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-    static auto* const real = duet::sharedFunction<decltype(curl_easy_setopt)>(curl, __func__);
+    static auto* const real = duet::sharedFunction<decltype(curl_easy_setopt)>(curl(), __func__);
     va_list arguments;
     va_start(arguments, option);
     CURLcode result;
@@ -59,7 +63,7 @@ CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
 
 // Every query takes one pointer to where the answer goes.
 CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
-    static auto* const real = duet::sharedFunction<decltype(curl_easy_getinfo)>(curl, __func__);
+    static auto* const real = duet::sharedFunction<decltype(curl_easy_getinfo)>(curl(), __func__);
     va_list arguments;
     va_start(arguments, info);
     void* answer = va_arg(arguments, void*);
