@@ -5,6 +5,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AppWindow.h"
 
+#include <QApplication>
 #include <deque>
 
 namespace duet {
@@ -94,13 +95,17 @@ void QtPromptPresenter::answered(std::function<void(std::size_t)> chosen, std::s
 // asking screen may be gone.
 void QtPromptPresenter::presentWhenFree(ViewController* from, SystemPrompt prompt,
                                         std::function<void(std::size_t)> chosen, int attempt) {
-    ViewController* presenter = presenterFor(from);
-    if (!presenter && AppWindow::current() && attempt < maximumWaits) {
+    // A dialog of its own over the window (the library-access question) holds the others
+    // for as long as the person takes: they come after it, not stacked beside it.
+    const bool dialogOpen = QApplication::activeModalWidget() != nullptr;
+    ViewController* presenter = dialogOpen ? nullptr : presenterFor(from);
+    if (!presenter && AppWindow::current() && (dialogOpen || attempt < maximumWaits)) {
         auto retry = std::make_shared<int>(attempt);
         pendingRetry() = retry;
+        const int next = dialogOpen ? attempt : attempt + 1;
         mainQueue().after(waitSeconds,
-                          [prompt = std::move(prompt), chosen = std::move(chosen), attempt, retry] {
-                              presentWhenFree(nullptr, prompt, chosen, attempt + 1);
+                          [prompt = std::move(prompt), chosen = std::move(chosen), next, retry] {
+                              presentWhenFree(nullptr, prompt, chosen, next);
                           });
         return;
     }

@@ -9,6 +9,9 @@
 #include "platform/ui/QtFullScreenAdPresenter.h"
 #include "platform/ui/QtPromptPresenter.h"
 
+#include <QApplication>
+#include <QDialog>
+
 namespace duet::test {
 namespace {
 
@@ -81,6 +84,22 @@ TEST_F(ServiceScreensTest, QuestionsAskedTogetherAreShownOneAtATimeInOrder) {
     second->escapePressed();
     settle(1);
     EXPECT_EQ(answers, (std::vector<std::string>{"notifications", "tracking"}));
+}
+
+TEST_F(ServiceScreensTest, AQuestionWaitsWhileADialogOfItsOwnIsOpenHoweverLongItTakes) {
+    QDialog dialog(window_.get());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.show();
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    std::vector<std::size_t> answers;
+    QtPromptPresenter().present(root.get(), question(),
+                                [&](std::size_t i) { answers.push_back(i); });
+    settle(QtPromptPresenter::waitSeconds * QtPromptPresenter::maximumWaits * 2);
+    EXPECT_EQ(root->presentedViewController(), nullptr) << "not stacked beside the dialog";
+    EXPECT_TRUE(answers.empty()) << "not answered for the person";
+    dialog.close();
+    settle(1);
+    EXPECT_NE(dynamic_cast<AlertController*>(root->presentedViewController()), nullptr);
 }
 
 TEST_F(ServiceScreensTest,
