@@ -61,11 +61,11 @@ void registerSaveRoadScenes() {
 }
 
 ClipSpec recipe(double seconds, std::array<uint8_t, 3> colour, bool audio = false) {
-    ClipSpec spec;
-    spec.seconds = seconds;
-    spec.colour = colour;
-    spec.audio = audio;
-    return spec;
+    ClipSpec clip;
+    clip.seconds = seconds;
+    clip.colour = colour;
+    clip.audio = audio;
+    return clip;
 }
 
 class BlendEditorTest : public VideoScreenTest {
