@@ -2,11 +2,16 @@
 
 #include "platform/ui/CropRectView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/InterfaceFile.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
 
 namespace duet {
 
@@ -36,6 +41,26 @@ private:
     Slider* slider() const { return static_cast<Slider*>(widget()); }
 };
 
+QString visibleText(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+    return {};
+}
+
+// Views made in code (cells, player controls, the splash's shape buttons) are described
+// the moment before they are first shown, as those read from interface files are on load.
+class OutletDescriber : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Polish && object->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->accessibleDescription().isEmpty()) describeOutlet(widget);
+        }
+        return false;
+    }
+};
+
 QAccessibleInterface* roleFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
@@ -54,9 +79,19 @@ QAccessibleInterface* roleFor(const QString& className, QObject* object) {
 void installAccessibleRoles() {
     static const bool installed = [] {
         QAccessible::installFactory(roleFor);
+        qApp->installEventFilter(new OutletDescriber(qApp));
         return true;
     }();
     (void)installed;
+}
+
+void describeOutlet(QWidget* w) {
+    const QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith("qt_")) return;
+    w->setAccessibleDescription(name);
+    if (!w->accessibleName().isEmpty()) return;
+    const QString text = visibleText(w);
+    w->setAccessibleName(text.isEmpty() ? wordsFromName(name) : text);
 }
 
 } // namespace duet

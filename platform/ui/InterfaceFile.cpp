@@ -2,6 +2,7 @@
 
 #include "platform/base/Bundle.h"
 #include "platform/base/Console.h"
+#include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/BannerView.h"
 #include "platform/ui/Button.h"
@@ -170,21 +171,6 @@ void applyContent(QWidget* w, const QString& context) {
     }
 }
 
-QString visibleText(const QWidget* w) {
-    if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
-    return {};
-}
-
-void describe(QWidget* w) {
-    const QString name = w->objectName();
-    if (name.isEmpty() || name.startsWith("qt_")) return;
-    w->setAccessibleDescription(name);
-    if (!w->accessibleName().isEmpty()) return;
-    const QString text = visibleText(w);
-    w->setAccessibleName(text.isEmpty() ? wordsFromName(name) : text);
-}
-
 } // namespace
 
 QString wordsFromName(const QString& name) {
@@ -212,7 +198,7 @@ void InterfaceFile::applyProperties(QWidget* root, const QString& context) {
     for (QWidget* w : widgets) {
         applyLooks(w);
         applyContent(w, context);
-        describe(w);
+        describeOutlet(w);
     }
     // Anchors last: they may name siblings that only now have their frames.
     for (QWidget* w : widgets) {
