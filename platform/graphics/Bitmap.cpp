@@ -27,15 +27,21 @@ struct MappedHead {
     size_t length;
 };
 
-// Small blocks come from calloc: large ones are fresh zero pages from the kernel, so a new
-// bitmap is transparent black without a pass over its memory.
-uint8_t* allocateFromHeap(size_t bytes) {
-    auto* block = static_cast<uint8_t*>(std::calloc(bytes + 64, 1));
+// The first 64-byte boundary inside a heap block of 64 spare bytes, with the offset back to
+// the block's start kept in the byte before it.
+uint8_t* alignedInHeapBlock(void* allocated) {
+    auto* block = static_cast<uint8_t*>(allocated);
     if (!block) throw std::bad_alloc();
     size_t offset = 64 - (reinterpret_cast<uintptr_t>(block) & 63);
     uint8_t* aligned = block + offset;
     aligned[-1] = uint8_t(offset);
     return aligned;
+}
+
+// Small blocks come from calloc: large ones are fresh zero pages from the kernel, so a new
+// bitmap is transparent black without a pass over its memory.
+uint8_t* allocateFromHeap(size_t bytes) {
+    return alignedInHeapBlock(std::calloc(bytes + 64, 1));
 }
 
 // Large blocks are anonymous mappings (zero-filled as well) on a huge-page boundary, with
@@ -62,12 +68,11 @@ uint8_t* allocateMapped(size_t bytes) {
 // Not zeroed: malloc hands back blocks freed a moment ago (its threshold for mapping grows
 // as large blocks are freed), so a bitmap made again and again costs no page faults.
 uint8_t* allocateUninitialized(size_t bytes) {
-    auto* block = static_cast<uint8_t*>(std::malloc(bytes + 64));
-    if (!block) throw std::bad_alloc();
-    size_t offset = 64 - (reinterpret_cast<uintptr_t>(block) & 63);
-    uint8_t* aligned = block + offset;
-    aligned[-1] = uint8_t(offset);
-    return aligned;
+    return alignedInHeapBlock(std::malloc(bytes + 64));
+}
+
+size_t alignedStride(int width, PixelFormat format) {
+    return (size_t(width) * bytesPerPixel(format) + 63) & ~size_t(63);
 }
 
 uint8_t* allocateZeroed(size_t bytes) {
@@ -94,7 +99,7 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, ColorSpace space)
         width_ = height_ = 0;
         return;
     }
-    stride_ = (size_t(width_) * bytesPerPixel(format) + 63) & ~size_t(63);
+    stride_ = alignedStride(width_, format);
     data_.reset(allocateZeroed(stride_ * size_t(height_)));
 }
 
@@ -105,7 +110,7 @@ Bitmap Bitmap::uninitialized(int width, int height, PixelFormat format, ColorSpa
     bitmap.height_ = height;
     bitmap.format_ = format;
     bitmap.space_ = space;
-    bitmap.stride_ = (size_t(width) * bytesPerPixel(format) + 63) & ~size_t(63);
+    bitmap.stride_ = alignedStride(width, format);
     bitmap.data_.reset(allocateUninitialized(bitmap.stride_ * size_t(height)));
     return bitmap;
 }
