@@ -68,7 +68,8 @@ std::shared_ptr<Player> previewPlayer(PlayerItemPtr item) {
 struct Stack {
     std::shared_ptr<Player> first = previewPlayer(PlayerItem::make(clips().first));
     std::shared_ptr<Player> second;
-    QImage preview{kPreviewWidth, kPreviewHeight, QImage::Format_RGBA8888_Premultiplied};
+    // In the window surfaces' own format, as the window's backing store has it.
+    QImage preview{kPreviewWidth, kPreviewHeight, kScreenFormat};
     ImagePtr lower, upper;
     int64_t drawn = 0;
     bool ended = false;

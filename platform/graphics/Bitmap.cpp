@@ -115,7 +115,8 @@ Bitmap Bitmap::uninitialized(int width, int height, PixelFormat format, ColorSpa
     return bitmap;
 }
 
-Bitmap::Bitmap(const Bitmap& o) : Bitmap(o.width_, o.height_, o.format_, o.space_) {
+// The copy writes every byte, row padding included, so the buffer is not cleared first.
+Bitmap::Bitmap(const Bitmap& o) : Bitmap(uninitialized(o.width_, o.height_, o.format_, o.space_)) {
     if (data_) std::memcpy(data_.get(), o.data_.get(), byteCount());
 }
 

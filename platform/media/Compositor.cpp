@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace duet {
 namespace {
@@ -51,6 +52,58 @@ void drawShifted(uint8_t* dst, int dstStride, int w, int h, const Plane& src, in
     }
 }
 
+// Where one output column or row samples the source along one axis.
+struct Tap {
+    int first, second, weight; // the two source indices and the second's weight in 1/256
+};
+
+// The tap at source position `s` on a side of `size` samples; false when `s` is off the
+// side by more than `slack`.
+bool tapAt(double s, int size, double slack, Tap& tap) {
+    if (s < -slack || s >= size + slack) return false;
+    double u = std::clamp(s - 0.5, 0.0, double(size - 1));
+    int i0 = int(u);
+    tap = {i0, std::min(i0 + 1, size - 1), int((u - i0) * 256 + 0.5)};
+    return true;
+}
+
+// A frame scaled (or mirrored) along the axes. The bilinear weights of each column are
+// worked out once instead of per pixel, and each output row first mixes its two source
+// rows (a loop the compiler vectorises), then each pixel its two columns of that mix. The
+// positions are the general path's (accumulated along the row) and the sums are exact
+// integers in another order, so the result is the same to the bit.
+void drawAxisAligned(uint8_t* dst, int dstStride, int w, int h, const Plane& src,
+                     const AffineTransform& m, int alpha, double slack) {
+    std::vector<Tap> columns;
+    int begin = 0;
+    double sx = m.a * 0.5 + m.c * 0.5 + m.tx;
+    for (int x = 0; x < w; ++x, sx += m.a) {
+        Tap tap;
+        if (tapAt(sx, src.width, slack, tap))
+            columns.push_back(tap);
+        else if (columns.empty())
+            begin = x + 1;
+    }
+    std::vector<uint16_t> mixed(size_t(src.width));
+    for (int y = 0; y < h; ++y) {
+        Tap ty;
+        if (!tapAt(m.b * 0.5 + m.d * (y + 0.5) + m.ty, src.height, slack, ty)) continue;
+        const uint8_t* r0 = src.data + size_t(src.stride) * ty.first;
+        const uint8_t* r1 = src.data + size_t(src.stride) * ty.second;
+        const int upper = 256 - ty.weight, lower = ty.weight;
+        for (int i = 0; i < src.width; ++i)
+            mixed[size_t(i)] = uint16_t(r0[i] * upper + r1[i] * lower);
+        uint8_t* out = dst + size_t(dstStride) * y + begin;
+        for (const Tap& tx : columns) {
+            int value = (mixed[size_t(tx.first)] * (256 - tx.weight) +
+                         mixed[size_t(tx.second)] * tx.weight + 32768) >>
+                        16;
+            *out = alpha >= 256 ? uint8_t(value) : mix(*out, value, alpha);
+            ++out;
+        }
+    }
+}
+
 // `m` maps output pixel coordinates of this plane to source pixel coordinates. A sample up
 // to `slack` source pixels past the source's edge still counts as covered (and takes the
 // edge's value).
@@ -58,6 +111,7 @@ void drawPlane(uint8_t* dst, int dstStride, int w, int h, const Plane& src,
                const AffineTransform& m, int alpha, double slack) {
     if (isWholePixelShift(m))
         return drawShifted(dst, dstStride, w, h, src, int(m.tx), int(m.ty), alpha);
+    if (m.b == 0 && m.c == 0) return drawAxisAligned(dst, dstStride, w, h, src, m, alpha, slack);
     double maxU = src.width - 1, maxV = src.height - 1;
     for (int y = 0; y < h; ++y) {
         uint8_t* out = dst + size_t(dstStride) * y;

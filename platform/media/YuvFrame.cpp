@@ -120,7 +120,8 @@ Result<Bitmap> displayBitmapFromYuv(const YuvFrame& frame) {
     sws.reset(sws_getCachedContext(sws.release(), w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_RGBA,
                                    SWS_POINT, nullptr, nullptr, nullptr));
     if (!sws) return mediaError(kMediaInvalidArgument, "cannot convert the frame's pixels");
-    Bitmap out(w, h);
+    // Every pixel is written by the conversion; only the row padding stays as it was.
+    Bitmap out = Bitmap::uninitialized(w, h);
     YuvPlanes src = planesOf(frame);
     uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {int(out.stride()), 0, 0, 0};
