@@ -11,8 +11,9 @@ namespace duet {
 // LIGHTER and DARKER clamp their sums, so they are not straight lines and are blended.
 bool blendIsLinearInAlpha(int index);
 
-// Each component (1 − a)·p0 + a·p1, rounded; the pictures must have the same pixel size and
-// layout. Nothing when they do not. The result has at1's scale, upright.
+// Each component (1 − a)·p0 + a·p1, rounded, made when first drawn (a MixedPicture); the
+// pictures must have the same pixel size and layout. Nothing when they do not. The result
+// has at1's scale, upright.
 ImagePtr mixImages(const ImagePtr& at0, const ImagePtr& at1, double alpha);
 
 } // namespace duet

@@ -1,6 +1,7 @@
 #include "photo/screens/EditorCanvasView.h"
 
 #include "photo/EditorCanvas.h"
+#include "photo/MixedPicture.h"
 #include "platform/ui/ImageConversion.h"
 
 #include <QPaintEvent>
@@ -36,6 +37,16 @@ Rect placement(const Layer& layer) {
     }
 }
 
+// The MixedPicture a picture stands for, when its ends are upright and can be mixed on
+// screen.
+const MixedPicture* mixedPictureOf(const ImagePtr& image) {
+    const auto* mixed = image ? dynamic_cast<const MixedPicture*>(image->source().get()) : nullptr;
+    if (!mixed || mixed->at0()->orientation() != ImageOrientation::Up ||
+        mixed->at1()->orientation() != ImageOrientation::Up)
+        return nullptr;
+    return mixed;
+}
+
 } // namespace
 
 EditorCanvasView::EditorCanvasView(QWidget* parent) : QWidget(parent) {}
@@ -53,6 +64,10 @@ const QImage& EditorCanvasView::pictureOf(const Layer& layer) {
         // conversion would cost a pass over them that one paint does not repay. A lazy
         // filter output renders here, once, the first time it is shown.
         entry.source = layer.image();
+        if (mixOnScreen(entry)) {
+            entry.converted = true;
+            return entry.picture;
+        }
         entry.picture = toQImage(entry.source);
         entry.converted = false;
     } else if (!entry.converted) {
@@ -120,12 +135,42 @@ QImage& EditorCanvasView::groupBuffer(const QPainter& painter, const Layer& laye
     return group_;
 }
 
+EditorCanvasView::MixEnds& EditorCanvasView::endsOf(Converted& entry, const MixedPicture& mixed) {
+    MixEnds& ends = entry.ends;
+    if (ends.at0 != mixed.at0() || ends.at1 != mixed.at1())
+        ends = {mixed.at0(), mixed.at1(), toQImage(mixed.at0()).convertToFormat(kFormat),
+                toQImage(mixed.at1()).convertToFormat(kFormat),
+                mixed.at0()->bitmap()->isOpaque() && mixed.at1()->bitmap()->isOpaque()};
+    return ends;
+}
+
+bool EditorCanvasView::mixOnScreen(Converted& entry) {
+    const MixedPicture* mixed = mixedPictureOf(entry.source);
+    if (!mixed) return false;
+    const MixEnds& ends = endsOf(entry, *mixed);
+    const QImage &q0 = ends.screen0, &q1 = ends.screen1;
+    if (q0.isNull() || q0.size() != q1.size()) return false;
+    // The buffer is reused from frame to frame: a fresh one would cost its page faults.
+    if (entry.picture.size() != q0.size() || entry.picture.format() != kFormat)
+        entry.picture = QImage(q0.size(), kFormat);
+    entry.picture.setDevicePixelRatio(entry.source->scale());
+    mixed->mixRows(q0.constBits(), size_t(q0.bytesPerLine()), q1.constBits(),
+                   size_t(q1.bytesPerLine()), entry.picture.bits(),
+                   size_t(entry.picture.bytesPerLine()), size_t(q0.width()) * 4, q0.height());
+    return true;
+}
+
 bool EditorCanvasView::isOpaque(const Layer& layer) {
     Converted& entry = pictures_[&layer];
     if (entry.opaqueOf != layer.image()) {
         entry.opaqueOf = layer.image();
-        auto pixels = entry.opaqueOf ? entry.opaqueOf->bitmap() : nullptr;
-        entry.opaque = pixels && pixels->isOpaque();
+        // A mix of two opaque ends is opaque: its own pixels are not made to find out.
+        if (const MixedPicture* mixed = mixedPictureOf(entry.opaqueOf)) {
+            entry.opaque = endsOf(entry, *mixed).opaque;
+        } else {
+            auto pixels = entry.opaqueOf ? entry.opaqueOf->bitmap() : nullptr;
+            entry.opaque = pixels && pixels->isOpaque();
+        }
     }
     return entry.opaque;
 }

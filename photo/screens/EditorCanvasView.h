@@ -14,12 +14,14 @@ namespace duet {
 
 class EditorCanvas;
 class Layer;
+class MixedPicture;
 
 // The editor's canvas on screen (Backgroundview2images): paints the canvas model's layer
 // stack, the background layer with the foreground inside it, as the capture draws it. A
 // layer's picture is converted to the painter's format once it is painted a second time
 // and kept, so a pan or pinch frame only composes two ready pictures and never renders a
-// filter again, while a slider frame draws its new picture without a conversion pass.
+// filter again, while a slider frame draws its new picture without a conversion pass (a
+// blend slider's mix is mixed straight in the painter's format).
 class EditorCanvasView : public QWidget {
     Q_OBJECT
 public:
@@ -45,13 +47,24 @@ private:
     // The part of the layer, in its own points, that its opaque children hide completely.
     QRegion coveredByChildren(const Layer& layer);
 
+    // The two ends of a mixed picture in the painter's format, kept while the slider moves.
+    struct MixEnds {
+        ImagePtr at0, at1;
+        QImage screen0, screen1;
+        bool opaque = false;
+    };
     struct Converted {
         ImagePtr source;
         QImage picture;
         bool converted = false;
         ImagePtr opaqueOf; // the picture `opaque` was found for
         bool opaque = false;
+        MixEnds ends;
     };
+    // Mixes a MixedPicture layer's picture from its ends in the painter's format; false
+    // for any other picture.
+    bool mixOnScreen(Converted& entry);
+    MixEnds& endsOf(Converted& entry, const MixedPicture& mixed);
     std::shared_ptr<EditorCanvas> canvas_;
     std::map<const Layer*, Converted> pictures_;
     QImage group_;
