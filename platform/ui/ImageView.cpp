@@ -1,6 +1,7 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/ui/ImageConversion.h"
+#include "platform/ui/PixelForPixel.h"
 #include "platform/ui/ScaledImageCache.h"
 #include "platform/ui/ViewLayer.h"
 
@@ -105,7 +106,8 @@ void ImageView::paintEvent(QPaintEvent*) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, paintableSource());
     } else {
-        painter.drawImage(target.topLeft(), scaledFor(pixels, dpr));
+        drawPixelForPixel(painter, QRectF(target.topLeft(), QSizeF(pixels) / dpr),
+                          scaledFor(pixels, dpr));
     }
     lastPixels_ = pixels;
 }

@@ -3,6 +3,7 @@
 #include "platform/base/MainQueue.h"
 #include "platform/imaging/GaussianBlur.h"
 #include "platform/ui/ImageConversion.h"
+#include "platform/ui/PixelForPixel.h"
 #include "platform/ui/ViewLayer.h"
 
 #include <QPainter>
@@ -100,7 +101,7 @@ void VisualEffectView::paintEvent(QPaintEvent*) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(roundedPath(QRectF(rect()), layer->cornerRadius(), layer->corners()));
     }
-    painter.drawImage(QRectF(rect()), tinted());
+    drawPixelForPixel(painter, QRectF(rect()), tinted());
 }
 
 const QImage& VisualEffectView::tinted() {

@@ -1,15 +1,101 @@
 #include "tools/screens/MaskedImageView.h"
 
+#include "platform/base/ParallelFor.h"
 #include "platform/ui/ImageConversion.h"
+#include "platform/ui/PixelForPixel.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace duet {
 
 namespace {
 // The raster painter's fastest format.
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+
+// Where a device pixel samples the mask along one axis, bilinearly, clamped at its edges.
+struct MaskTap {
+    int first, second, weight; // the two mask indices and the second's weight in 1/256
+};
+
+MaskTap maskTap(int pixel, double frameStart, double frameLength, int maskLength) {
+    const double u = std::clamp((pixel + 0.5 - frameStart) / frameLength * maskLength - 0.5, 0.0,
+                                double(maskLength - 1));
+    const int i0 = int(u);
+    return {i0, std::min(i0 + 1, maskLength - 1), int((u - i0) * 256 + 0.5)};
+}
+
+// c · a / 255, rounded, for a premultiplied component and an 8-bit coverage.
+inline uint8_t scaled(uint8_t c, int a) {
+    const int v = c * a + 128;
+    return uint8_t((v + (v >> 8)) >> 8);
+}
+
+// One device row of the masked area: the mask's two rows mixed, then each pixel of the
+// picture's row times the mask's alpha there. Pixels off the picture are clear.
+struct MaskedRows {
+    const QImage& picture;
+    const QImage& mask;
+    QPoint origin;        // the area's top left, in device pixels
+    QPoint pictureOrigin; // the picture's
+    QRectF maskFrame;     // the mask stretched over it
+    std::vector<MaskTap> columns;
+    int begin, end; // the area's columns that fall on the picture
+
+    void compose(int y, QRgb* out, std::vector<int>& rowMix) const {
+        const int width = int(columns.size());
+        const int py = origin.y() + y - pictureOrigin.y();
+        if (py < 0 || py >= picture.height() || begin >= end) {
+            std::fill(out, out + width, QRgb(0));
+            return;
+        }
+        std::fill(out, out + begin, QRgb(0));
+        std::fill(out + end, out + width, QRgb(0));
+        const MaskTap ty = maskTap(origin.y() + y, maskFrame.y(), maskFrame.height(), mask.height());
+        const auto* m0 = reinterpret_cast<const QRgb*>(mask.constScanLine(ty.first));
+        const auto* m1 = reinterpret_cast<const QRgb*>(mask.constScanLine(ty.second));
+        for (size_t i = 0; i < rowMix.size(); ++i)
+            rowMix[i] = qAlpha(m0[i]) * (256 - ty.weight) + qAlpha(m1[i]) * ty.weight;
+        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(py)) +
+                         (origin.x() - pictureOrigin.x());
+        for (int x = begin; x < end; ++x) {
+            const MaskTap& tx = columns[size_t(x)];
+            const int a = (rowMix[size_t(tx.first)] * (256 - tx.weight) +
+                           rowMix[size_t(tx.second)] * tx.weight + 32768) >>
+                          16;
+            const QRgb c = in[x];
+            out[x] = a == 255 ? c
+                     : a == 0 ? 0
+                              : qRgba(scaled(uint8_t(qRed(c)), a), scaled(uint8_t(qGreen(c)), a),
+                                      scaled(uint8_t(qBlue(c)), a), scaled(uint8_t(qAlpha(c)), a));
+        }
+    }
+};
+
+// The picture times the mask's alpha, in one pass over the area, all in device pixels, the
+// rows split over the pool: a pinch recomposes the whole area every frame.
+void composeMasked(QImage& area, QPoint origin, const QImage& picture, QPoint pictureOrigin,
+                   const QImage& mask, const QRectF& maskFrame) {
+    const int width = area.width();
+    const int dx = origin.x() - pictureOrigin.x();
+    MaskedRows rows{picture, mask, origin, pictureOrigin, maskFrame, {},
+                    std::clamp(-dx, 0, width), std::clamp(picture.width() - dx, 0, width)};
+    rows.columns.resize(size_t(width));
+    for (int x = 0; x < width; ++x)
+        rows.columns[size_t(x)] =
+            maskTap(origin.x() + x, maskFrame.x(), maskFrame.width(), mask.width());
+    uchar* bits = area.bits();
+    const qsizetype stride = area.bytesPerLine();
+    constexpr int rowsPerTask = 32;
+    parallelFor(0, area.height(), rowsPerTask, [&](int first, int last) {
+        std::vector<int> rowMix(size_t(mask.width()));
+        for (int y = first; y < last; ++y)
+            rows.compose(y, reinterpret_cast<QRgb*>(bits + stride * y), rowMix);
+    });
+}
+
 } // namespace
 
 MaskedImageView::MaskedImageView(QWidget* parent) : ImageView(parent) {}
@@ -44,8 +130,9 @@ double MaskedImageView::visibility(QPointF at) const {
 const QImage& MaskedImageView::scaledPicture(QSize pixels, double dpr) {
     if (pictureCache_.size() != pixels || cachedPictureOf_ != image()) {
         cachedPictureOf_ = image();
-        pictureCache_ =
-            toQImage(image()).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pictureCache_ = toQImage(image())
+                            .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(kFormat);
     }
     pictureCache_.setDevicePixelRatio(dpr);
     return pictureCache_;
@@ -74,25 +161,21 @@ void MaskedImageView::paintEvent(QPaintEvent* event) {
     const QSize pictureSize((target.size() * dpr).toSize());
     if (pictureSize.isEmpty() || maskFrame_.isEmpty()) return;
 
-    // Compose the frame's area alone: the picture under it, then kept where the mask is.
-    // The buffer is kept while the frame keeps its size, as it does through a drag.
-    const QSize areaSize((visible.size() * dpr).toSize());
-    if (area_.size() != areaSize) area_ = areaBuffer(areaSize);
-    area_.setDevicePixelRatio(dpr);
-    area_.fill(Qt::transparent);
-    {
-        QPainter composer(&area_);
-        composer.translate(-visible.topLeft());
-        composer.drawImage(target.topLeft(), scaledPicture(pictureSize, dpr));
-        // The mask is drawn straight into its frame, filtered: a pinch changes its size every
-        // frame, and a smooth rescale of the mask each time would cost more than the paint.
-        composer.setRenderHint(QPainter::SmoothPixmapTransform);
-        composer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        composer.drawImage(maskFrame_, maskSource_);
-    }
+    // Compose the frame's area alone, in device pixels: the picture under it, kept where the
+    // mask is, in one pass of our own. A pinch changes the mask's size every frame; sampling
+    // it in that pass costs less than the painter's filtered draw of it would.
+    const QRect area = QRectF(visible.topLeft() * dpr, visible.size() * dpr).toAlignedRect();
+    if (area.isEmpty()) return;
+    if (area_.size() != area.size()) area_ = areaBuffer(area.size());
+    const QImage& picture = scaledPicture(pictureSize, dpr);
+    const QPoint pictureOrigin((target.topLeft() * dpr).toPoint());
+    const QRectF maskInPixels(maskFrame_.topLeft() * dpr, maskFrame_.size() * dpr);
+    composeMasked(area_, area.topLeft(), picture, pictureOrigin, maskSource_, maskInPixels);
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.drawImage(visible.topLeft(), area_);
+    area_.setDevicePixelRatio(dpr);
+    drawPixelForPixel(painter, QRectF(QPointF(area.topLeft()) / dpr, QSizeF(area.size()) / dpr),
+                      area_);
 }
 
 } // namespace duet
