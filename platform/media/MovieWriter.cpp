@@ -5,6 +5,7 @@
 #include "platform/media/FFmpegSupport.h"
 
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 extern "C" {
@@ -13,7 +14,15 @@ extern "C" {
 }
 
 namespace duet {
+
 namespace {
+
+// A frame's duration as a reduced fraction of a second.
+AVRational frameTick(const MediaTime& frameDuration) {
+    const int64_t common = std::gcd(frameDuration.value(), int64_t(frameDuration.timescale()));
+    return {int(frameDuration.value() / common), int(frameDuration.timescale() / common)};
+}
+
 
 const char* muxerName(MovieFileType type) {
     switch (type) {
@@ -59,7 +68,7 @@ struct MovieWriter::State {
             // x264 leaves durations unset; without them the last frame would count for
             // nothing and the movie would come out one frame short.
             if (codec == video.get() && packet->duration <= 0)
-                packet->duration = settings.frameDuration.value();
+                packet->duration = 1; // a frame tick
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             rc = av_interleaved_write_frame(output.get(), packet.get());
@@ -80,9 +89,10 @@ struct MovieWriter::State {
         video->width = settings.width;
         video->height = settings.height;
         video->pix_fmt = AV_PIX_FMT_YUV420P;
-        video->time_base = {1, settings.frameDuration.timescale()};
-        video->framerate = {settings.frameDuration.timescale(),
-                            int(settings.frameDuration.value())};
+        // One tick a frame: a clock of 1/600000 s would make the QuickTime muxer warn that
+        // players may not take the file.
+        video->time_base = frameTick(settings.frameDuration);
+        video->framerate = {video->time_base.den, video->time_base.num};
         video->thread_count = 0;
         if (output->oformat->flags & AVFMT_GLOBALHEADER)
             video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -182,7 +192,7 @@ Status MovieWriter::writeVideo(const YuvFrame& frame, int64_t frameIndex) {
         av->data[p] = const_cast<uint8_t*>(frame.row(p, 0));
         av->linesize[p] = frame.stride(p);
     }
-    av->pts = frameIndex * s.settings.frameDuration.value();
+    av->pts = frameIndex; // in frame ticks
     return s.send(s.video.get(), s.videoStream, av.get());
 }
 

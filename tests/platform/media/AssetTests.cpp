@@ -1,8 +1,11 @@
 #include "ClipFactory.h"
 #include "TempDir.h"
+#include "platform/base/ConsoleCapture.h"
 #include "platform/base/Files.h"
 #include "platform/media/Asset.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieWriter.h"
+#include "platform/media/YuvFrame.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -35,6 +38,49 @@ TEST_F(AssetTest, ReadsDurationTracksSizeAndTransform) {
     // AAC pads its last packet, so the sound may run a few milliseconds longer.
     EXPECT_GE((*asset)->duration(), MediaTime(2, 1));
     EXPECT_LT((*asset)->duration().seconds(), 2.05);
+}
+
+// Frame durations come from tracks on a fine clock (1/30 s as 20000/600000); the movie
+// keeps one tick a frame, so no muxer warns that players may refuse it, and its length
+// and frame rate come back as written.
+TEST_F(AssetTest, MoviesOnAFineClockKeepTheirLengthAndRaiseNoWarning) {
+    struct Case {
+        MovieFileType type;
+        const char* name;
+        MediaTime frameDuration;
+        double rate;
+    } cases[] = {
+        {MovieFileType::QuickTime, "fine.mov", MediaTime(20000, 600000), 30},
+        {MovieFileType::MPEG4, "fine.mp4", MediaTime(20020, 600000), 30000.0 / 1001},
+        {MovieFileType::M4V, "fine.m4v", MediaTime(1, 25), 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        MovieSettings settings;
+        settings.width = 32;
+        settings.height = 32;
+        settings.hasAudio = false;
+        settings.x264Preset = "ultrafast";
+        settings.fileType = c.type;
+        settings.frameDuration = c.frameDuration;
+        ConsoleCapture console;
+        const auto path = dir_ / c.name;
+        {
+            auto writer = MovieWriter::create(path, settings);
+            ASSERT_TRUE(writer);
+            auto frame = yuvFromBitmap(Bitmap(32, 32));
+            for (int k = 0; k < 12; ++k)
+                ASSERT_TRUE((*writer)->writeVideo(*frame, k));
+            ASSERT_TRUE((*writer)->finish());
+        }
+        EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+        auto asset = Asset::open(path);
+        ASSERT_TRUE(asset);
+        auto video = (*asset)->tracksWithMediaType(MediaType::Video);
+        ASSERT_EQ(video.size(), 1u);
+        EXPECT_NEAR(video[0].timeRange.duration.seconds(), 12 * c.frameDuration.seconds(), 1e-3);
+        EXPECT_NEAR(video[0].nominalFrameRate, c.rate, 1e-2);
+    }
 }
 
 TEST_F(AssetTest, AListThatNamesOtherFilesIsNoMovie) {
