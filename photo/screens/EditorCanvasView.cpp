@@ -150,9 +150,11 @@ bool EditorCanvasView::mixOnScreen(Converted& entry) {
     const MixEnds& ends = endsOf(entry, *mixed);
     const QImage &q0 = ends.screen0, &q1 = ends.screen1;
     if (q0.isNull() || q0.size() != q1.size()) return false;
-    // The buffer is reused from frame to frame: a fresh one would cost its page faults.
-    if (entry.picture.size() != q0.size() || entry.picture.format() != kFormat)
-        entry.picture = QImage(q0.size(), kFormat);
+    // The buffer is reused from frame to frame: a fresh one would cost its page faults. A
+    // mix of opaque ends is opaque, and said so, the painter blends it the cheaper way.
+    const QImage::Format format = ends.opaque ? QImage::Format_RGB32 : kFormat;
+    if (entry.picture.size() != q0.size() || entry.picture.format() != format)
+        entry.picture = QImage(q0.size(), format);
     entry.picture.setDevicePixelRatio(entry.source->scale());
     mixed->mixRows(q0.constBits(), size_t(q0.bytesPerLine()), q1.constBits(),
                    size_t(q1.bytesPerLine()), entry.picture.bits(),
