@@ -18,7 +18,9 @@ std::optional<Bitmap> KernelOutput::render(const Rect& region) const {
     if (r.width() * r.height() > maxRegionPixels || std::abs(r.x()) > maxRegionPixels ||
         std::abs(r.y()) > maxRegionPixels)
         return std::nullopt;
-    Bitmap out(int(r.width()), int(r.height()));
+    const bool filled = fillsExtent_ && r.intersection(extent_.integral()) == r;
+    Bitmap out = filled ? Bitmap::uninitialized(int(r.width()), int(r.height()))
+                        : Bitmap(int(r.width()), int(r.height()));
     renderer_(out, int(r.x()), int(r.y()));
     return out;
 }

@@ -14,8 +14,11 @@ using RegionRenderer = std::function<void(Bitmap& out, int x0, int y0)>;
 // A filter output: an extent and the kernel that renders any region of it.
 class KernelOutput : public ImageSource {
 public:
-    KernelOutput(Rect extent, RegionRenderer renderer)
-        : extent_(extent), renderer_(std::move(renderer)) {}
+    // A renderer that writes every pixel of any region inside the extent says so with
+    // `fillsExtent`: such a region's buffer is not cleared first, which for a picture of a
+    // phone's screen is a pass over fresh pages on every slider frame.
+    KernelOutput(Rect extent, RegionRenderer renderer, bool fillsExtent = false)
+        : extent_(extent), renderer_(std::move(renderer)), fillsExtent_(fillsExtent) {}
 
     Rect extent() const override { return extent_; }
     // Pixels outside the extent stay transparent. Nothing for a region too large to hold.
@@ -27,6 +30,7 @@ public:
 private:
     Rect extent_;
     RegionRenderer renderer_;
+    bool fillsExtent_;
 };
 
 // The input rectangle of a filter whose output covers its input exactly.

@@ -21,11 +21,15 @@ FilterDefinition pixelFilter(std::string name, std::vector<FilterParameter> para
 std::shared_ptr<const ImageSource> pixelOperationOutput(std::shared_ptr<const Bitmap> input,
                                                         PixelOperation operation) {
     Rect extent = extentOf(*input);
-    return std::make_shared<KernelOutput>(extent, [input, operation](Bitmap& out, int x0, int y0) {
-        forEachInputRow(*input, out, x0, y0, [&](const uint8_t* src, uint8_t* dst, int n, int) {
-            operation(src, dst, n);
-        });
-    });
+    // Every pixel of the input's rectangle is the operation's.
+    return std::make_shared<KernelOutput>(
+        extent,
+        [input, operation](Bitmap& out, int x0, int y0) {
+            forEachInputRow(*input, out, x0, y0, [&](const uint8_t* src, uint8_t* dst, int n, int) {
+                operation(src, dst, n);
+            });
+        },
+        true);
 }
 
 std::shared_ptr<const ImageSource> pixelOperationOutput(std::shared_ptr<const ImageSource> input,
