@@ -3,6 +3,7 @@
 #include "photo/EditorCanvas.h"
 #include "photo/MixedPicture.h"
 #include "platform/ui/ImageConversion.h"
+#include "platform/ui/SmoothScaledDraw.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -211,7 +212,7 @@ void EditorCanvasView::paintContents(QPainter& painter, const Layer& layer) {
         if (!picture.isNull() && !visible.isEmpty()) {
             painter.save();
             if (!covered.isEmpty()) painter.setClipRegion(visible, Qt::IntersectClip);
-            painter.drawImage(toQRect(placement(layer)), picture);
+            drawScaledSmoothly(painter, toQRect(placement(layer)), picture);
             painter.restore();
         }
     }
