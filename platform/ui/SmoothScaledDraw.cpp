@@ -210,9 +210,13 @@ std::optional<QRect> deviceClip(QPainter& painter, const QImage& device) {
         clip &= system.boundingRect();
     }
     if (painter.hasClipping()) {
-        const QRegion set = painter.deviceTransform().map(painter.clipRegion());
-        if (set.rectCount() > 1) return std::nullopt;
-        clip &= set.boundingRect();
+        if (painter.clipRegion().rectCount() > 1) return std::nullopt;
+        // The bounds in floating point: the clip region is in whole units of the painter's
+        // scaled space, which would lose device pixels at its edges.
+        const QRectF set = painter.deviceTransform().mapRect(painter.clipBoundingRect());
+        auto edge = [](double v) { return int(std::lround(v)); };
+        clip &= QRect(QPoint(edge(set.left()), edge(set.top())),
+                      QPoint(edge(set.right()) - 1, edge(set.bottom()) - 1));
     }
     return clip;
 }

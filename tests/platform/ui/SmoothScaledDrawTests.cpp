@@ -25,13 +25,16 @@ QImage canvas(QSize size) {
     return c;
 }
 
-// Draws with `draw` through a painter set up as a canvas paints a zoomed layer.
-template <class Draw> QImage painted(QRectF target, double opacity, QRect clip, Draw draw) {
+// Draws with `draw` through a painter set up as a canvas paints a zoomed layer: clipped
+// to the canvas, then moved and scaled.
+template <class Draw>
+QImage painted(QRectF target, double opacity, double scale, QRect clip, Draw draw) {
     QImage c = canvas(QSize(96, 80));
     QPainter painter(&c);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(clip);
     painter.translate(3, 2);
+    painter.scale(scale, scale);
     painter.setOpacity(opacity);
     draw(painter, target);
     return c;
@@ -51,8 +54,9 @@ int mostDifference(const QImage& a, const QImage& b) {
 struct Case {
     QImage::Format format;
     int alpha;
-    QRectF target; // in points, the painter moved by (3, 2)
+    QRectF target; // in points, the painter moved by (3, 2) and scaled
     double opacity;
+    double scale = 1;
 };
 
 TEST(SmoothScaledDrawTest, LooksAsThePainterDrawsItOnEveryVectorPath) {
@@ -61,22 +65,23 @@ TEST(SmoothScaledDrawTest, LooksAsThePainterDrawsItOnEveryVectorPath) {
         {QImage::Format_RGB32, 255, {-10, -6, 120, 100}, 0.7},                 // past the edges
         {QImage::Format_ARGB32_Premultiplied, 140, {2.5, 1.5, 52, 39}, 0.85},  // translucent
         {QImage::Format_ARGB32_Premultiplied, 255, {1.4, 0.6, 44, 33.5}, 1.0}, // off the pixels
+        {QImage::Format_RGB32, 255, {-4, -3, 52, 40}, 0.7, 1.37}, // the clip's edges scaled
     };
     const QRect clip(0, 0, 90, 70);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.target.x() << "," << c.target.y() << " opacity "
                                         << c.opacity);
         const QImage p = picture(QSize(40, 30), c.format, c.alpha);
-        const QImage theirs = painted(c.target, c.opacity, clip, [&](QPainter& painter, QRectF t) {
+        const QImage theirs = painted(c.target, c.opacity, c.scale, clip, [&](QPainter& painter, QRectF t) {
             painter.drawImage(t, p);
         });
-        const QImage vector = painted(c.target, c.opacity, clip, [&](QPainter& painter, QRectF t) {
+        const QImage vector = painted(c.target, c.opacity, c.scale, clip, [&](QPainter& painter, QRectF t) {
             drawScaledSmoothly(painter, t, p);
         });
         QImage plain;
         {
             VectorUnitsCeiling none(VectorUnits::plain);
-            plain = painted(c.target, c.opacity, clip, [&](QPainter& painter, QRectF t) {
+            plain = painted(c.target, c.opacity, c.scale, clip, [&](QPainter& painter, QRectF t) {
                 drawScaledSmoothly(painter, t, p);
             });
         }
