@@ -2,6 +2,7 @@
 
 #include "photo/EditorCanvas.h"
 #include "photo/MixedPicture.h"
+#include "photo/screens/MixedLayerDraw.h"
 #include "platform/ui/ImageConversion.h"
 #include "platform/ui/SmoothScaledDraw.h"
 
@@ -163,6 +164,14 @@ bool EditorCanvasView::mixOnScreen(Converted& entry) {
     return true;
 }
 
+bool EditorCanvasView::drawMixed(QPainter& painter, const Layer& layer) {
+    const MixedPicture* mixed = mixedPictureOf(layer.image());
+    if (!mixed) return false;
+    const MixEnds& ends = endsOf(pictures_[&layer], *mixed);
+    return drawMixedOnSurface(painter, toQRect(placement(layer)), ends.screen0, ends.screen1,
+                              *mixed, ends.opaque);
+}
+
 bool EditorCanvasView::isOpaque(const Layer& layer) {
     Converted& entry = pictures_[&layer];
     if (entry.opaqueOf != layer.image()) {
@@ -208,11 +217,14 @@ void EditorCanvasView::paintContents(QPainter& painter, const Layer& layer) {
         // zoomed-in foreground hides the background, which then costs nothing per frame.
         const QRegion covered = coveredByChildren(layer);
         const QRegion visible = QRegion(toQRect(layer.bounds()).toAlignedRect()) - covered;
-        const QImage& picture = pictureOf(layer);
-        if (!picture.isNull() && !visible.isEmpty()) {
+        if (!visible.isEmpty()) {
             painter.save();
             if (!covered.isEmpty()) painter.setClipRegion(visible, Qt::IntersectClip);
-            drawScaledSmoothly(painter, toQRect(placement(layer)), picture);
+            if (!drawMixed(painter, layer)) {
+                const QImage& picture = pictureOf(layer);
+                if (!picture.isNull())
+                    drawScaledSmoothly(painter, toQRect(placement(layer)), picture);
+            }
             painter.restore();
         }
     }

@@ -65,6 +65,9 @@ private:
     // for any other picture.
     bool mixOnScreen(Converted& entry);
     MixEnds& endsOf(Converted& entry, const MixedPicture& mixed);
+    // Draws a MixedPicture layer's picture from its ends straight onto the surface; false
+    // for any other picture, or where that cannot be done.
+    bool drawMixed(QPainter& painter, const Layer& layer);
     std::shared_ptr<EditorCanvas> canvas_;
     std::map<const Layer*, Converted> pictures_;
     QImage group_;

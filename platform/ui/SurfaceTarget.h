@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <cstdint>
+#include <optional>
+
+class QPainter;
+
+namespace duet {
+
+// Where our own pixel kernels paint instead of a painter: the picture it paints on (a
+// window surface's backing store, or a QImage), the target in its pixels, and the pixels
+// the painter itself would fill there.
+struct SurfaceTarget {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    QRectF placed;         // the target in device pixels
+    QRect area;            // the pixels it covers inside the clip, edges rounded as the painter does
+    uint32_t opacity = 255; // the painter's
+
+    uint32_t* row(int y) const { return reinterpret_cast<uint32_t*>(bits + stride * y); }
+};
+
+// The window surfaces' 32-bit formats, the ones our kernels read and write.
+bool isSurfaceFormat(QImage::Format format);
+
+// Nothing unless the painter paints on a picture in those formats, source-over, only
+// scaling and moving, clipped to at most one rectangle. The area is empty when the target
+// covers no pixel of the clip.
+std::optional<SurfaceTarget> surfaceTarget(QPainter& painter, const QRectF& target);
+
+} // namespace duet
