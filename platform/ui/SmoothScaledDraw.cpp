@@ -108,6 +108,7 @@ DUET_PIXEL_AVX2_FN void blendColumnsAvx2(const uint32_t* mixed, int end, const C
 struct ScaledBlend {
     const QImage& picture;
     SurfaceTarget target;
+    QRect area; // the device pixels to paint
     Columns columns;
     bool avx2;
 
@@ -118,7 +119,7 @@ struct ScaledBlend {
         const auto* bottom = reinterpret_cast<const uint32_t*>(picture.constScanLine(ty.second));
         // The two picture rows are mixed first, over the columns this area reads.
         const int from = columns.first.front(), to = columns.second.back();
-        uint32_t* out = target.row(y) + target.area.left();
+        uint32_t* out = target.row(y) + area.left();
 #ifdef DUET_PIXEL_AVX2
         if (avx2) {
             mixRowsAvx2(top, bottom, mixed.data(), from, to, ty.weight);
@@ -144,13 +145,15 @@ void drawScaledSmoothly(QPainter& painter, const QRectF& target, const QImage& p
     std::optional<SurfaceTarget> surface;
     if (!picture.isNull() && isSurfaceFormat(picture.format()))
         surface = surfaceTarget(painter, target);
-    if (!surface || !isEnlarged(surface->placed, picture)) {
+    // One clip rectangle: the columns' taps are worked out once for the area.
+    if (!surface || surface->areas.size() > 1 || !isEnlarged(surface->placed, picture)) {
         painter.drawImage(target, picture);
         return;
     }
-    ScaledBlend blend{picture, *surface, {}, vectorUnits() >= VectorUnits::avx2};
-    const QRect& area = surface->area;
-    if (area.isEmpty() || surface->opacity == 0) return;
+    if (surface->areas.empty() || surface->opacity == 0) return;
+    ScaledBlend blend{picture, *surface, surface->areas.front(), {},
+                      vectorUnits() >= VectorUnits::avx2};
+    const QRect& area = blend.area;
     const QRectF& placed = surface->placed;
     for (int x = area.left(); x <= area.right(); ++x)
         blend.columns.add(tapAt(x, placed.left(), picture.width() / placed.width(), picture.width()));

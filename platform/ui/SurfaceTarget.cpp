@@ -19,21 +19,31 @@ QRect pixelsOf(const QRectF& r) {
                  QPoint(roundedEdge(r.right()) - 1, roundedEdge(r.bottom()) - 1));
 }
 
-// The part of the device the painter may paint, when it is one rectangle.
-std::optional<QRect> deviceClip(QPainter& painter, const QImage& device) {
-    QRect clip = device.rect();
+// The rectangles of the device the painter may paint.
+std::vector<QRect> deviceClip(QPainter& painter, const QImage& device) {
+    std::vector<QRect> clip;
     const QRegion system = painter.paintEngine()->systemClip();
-    if (!system.isEmpty()) {
-        if (system.rectCount() > 1) return std::nullopt;
-        clip &= system.boundingRect();
-    }
-    if (painter.hasClipping()) {
-        if (painter.clipRegion().rectCount() > 1) return std::nullopt;
-        // The bounds in floating point: the clip region is in whole units of the painter's
-        // scaled space, which would lose device pixels at its edges.
-        clip &= pixelsOf(painter.deviceTransform().mapRect(painter.clipBoundingRect()));
-    }
-    return clip;
+    if (system.isEmpty())
+        clip.push_back(device.rect());
+    else
+        for (const QRect& r : system)
+            clip.push_back(r & device.rect());
+    if (!painter.hasClipping()) return clip;
+    const QTransform transform = painter.deviceTransform();
+    const QRegion set = painter.clipRegion();
+    std::vector<QRect> allowed;
+    // One rectangle's bounds in floating point: the clip region is in whole units of the
+    // painter's scaled space, which would lose device pixels at its edges.
+    if (set.rectCount() == 1)
+        allowed.push_back(pixelsOf(transform.mapRect(painter.clipBoundingRect())));
+    else
+        for (const QRect& r : set)
+            allowed.push_back(pixelsOf(transform.mapRect(QRectF(r))));
+    std::vector<QRect> both;
+    for (const QRect& a : clip)
+        for (const QRect& b : allowed)
+            if (const QRect r = a & b; !r.isEmpty()) both.push_back(r);
+    return both;
 }
 
 } // namespace
@@ -51,11 +61,11 @@ std::optional<SurfaceTarget> surfaceTarget(QPainter& painter, const QRectF& targ
         return std::nullopt;
     auto* device = static_cast<QImage*>(surface);
     if (!isSurfaceFormat(device->format())) return std::nullopt;
-    const std::optional<QRect> clip = deviceClip(painter, *device);
-    if (!clip) return std::nullopt;
     SurfaceTarget t;
     t.placed = transform.mapRect(target);
-    t.area = pixelsOf(t.placed) & *clip;
+    const QRect covered = pixelsOf(t.placed);
+    for (const QRect& clip : deviceClip(painter, *device))
+        if (const QRect r = covered & clip; !r.isEmpty()) t.areas.push_back(r);
     t.opacity = uint32_t(std::lround(std::clamp(painter.opacity(), 0.0, 1.0) * 255));
     t.bits = device->bits(); // detaches now, if ever, not from the pool's threads
     t.stride = device->bytesPerLine();

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -15,8 +16,10 @@ namespace duet {
 struct SurfaceTarget {
     uchar* bits = nullptr;
     qsizetype stride = 0;
-    QRectF placed;         // the target in device pixels
-    QRect area;            // the pixels it covers inside the clip, edges rounded as the painter does
+    QRectF placed; // the target in device pixels
+    // The pixels it covers inside the clip, edges rounded as the painter does: one
+    // rectangle per rectangle of the clip, none empty.
+    std::vector<QRect> areas;
     uint32_t opacity = 255; // the painter's
 
     uint32_t* row(int y) const { return reinterpret_cast<uint32_t*>(bits + stride * y); }
@@ -26,8 +29,7 @@ struct SurfaceTarget {
 bool isSurfaceFormat(QImage::Format format);
 
 // Nothing unless the painter paints on a picture in those formats, source-over, only
-// scaling and moving, clipped to at most one rectangle. The area is empty when the target
-// covers no pixel of the clip.
+// scaling and moving.
 std::optional<SurfaceTarget> surfaceTarget(QPainter& painter, const QRectF& target);
 
 } // namespace duet

@@ -33,7 +33,7 @@ struct Case {
     int alpha;        // of both ends
     double opacity;   // the painter's
     QPointF at;       // the target's top left in points, on a 2x surface
-    QRect clip;       // in points
+    QRegion clip;     // in points
     bool drawn;       // whether it lands one to one
     double width = 12; // of the target, in points (the ends are 24 pixels wide)
 };
@@ -43,7 +43,7 @@ template <class Draw> QImage painted(const Case& c, Draw draw) {
     surface.fill(QColor(20, 60, 200));
     surface.setDevicePixelRatio(2);
     QPainter painter(&surface);
-    painter.setClipRect(c.clip);
+    painter.setClipRegion(c.clip);
     painter.setOpacity(c.opacity);
     draw(painter, QRectF(c.at, QSizeF(c.width, 9)));
     return surface;
@@ -51,11 +51,12 @@ template <class Draw> QImage painted(const Case& c, Draw draw) {
 
 TEST(MixedLayerDrawTest, LooksAsTheMixDrawnByThePainter) {
     const Case cases[] = {
-        {255, 1.0, {3, 2}, {0, 0, 40, 32}, true},     // opaque: written as it is
-        {255, 0.7, {4.5, 1.5}, {0, 0, 40, 32}, true}, // faded, on whole device pixels
-        {160, 1.0, {3, 2}, {5, 4, 6, 5}, true},       // translucent and clipped
-        {255, 1.0, {3.25, 2}, {0, 0, 40, 32}, true},  // rounded to a device pixel
-        {255, 1.0, {3, 2}, {0, 0, 40, 32}, false, 13}, // stretched: the painter's
+        {255, 1.0, {3, 2}, QRegion(0, 0, 40, 32), true},     // opaque: written as it is
+        {255, 0.7, {4.5, 1.5}, QRegion(0, 0, 40, 32), true}, // faded, on whole device pixels
+        {160, 1.0, {3, 2}, QRegion(5, 4, 6, 5), true},       // translucent and clipped
+        {255, 1.0, {3.25, 2}, QRegion(0, 0, 40, 32), true},  // rounded to a device pixel
+        {255, 1.0, {3, 2}, QRegion(0, 0, 40, 32), false, 13}, // stretched: the painter's
+        {160, 0.6, {3, 2}, QRegion(0, 0, 40, 4) + QRegion(0, 7, 8, 20), true}, // two rectangles
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
