@@ -107,7 +107,7 @@ void EditorCanvasView::paintLayer(QPainter& painter, const Layer& layer) {
     painter.translate(-layer.boundsSize().width / 2, -layer.boundsSize().height / 2);
     if (layer.opacity() < 1 && !layer.sublayers().empty()) {
         // Group opacity, as the capture has it: the layer and what it holds fade together.
-        QImage& group = groupBuffer(painter, layer);
+        QImage& group = groupBuffer(painter, layer, coversItsGroup(layer, painter));
         {
             QPainter inner(&group);
             inner.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -122,7 +122,19 @@ void EditorCanvasView::paintLayer(QPainter& painter, const Layer& layer) {
     painter.restore();
 }
 
-QImage& EditorCanvasView::groupBuffer(const QPainter& painter, const Layer& layer) {
+bool EditorCanvasView::coversItsGroup(const Layer& layer, const QPainter& painter) {
+    if (!layer.image() || !isOpaque(layer)) return false;
+    // Every pixel of the group is then painted opaque: by the picture where no child hides
+    // it, and by the opaque children where they do.
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const Rect p = placement(layer);
+    const QSize size = (QSizeF(layer.boundsSize().width, layer.boundsSize().height) * dpr).toSize();
+    auto edge = [dpr](double v) { return int(std::floor(v * dpr + 0.5)); };
+    return edge(p.minX()) <= 0 && edge(p.minY()) <= 0 && edge(p.maxX()) >= size.width() &&
+           edge(p.maxY()) >= size.height();
+}
+
+QImage& EditorCanvasView::groupBuffer(const QPainter& painter, const Layer& layer, bool covered) {
     // At the pixel density of what is painted on (a capture may be denser than the screen),
     // so the faded pair is as sharp as the layers drawn straight.
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -133,7 +145,8 @@ QImage& EditorCanvasView::groupBuffer(const QPainter& painter, const Layer& laye
         group_ = QImage(size, kFormat);
         group_.setDevicePixelRatio(dpr);
     }
-    group_.fill(Qt::transparent);
+    // A group its own picture covers needs no clearing: nothing of the last frame shows.
+    if (!covered) group_.fill(Qt::transparent);
     return group_;
 }
 

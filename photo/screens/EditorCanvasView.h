@@ -40,8 +40,11 @@ private:
     void paintLayer(QPainter& painter, const Layer& layer);
     void paintContents(QPainter& painter, const Layer& layer);
     const QImage& pictureOf(const Layer& layer);
-    // The off-screen picture a faded layer and its children are composed in, cleared.
-    QImage& groupBuffer(const QPainter& painter, const Layer& layer);
+    // The off-screen picture a faded layer and its children are composed in, cleared unless
+    // the layer's picture covers it.
+    QImage& groupBuffer(const QPainter& painter, const Layer& layer, bool covered);
+    // Whether the layer's opaque picture covers the whole of its group buffer.
+    bool coversItsGroup(const Layer& layer, const QPainter& painter);
     // Whether the layer's picture has no transparent pixel, found once per picture.
     bool isOpaque(const Layer& layer);
     // The part of the layer, in its own points, that its opaque children hide completely.
