@@ -20,6 +20,8 @@ DUET_PIXEL_AVX2_FN void blendRowOverAvx2(const uint32_t* src, uint32_t* dst, siz
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if (opacity < 255) s = byteMul8(s, fade);
+        // What is there is read a kilobyte ahead: fetched on demand, the reads stall.
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i + 256), _MM_HINT_T0);
         over8(s, dst + i);
     }
     blendRowOverPlain(src, dst, i, n, opacity);

@@ -99,6 +99,8 @@ DUET_PIXEL_AVX2_FN void blendColumnsAvx2(const uint32_t* mixed, int end, const C
                                  bothHalves(_mm256_sub_epi32(full, w)),
                                  pick8(mixed, &c.second[k], end), bothHalves(w));
         if (opacity < 255) s = byteMul8(s, fade);
+        // What is there is read a kilobyte ahead: fetched on demand, the reads stall.
+        _mm_prefetch(reinterpret_cast<const char*>(out + k + 256), _MM_HINT_T0);
         over8(s, out + k);
     }
     blendColumns(mixed, c, k, c.size(), opacity, out);
