@@ -65,6 +65,8 @@ DUET_PIXEL_AVX2_FN void mixRowsAvx2(const uint32_t* top, const uint32_t* bottom,
     const __m256i a = _mm256_set1_epi32(int((256 - weight) | (256 - weight) << 16));
     int i = from;
     for (; i + 8 <= to + 1; i += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(top + i + 256), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(bottom + i + 256), _MM_HINT_T0);
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixed + i), interpolate8(x, a, y, b));
