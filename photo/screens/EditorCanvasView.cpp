@@ -72,13 +72,15 @@ const QImage& EditorCanvasView::pictureOf(const Layer& layer) {
         }
         entry.picture = toQImage(entry.source);
         entry.converted = false;
-    } else if (!entry.converted) {
+    } else if (!entry.converted && entry.usedIn != paints_) {
         // Painted again (a gesture, a repaint): worth the painter's own format from now on.
         // An opaque picture is kept without alpha, which the painter copies, not blends.
         entry.picture =
             entry.picture.convertToFormat(isOpaque(layer) ? QImage::Format_RGB32 : kFormat);
         entry.converted = true;
     }
+    // Asked for twice in one paint, a picture is still new.
+    entry.usedIn = paints_;
     return entry.picture;
 }
 
@@ -91,6 +93,7 @@ void EditorCanvasView::paintEvent(QPaintEvent* event) {
 void EditorCanvasView::paintLayers(QPainter& painter) {
     if (!canvas_) return;
     const Layer& root = *canvas_->Backgroundview2images;
+    ++paints_;
     painter.save();
     painter.setClipRect(toQRect(root.bounds()), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -102,9 +105,7 @@ void EditorCanvasView::paintLayers(QPainter& painter) {
 void EditorCanvasView::paintLayer(QPainter& painter, const Layer& layer) {
     if (layer.opacity() <= 0) return;
     painter.save();
-    painter.translate(layer.center().x, layer.center().y);
-    painter.setTransform(toQTransform(layer.transform()), true);
-    painter.translate(-layer.boundsSize().width / 2, -layer.boundsSize().height / 2);
+    enterLayer(painter, layer);
     if (layer.opacity() < 1 && !layer.sublayers().empty()) {
         // Group opacity, as the capture has it: the layer and what it holds fade together.
         QImage& group = groupBuffer(painter, layer, coversItsGroup(layer, painter));
@@ -222,9 +223,55 @@ QRegion EditorCanvasView::coveredByChildren(const Layer& layer) {
     return covered;
 }
 
+// The child's painter state, as paintLayer sets it.
+void EditorCanvasView::enterLayer(QPainter& painter, const Layer& layer) {
+    painter.translate(layer.center().x, layer.center().y);
+    painter.setTransform(toQTransform(layer.transform()), true);
+    painter.translate(-layer.boundsSize().width / 2, -layer.boundsSize().height / 2);
+}
+
+bool EditorCanvasView::paintWithChildOver(QPainter& painter, const Layer& layer) {
+    if (layer.sublayers().size() != 1 || mixedPictureOf(layer.image())) return false;
+    const Layer& child = *layer.sublayers().front();
+    // A single picture enlarged over the layer's, with no children of its own and no clips
+    // of either layer's. Cheap checks first: this runs on every frame.
+    if (!child.image() || !child.sublayers().empty() || child.opacity() <= 0 ||
+        child.clipsToBounds() || layer.clipsToBounds() || mixedPictureOf(child.image()))
+        return false;
+    // The layer's picture already in the painter's format, as it is once shown: a new one
+    // (a slider frame) takes the plain path.
+    const Converted& parent = pictures_[&layer];
+    if (parent.source != layer.image() || !parent.converted || !isOpaque(layer)) return false;
+    painter.save();
+    enterLayer(painter, child);
+    const QSizeF pixels = QSizeF(child.image()->size().width, child.image()->size().height) *
+                          child.image()->scale();
+    const QRectF childInDevice = painter.deviceTransform().mapRect(toQRect(placement(child)));
+    painter.restore();
+    if (childInDevice.width() <= pixels.width() || childInDevice.height() <= pixels.height())
+        return false;
+    // An opaque child hiding part of the layer takes the plain path, which skips that part.
+    if (!coveredByChildren(layer).isEmpty()) return false;
+    const QImage& beneath = pictureOf(layer);
+    const QRectF beneathInDevice = painter.deviceTransform().mapRect(toQRect(placement(layer)));
+    painter.save();
+    enterLayer(painter, child);
+    painter.setOpacity(painter.opacity() * child.opacity());
+    const QImage& picture = pictureOf(child);
+    const bool drawn =
+        !picture.isNull() && !beneath.isNull() &&
+        drawScaledSmoothlyOver(painter, toQRect(placement(child)), picture, beneathInDevice, beneath);
+    painter.restore();
+    return drawn;
+}
+
 void EditorCanvasView::paintContents(QPainter& painter, const Layer& layer) {
     painter.save();
     if (layer.clipsToBounds()) painter.setClipRect(toQRect(layer.bounds()), Qt::IntersectClip);
+    if (layer.image() && paintWithChildOver(painter, layer)) {
+        painter.restore();
+        return;
+    }
     if (layer.image()) {
         // The layer's own picture is drawn only where opaque children leave it visible: a
         // zoomed-in foreground hides the background, which then costs nothing per frame.

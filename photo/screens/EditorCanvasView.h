@@ -63,6 +63,7 @@ private:
         ImagePtr opaqueOf; // the picture `opaque` was found for
         bool opaque = false;
         MixEnds ends;
+        unsigned usedIn = 0; // the paint that last asked for the picture
     };
     // Mixes a MixedPicture layer's picture from its ends in the painter's format; false
     // for any other picture.
@@ -71,9 +72,15 @@ private:
     // Draws a MixedPicture layer's picture from its ends straight onto the surface; false
     // for any other picture, or where that cannot be done.
     bool drawMixed(QPainter& painter, const Layer& layer);
+    // Moves the painter into the layer's own coordinates.
+    static void enterLayer(QPainter& painter, const Layer& layer);
+    // Paints the layer's opaque picture and its one child stretched over it in one pass;
+    // false, painting nothing, where that cannot be done.
+    bool paintWithChildOver(QPainter& painter, const Layer& layer);
     std::shared_ptr<EditorCanvas> canvas_;
     std::map<const Layer*, Converted> pictures_;
     QImage group_;
+    unsigned paints_ = 0;
 };
 
 } // namespace duet

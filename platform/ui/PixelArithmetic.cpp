@@ -22,7 +22,7 @@ DUET_PIXEL_AVX2_FN void blendRowOverAvx2(const uint32_t* src, uint32_t* dst, siz
         if (opacity < 255) s = byteMul8(s, fade);
         // What is there is read a kilobyte ahead: fetched on demand, the reads stall.
         _mm_prefetch(reinterpret_cast<const char*>(dst + i + 256), _MM_HINT_T0);
-        over8(s, dst + i);
+        over8(s, dst + i, dst + i);
     }
     blendRowOverPlain(src, dst, i, n, opacity);
 }

@@ -66,9 +66,10 @@ DUET_PIXEL_AVX2_INLINE __m256i byteMul8(__m256i x, __m256i a) {
     return _mm256_or_si256(_mm256_andnot_si256(low, u), t);
 }
 
-// Eight pixels of s (already faded) source-over the eight at `at`; opaque ones hide what is
-// there, which is then not read (it would count 0/255 of itself).
-DUET_PIXEL_AVX2_INLINE void over8(__m256i s, uint32_t* at) {
+// Eight pixels of s (already faded) source-over the eight at `under`, written at `at` (the
+// same place, or another picture's pixels beneath); opaque ones hide what is beneath, which
+// is then not read (it would count 0/255 of itself).
+DUET_PIXEL_AVX2_INLINE void over8(__m256i s, const uint32_t* under, uint32_t* at) {
     const __m256i opaque = _mm256_set1_epi32(255);
     const __m256i alpha = _mm256_srli_epi32(s, 24);
     auto* p = reinterpret_cast<__m256i*>(at);
@@ -77,7 +78,8 @@ DUET_PIXEL_AVX2_INLINE void over8(__m256i s, uint32_t* at) {
         return;
     }
     const __m256i inverse = bothHalves(_mm256_sub_epi32(opaque, alpha));
-    _mm256_storeu_si256(p, _mm256_add_epi32(s, byteMul8(_mm256_loadu_si256(p), inverse)));
+    const __m256i beneath = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
+    _mm256_storeu_si256(p, _mm256_add_epi32(s, byteMul8(beneath, inverse)));
 }
 #endif
 

@@ -50,11 +50,11 @@ void mixRows(const uint32_t* top, const uint32_t* bottom, uint32_t* mixed, int f
 // Columns [from, to) of a row: each the mixed row between its two taps, at the opacity,
 // source-over what is there.
 void blendColumns(const uint32_t* mixed, const Columns& c, size_t from, size_t to,
-                  uint32_t opacity, uint32_t* out) {
+                  uint32_t opacity, const uint32_t* under, uint32_t* out) {
     for (size_t k = from; k < to; ++k) {
         const uint32_t w = uint32_t(c.weight[k]);
-        out[k] = over(interpolate256(mixed[c.first[k]], 256 - w, mixed[c.second[k]], w), out[k],
-                      opacity);
+        out[k] = over(interpolate256(mixed[c.first[k]], 256 - w, mixed[c.second[k]], w),
+                      under[k], opacity);
     }
 }
 
@@ -91,7 +91,8 @@ DUET_PIXEL_AVX2_INLINE __m256i pick8(const uint32_t* row, const int32_t* at, int
 
 // `end` is one past the last mixed pixel that may be read.
 DUET_PIXEL_AVX2_FN void blendColumnsAvx2(const uint32_t* mixed, int end, const Columns& c,
-                                         uint32_t opacity, uint32_t* out) {
+                                         uint32_t opacity, const uint32_t* under,
+                                         uint32_t* out) {
     const __m256i full = _mm256_set1_epi32(256);
     const __m256i fade = _mm256_set1_epi32(int(opacity | opacity << 16));
     size_t k = 0;
@@ -101,13 +102,25 @@ DUET_PIXEL_AVX2_FN void blendColumnsAvx2(const uint32_t* mixed, int end, const C
                                  bothHalves(_mm256_sub_epi32(full, w)),
                                  pick8(mixed, &c.second[k], end), bothHalves(w));
         if (opacity < 255) s = byteMul8(s, fade);
-        // What is there is read a kilobyte ahead: fetched on demand, the reads stall.
-        _mm_prefetch(reinterpret_cast<const char*>(out + k + 256), _MM_HINT_T0);
-        over8(s, out + k);
+        // What is beneath is read a kilobyte ahead: fetched on demand, the reads stall.
+        _mm_prefetch(reinterpret_cast<const char*>(under + k + 256), _MM_HINT_T0);
+        over8(s, under + k, out + k);
     }
-    blendColumns(mixed, c, k, c.size(), opacity, out);
+    blendColumns(mixed, c, k, c.size(), opacity, under, out);
 }
 #endif
+
+// A picture beneath the stretched one, landing one to one on the surface: read in place of
+// what the surface holds, so it is drawn in the same pass.
+struct Beneath {
+    const QImage* picture = nullptr;
+    QPoint origin; // its top left in device pixels
+    QRect area;    // the device pixels it paints
+    const uint32_t* row(int y) const {
+        return reinterpret_cast<const uint32_t*>(picture->constScanLine(y - origin.y())) -
+               origin.x();
+    }
+};
 
 struct ScaledBlend {
     const QImage& picture;
@@ -115,23 +128,50 @@ struct ScaledBlend {
     QRect area; // the device pixels to paint
     Columns columns;
     bool avx2;
+    Beneath beneath;
 
+    // One row of the area, blended over what the surface holds or over the picture beneath.
     void row(int y, std::vector<uint32_t>& mixed) const {
+        uint32_t* out = target.row(y);
+        if (!beneath.picture) return stretch(y, mixed, out + area.left(), out + area.left());
+        const QRect& b = beneath.area;
+        const uint32_t* under = beneath.row(y);
+        if (y < area.top() || y > area.bottom())
+            return copy(under, out, b.left(), b.right() + 1);
+        copy(under, out, b.left(), area.left());
+        copy(under, out, area.right() + 1, b.right() + 1);
+        stretch(y, mixed, under + area.left(), out + area.left());
+    }
+
+    static void copy(const uint32_t* from, uint32_t* to, int begin, int end) {
+        if (end > begin) std::copy(from + begin, from + end, to + begin);
+    }
+
+    void stretch(int y, std::vector<uint32_t>& mixed, const uint32_t* under, uint32_t* out) const {
         const QRectF& placed = target.placed;
         const Tap ty = tapAt(y, placed.top(), picture.height() / placed.height(), picture.height());
         const auto* top = reinterpret_cast<const uint32_t*>(picture.constScanLine(ty.first));
         const auto* bottom = reinterpret_cast<const uint32_t*>(picture.constScanLine(ty.second));
         // The two picture rows are mixed first, over the columns this area reads.
         const int from = columns.first.front(), to = columns.second.back();
-        uint32_t* out = target.row(y) + area.left();
 #ifdef DUET_PIXEL_AVX2
         if (avx2) {
             mixRowsAvx2(top, bottom, mixed.data(), from, to, ty.weight);
-            return blendColumnsAvx2(mixed.data(), to + 1, columns, target.opacity, out);
+            return blendColumnsAvx2(mixed.data(), to + 1, columns, target.opacity, under, out);
         }
 #endif
         mixRows(top, bottom, mixed.data(), from, to, ty.weight);
-        blendColumns(mixed.data(), columns, 0, columns.size(), target.opacity, out);
+        blendColumns(mixed.data(), columns, 0, columns.size(), target.opacity, under, out);
+    }
+
+    void run() const {
+        const QRect rows = beneath.picture ? beneath.area : area;
+        constexpr int rowsPerTask = 32;
+        parallelFor(rows.top(), rows.bottom() + 1, rowsPerTask, [&](int begin, int end) {
+            std::vector<uint32_t> mixed(size_t(picture.width()));
+            for (int y = begin; y < end; ++y)
+                row(y, mixed);
+        });
     }
 };
 
@@ -143,30 +183,54 @@ bool isEnlarged(const QRectF& placed, const QImage& picture) {
            placed.height() >= picture.height() + tolerance;
 }
 
-} // namespace
-
-void drawScaledSmoothly(QPainter& painter, const QRectF& target, const QImage& picture) {
+// Our kernel's blend of the picture over `surface`'s single clip rectangle; nothing when
+// it is the painter's to draw.
+std::optional<ScaledBlend> scaledBlend(QPainter& painter, const QRectF& target,
+                                       const QImage& picture) {
     std::optional<SurfaceTarget> surface;
     if (!picture.isNull() && isSurfaceFormat(picture.format()))
         surface = surfaceTarget(painter, target);
     // One clip rectangle: the columns' taps are worked out once for the area.
-    if (!surface || surface->areas.size() > 1 || !isEnlarged(surface->placed, picture)) {
-        painter.drawImage(target, picture);
-        return;
-    }
-    if (surface->areas.empty() || surface->opacity == 0) return;
-    ScaledBlend blend{picture, *surface, surface->areas.front(), {},
-                      vectorUnits() >= VectorUnits::avx2};
-    const QRect& area = blend.area;
+    if (!surface || surface->clip.size() != 1 || !isEnlarged(surface->placed, picture))
+        return std::nullopt;
+    ScaledBlend blend{picture, *surface, surface->areas.empty() ? QRect() : surface->areas.front(),
+                      {}, vectorUnits() >= VectorUnits::avx2, {}};
     const QRectF& placed = surface->placed;
-    for (int x = area.left(); x <= area.right(); ++x)
+    for (int x = blend.area.left(); x <= blend.area.right(); ++x)
         blend.columns.add(tapAt(x, placed.left(), picture.width() / placed.width(), picture.width()));
-    constexpr int rowsPerTask = 32;
-    parallelFor(area.top(), area.bottom() + 1, rowsPerTask, [&](int begin, int end) {
-        std::vector<uint32_t> mixed(size_t(picture.width()));
-        for (int y = begin; y < end; ++y)
-            blend.row(y, mixed);
-    });
+    return blend;
+}
+
+bool landsOneToOne(const QRectF& placed, const QImage& picture) {
+    constexpr double tolerance = 1e-3;
+    return std::abs(placed.width() - picture.width()) < tolerance &&
+           std::abs(placed.height() - picture.height()) < tolerance;
+}
+
+} // namespace
+
+void drawScaledSmoothly(QPainter& painter, const QRectF& target, const QImage& picture) {
+    std::optional<ScaledBlend> blend = scaledBlend(painter, target, picture);
+    if (!blend) return painter.drawImage(target, picture);
+    if (blend->area.isEmpty() || blend->target.opacity == 0) return;
+    blend->run();
+}
+
+bool drawScaledSmoothlyOver(QPainter& painter, const QRectF& target, const QImage& picture,
+                            const QRectF& beneathInDevice, const QImage& beneath) {
+    std::optional<ScaledBlend> blend = scaledBlend(painter, target, picture);
+    if (!blend || !isSurfaceFormat(beneath.format()) ||
+        !landsOneToOne(beneathInDevice, beneath) || blend->target.opacity == 0)
+        return false;
+    Beneath& b = blend->beneath;
+    b.picture = &beneath;
+    b.origin = QPoint(int(std::floor(beneathInDevice.left() + 0.5)),
+                      int(std::floor(beneathInDevice.top() + 0.5)));
+    b.area = QRect(b.origin, beneath.size()) & blend->target.clip.front();
+    // The stretched picture must lie on the one beneath, which paints every pixel it covers.
+    if (b.area.isEmpty() || !b.area.contains(blend->area) || blend->area.isEmpty()) return false;
+    blend->run();
+    return true;
 }
 
 } // namespace duet

@@ -16,4 +16,13 @@ namespace duet {
 // filtered path. Anything else is drawn by the painter.
 void drawScaledSmoothly(QPainter& painter, const QRectF& target, const QImage& picture);
 
+// The same over another picture drawn beneath it in the same pass: `beneath`, opaque and
+// landing one to one on the surface at `beneathInDevice` (device pixels), is painted
+// wherever the clip allows and the stretched picture blended over it, so the surface is
+// written once and never read. For a translucent layer over an opaque one this saves a
+// whole copy of the lower picture. False, drawing nothing, unless our kernel takes the
+// stretched picture and it lies within the picture beneath.
+bool drawScaledSmoothlyOver(QPainter& painter, const QRectF& target, const QImage& picture,
+                            const QRectF& beneathInDevice, const QImage& beneath);
+
 } // namespace duet

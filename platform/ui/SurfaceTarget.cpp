@@ -64,7 +64,8 @@ std::optional<SurfaceTarget> surfaceTarget(QPainter& painter, const QRectF& targ
     SurfaceTarget t;
     t.placed = transform.mapRect(target);
     const QRect covered = pixelsOf(t.placed);
-    for (const QRect& clip : deviceClip(painter, *device))
+    t.clip = deviceClip(painter, *device);
+    for (const QRect& clip : t.clip)
         if (const QRect r = covered & clip; !r.isEmpty()) t.areas.push_back(r);
     t.opacity = uint32_t(std::lround(std::clamp(painter.opacity(), 0.0, 1.0) * 255));
     t.bits = device->bits(); // detaches now, if ever, not from the pool's threads

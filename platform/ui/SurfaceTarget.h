@@ -20,7 +20,8 @@ struct SurfaceTarget {
     // The pixels it covers inside the clip, edges rounded as the painter does: one
     // rectangle per rectangle of the clip, none empty.
     std::vector<QRect> areas;
-    uint32_t opacity = 255; // the painter's
+    std::vector<QRect> clip; // the device rectangles the painter may paint
+    uint32_t opacity = 255;  // the painter's
 
     uint32_t* row(int y) const { return reinterpret_cast<uint32_t*>(bits + stride * y); }
 };

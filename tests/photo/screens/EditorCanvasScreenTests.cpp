@@ -212,25 +212,41 @@ TEST_F(EditorCanvasScreenTest, TheCanvasShowsWhatTheCaptureSaves) {
         background().setOpacity(c.backgroundOpacity);
         foreground().setOpacity(c.foregroundOpacity);
         const ImagePtr saved = editor->renderComposite();
-        QImage shown(saved->pixelWidth(), saved->pixelHeight(),
-                     QImage::Format_ARGB32_Premultiplied);
-        shown.setDevicePixelRatio(3.0);
-        shown.fill(Qt::transparent);
-        {
-            QPainter painter(&shown);
-            editor->canvasView()->paintLayers(painter);
-        }
         const Bitmap& expected = *saved->bitmap();
-        double difference = 0;
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x) {
-                const QRgb got = shown.pixel(x, y);
-                const uint8_t* want = expected.row(y) + 4 * x;
-                difference += std::abs(qRed(got) - want[0]) + std::abs(qGreen(got) - want[1]) +
-                              std::abs(qBlue(got) - want[2]) + std::abs(qAlpha(got) - want[3]);
+        // The first paint draws the pictures as they are; later ones, kept in the painter's
+        // format, may take the one-pass paths, and look the same.
+        QImage first;
+        for (int paint = 0; paint < 3; ++paint) {
+            QImage shown(saved->pixelWidth(), saved->pixelHeight(),
+                         QImage::Format_ARGB32_Premultiplied);
+            shown.setDevicePixelRatio(3.0);
+            shown.fill(Qt::transparent);
+            {
+                QPainter painter(&shown);
+                editor->canvasView()->paintLayers(painter);
             }
-        EXPECT_LT(difference / (4.0 * expected.width() * expected.height()), 2.0)
-            << "on average within two levels; resampling differs only at the finest detail";
+            double difference = 0;
+            int fromFirst = 0;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QRgb got = shown.pixel(x, y);
+                    const uint8_t* want = expected.row(y) + 4 * x;
+                    difference += std::abs(qRed(got) - want[0]) +
+                                  std::abs(qGreen(got) - want[1]) +
+                                  std::abs(qBlue(got) - want[2]) + std::abs(qAlpha(got) - want[3]);
+                    if (paint == 0) continue;
+                    const QRgb before = first.pixel(x, y);
+                    for (int shift : {0, 8, 16, 24})
+                        fromFirst = std::max(fromFirst, std::abs(int((got >> shift) & 255) -
+                                                                 int((before >> shift) & 255)));
+                }
+            EXPECT_LT(difference / (4.0 * expected.width() * expected.height()), 2.0)
+                << "paint " << paint
+                << ": on average within two levels; resampling differs only at the finest detail";
+            // The painter's filter and ours round their weights differently.
+            EXPECT_LE(fromFirst, 4) << "a later paint looks as the first";
+            if (paint == 0) first = shown;
+        }
         editor->dismiss(false);
         settle();
     }

@@ -92,6 +92,49 @@ TEST(SmoothScaledDrawTest, LooksAsThePainterDrawsItOnEveryVectorPath) {
     }
 }
 
+// A stretched picture over an opaque one beneath it, both drawn in one pass, looks as the
+// two drawn by the painter one after the other; where the stretched one reaches past the
+// one beneath, it is left to the painter.
+TEST(SmoothScaledDrawTest, APictureBeneathIsDrawnInTheSamePass) {
+    const QImage beneath = picture(QSize(80, 64), QImage::Format_RGB32, 255);
+    struct Over {
+        QImage::Format format;
+        int alpha;
+        double opacity;
+        QRectF target; // in points, beneath sits at (4, 6) at its size
+        bool drawn;
+    } cases[] = {
+        {QImage::Format_RGB32, 255, 0.7, {10.5, 12.25, 50, 40}, true},
+        {QImage::Format_ARGB32_Premultiplied, 150, 1.0, {5, 7, 60, 50}, true},
+        {QImage::Format_RGB32, 255, 1.0, {2, 7, 60, 50}, false}, // past the left edge
+    };
+    for (const Over& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target.x() << "," << c.target.y());
+        const QImage p = picture(QSize(40, 30), c.format, c.alpha);
+        QImage mine = canvas(QSize(96, 80)), theirs = canvas(QSize(96, 80));
+        bool drawn = false;
+        {
+            QPainter painter(&mine);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(c.opacity);
+            drawn = drawScaledSmoothlyOver(painter, c.target, p, QRectF(4, 6, 80, 64), beneath);
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        if (!drawn) {
+            EXPECT_EQ(mine, canvas(QSize(96, 80))) << "nothing drawn";
+            continue;
+        }
+        {
+            QPainter painter(&theirs);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QPointF(4, 6), beneath);
+            painter.setOpacity(c.opacity);
+            painter.drawImage(c.target, p);
+        }
+        EXPECT_LE(mostDifference(mine, theirs), 3);
+    }
+}
+
 TEST(SmoothScaledDrawTest, ShrunkOrTurnedPicturesAreThePaintersToDraw) {
     const QImage p = picture(QSize(40, 30), QImage::Format_RGB32, 255);
     auto both = [&](auto setUp) {
