@@ -318,15 +318,20 @@ ColorCube::ColorCube(int dimension, std::shared_ptr<const std::vector<float>> da
         weightOf_[size_t(v)] = pos - float(cell);
     }
     if (!fitsTable(*data_, dimension)) return;
-    auto table = std::make_unique<LargeBuffer>(size_t(dimension) * planeStride * sizeof(uint32_t));
+    // Every entry is written below, each plane's padding included, so the table is not
+    // cleared first: a look tapped while a clip plays waits for this.
+    auto table = std::make_unique<LargeBuffer>(size_t(dimension) * planeStride * sizeof(uint32_t),
+                                               false);
     if (!table->ok()) return;
     auto* out = reinterpret_cast<uint32_t*>(table->data());
     LevelGrid grid{cellOf_.data(), weightOf_.data()};
     const size_t cellsPerPlane = size_t(dimension) * size_t(dimension);
     parallelFor(0, dimension, 1, [&](int begin, int end) {
-        for (int b = begin; b < end; ++b)
-            buildPlane(data_->data() + 4 * cellsPerPlane * size_t(b), dimension, grid,
-                       out + planeStride * size_t(b));
+        for (int b = begin; b < end; ++b) {
+            uint32_t* plane = out + planeStride * size_t(b);
+            buildPlane(data_->data() + 4 * cellsPerPlane * size_t(b), dimension, grid, plane);
+            std::fill(plane + planeSize, plane + planeStride, 0u);
+        }
     });
     table_ = std::move(table);
 }

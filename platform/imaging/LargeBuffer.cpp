@@ -12,7 +12,7 @@ constexpr size_t hugePage = size_t(2) << 20;
 
 } // namespace
 
-LargeBuffer::LargeBuffer(size_t bytes) : size_(bytes) {
+LargeBuffer::LargeBuffer(size_t bytes, bool zeroed) : size_(bytes) {
     size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
     if (rounded == 0) rounded = hugePage;
     auto* p = static_cast<uint8_t*>(std::aligned_alloc(hugePage, rounded));
@@ -22,7 +22,7 @@ LargeBuffer::LargeBuffer(size_t bytes) : size_(bytes) {
     }
     // Only a hint: without huge pages the buffer works the same, just more slowly.
     madvise(p, rounded, MADV_HUGEPAGE);
-    std::memset(p, 0, rounded);
+    if (zeroed) std::memset(p, 0, rounded);
     data_.reset(p);
 }
 

@@ -11,7 +11,9 @@ namespace duet {
 // costs a page fault every 4 KiB, which on a virtual machine outweighs a filter's arithmetic.
 class LargeBuffer {
 public:
-    explicit LargeBuffer(size_t bytes);
+    // `zeroed` false leaves the pages untouched for a caller that writes every byte it
+    // reads: they are then faulted in by whoever writes them first, threads included.
+    explicit LargeBuffer(size_t bytes, bool zeroed = true);
 
     uint8_t* data() { return data_.get(); }
     const uint8_t* data() const { return data_.get(); }
