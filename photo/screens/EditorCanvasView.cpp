@@ -5,6 +5,7 @@
 #include "photo/screens/MixedLayerDraw.h"
 #include "platform/ui/ImageConversion.h"
 #include "platform/ui/SmoothScaledDraw.h"
+#include "platform/ui/SurfaceTarget.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -130,7 +131,7 @@ bool EditorCanvasView::coversItsGroup(const Layer& layer, const QPainter& painte
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const Rect p = placement(layer);
     const QSize size = (QSizeF(layer.boundsSize().width, layer.boundsSize().height) * dpr).toSize();
-    auto edge = [dpr](double v) { return int(std::floor(v * dpr + 0.5)); };
+    auto edge = [dpr](double v) { return roundedEdge(v * dpr); };
     return edge(p.minX()) <= 0 && edge(p.minY()) <= 0 && edge(p.maxX()) >= size.width() &&
            edge(p.maxY()) >= size.height();
 }
@@ -242,25 +243,23 @@ bool EditorCanvasView::paintWithChildOver(QPainter& painter, const Layer& layer)
     // (a slider frame) takes the plain path.
     const Converted& parent = pictures_[&layer];
     if (parent.source != layer.image() || !parent.converted || !isOpaque(layer)) return false;
+    const QRectF beneathInDevice = painter.deviceTransform().mapRect(toQRect(placement(layer)));
     painter.save();
     enterLayer(painter, child);
     const QSizeF pixels = QSizeF(child.image()->size().width, child.image()->size().height) *
                           child.image()->scale();
     const QRectF childInDevice = painter.deviceTransform().mapRect(toQRect(placement(child)));
-    painter.restore();
-    if (childInDevice.width() <= pixels.width() || childInDevice.height() <= pixels.height())
-        return false;
-    // An opaque child hiding part of the layer takes the plain path, which skips that part.
-    if (!coveredByChildren(layer).isEmpty()) return false;
-    const QImage& beneath = pictureOf(layer);
-    const QRectF beneathInDevice = painter.deviceTransform().mapRect(toQRect(placement(layer)));
-    painter.save();
-    enterLayer(painter, child);
-    painter.setOpacity(painter.opacity() * child.opacity());
-    const QImage& picture = pictureOf(child);
-    const bool drawn =
-        !picture.isNull() && !beneath.isNull() &&
-        drawScaledSmoothlyOver(painter, toQRect(placement(child)), picture, beneathInDevice, beneath);
+    // Enlarged, and not partly hidden by an opaque child (the plain path skips that part).
+    bool drawn = childInDevice.width() > pixels.width() &&
+                 childInDevice.height() > pixels.height() && coveredByChildren(layer).isEmpty();
+    if (drawn) {
+        const QImage& beneath = pictureOf(layer);
+        painter.setOpacity(painter.opacity() * child.opacity());
+        const QImage& picture = pictureOf(child);
+        drawn = !picture.isNull() && !beneath.isNull() &&
+                drawScaledSmoothlyOver(painter, toQRect(placement(child)), picture,
+                                       beneathInDevice, beneath);
+    }
     painter.restore();
     return drawn;
 }

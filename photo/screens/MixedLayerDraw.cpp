@@ -12,12 +12,6 @@ namespace duet {
 
 namespace {
 
-bool landsOneToOne(const QRectF& placed, const QImage& end) {
-    constexpr double tolerance = 1e-3;
-    return std::abs(placed.width() - end.width()) < tolerance &&
-           std::abs(placed.height() - end.height()) < tolerance;
-}
-
 // One rectangle of the surface: the ends' pixels under it mixed, and faded onto what is
 // there unless they are opaque and unfaded.
 void drawArea(const SurfaceTarget& surface, const QRect& area, QPoint origin, const QImage& end0,
@@ -55,12 +49,11 @@ bool drawMixedOnSurface(QPainter& painter, const QRectF& target, const QImage& e
         !isSurfaceFormat(end0.format()))
         return false;
     const std::optional<SurfaceTarget> surface = surfaceTarget(painter, target);
-    if (!surface || !landsOneToOne(surface->placed, end0)) return false;
+    if (!surface || !isPictureSize(surface->placed, end0)) return false;
     if (surface->opacity == 0) return true;
     // The ends' pixel under an area's top left: the areas start at the target's rounded
     // edge, or inside it where the clip cuts it. Only what the clip shows is mixed.
-    const QPoint origin(int(std::floor(surface->placed.left() + 0.5)),
-                        int(std::floor(surface->placed.top() + 0.5)));
+    const QPoint origin = roundedTopLeft(surface->placed);
     for (const QRect& area : surface->areas)
         drawArea(*surface, area, origin, end0, end1, mixed, opaqueEnds);
     return true;

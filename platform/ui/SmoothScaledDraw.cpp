@@ -201,12 +201,6 @@ std::optional<ScaledBlend> scaledBlend(QPainter& painter, const QRectF& target,
     return blend;
 }
 
-bool landsOneToOne(const QRectF& placed, const QImage& picture) {
-    constexpr double tolerance = 1e-3;
-    return std::abs(placed.width() - picture.width()) < tolerance &&
-           std::abs(placed.height() - picture.height()) < tolerance;
-}
-
 } // namespace
 
 void drawScaledSmoothly(QPainter& painter, const QRectF& target, const QImage& picture) {
@@ -220,12 +214,11 @@ bool drawScaledSmoothlyOver(QPainter& painter, const QRectF& target, const QImag
                             const QRectF& beneathInDevice, const QImage& beneath) {
     std::optional<ScaledBlend> blend = scaledBlend(painter, target, picture);
     if (!blend || !isSurfaceFormat(beneath.format()) ||
-        !landsOneToOne(beneathInDevice, beneath) || blend->target.opacity == 0)
+        !isPictureSize(beneathInDevice, beneath) || blend->target.opacity == 0)
         return false;
     Beneath& b = blend->beneath;
     b.picture = &beneath;
-    b.origin = QPoint(int(std::floor(beneathInDevice.left() + 0.5)),
-                      int(std::floor(beneathInDevice.top() + 0.5)));
+    b.origin = roundedTopLeft(beneathInDevice);
     b.area = QRect(b.origin, beneath.size()) & blend->target.clip.front();
     // The stretched picture must lie on the one beneath, which paints every pixel it covers.
     if (b.area.isEmpty() || !b.area.contains(blend->area) || blend->area.isEmpty()) return false;

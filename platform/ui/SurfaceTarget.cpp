@@ -9,11 +9,6 @@ namespace duet {
 
 namespace {
 
-// A device edge as the painter rounds it: a pixel centre on a left or top edge is outside.
-int roundedEdge(double v) {
-    return int(std::floor(v + 0.5));
-}
-
 QRect pixelsOf(const QRectF& r) {
     return QRect(QPoint(roundedEdge(r.left()), roundedEdge(r.top())),
                  QPoint(roundedEdge(r.right()) - 1, roundedEdge(r.bottom()) - 1));
@@ -47,6 +42,20 @@ std::vector<QRect> deviceClip(QPainter& painter, const QImage& device) {
 }
 
 } // namespace
+
+int roundedEdge(double v) {
+    return int(std::floor(v + 0.5));
+}
+
+QPoint roundedTopLeft(const QRectF& r) {
+    return QPoint(roundedEdge(r.left()), roundedEdge(r.top()));
+}
+
+bool isPictureSize(const QRectF& placed, const QImage& picture) {
+    constexpr double tolerance = 1e-3;
+    return std::abs(placed.width() - picture.width()) < tolerance &&
+           std::abs(placed.height() - picture.height()) < tolerance;
+}
 
 bool isSurfaceFormat(QImage::Format format) {
     return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;

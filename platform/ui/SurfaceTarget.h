@@ -29,6 +29,14 @@ struct SurfaceTarget {
 // The window surfaces' 32-bit formats, the ones our kernels read and write.
 bool isSurfaceFormat(QImage::Format format);
 
+// A device edge as the painter rounds it: a pixel centre on a left or top edge is outside.
+int roundedEdge(double v);
+// The device pixel a rectangle's top left falls on, rounded as the painter rounds it.
+QPoint roundedTopLeft(const QRectF& r);
+// Whether a rectangle in device pixels is the picture's size, so its pixels land one to
+// one on the device's.
+bool isPictureSize(const QRectF& placed, const QImage& picture);
+
 // Nothing unless the painter paints on a picture in those formats, source-over, only
 // scaling and moving.
 std::optional<SurfaceTarget> surfaceTarget(QPainter& painter, const QRectF& target);
