@@ -38,6 +38,15 @@ Error fileError(const fs::path& path, const std::string& what, int err) {
     return Error{"File", err, what + " " + path.string() + ": " + std::strerror(err)};
 }
 
+// A folder opens as a stream on Linux, and reading it then throws: it is refused here.
+Result<std::ifstream> openToRead(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return fileError(path, "cannot read a folder", EISDIR);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fileError(path, "cannot open", errno ? errno : ENOENT);
+    return in;
+}
+
 } // namespace
 
 fs::path Files::home() {
@@ -61,11 +70,10 @@ void Files::setWorkRoot(const fs::path& root) {
 }
 
 Result<std::vector<uint8_t>> readFile(const fs::path& path) {
-    // A folder opens as a stream on Linux, and reading it then throws.
+    auto opened = openToRead(path);
+    if (!opened) return opened.error();
+    std::ifstream& in = opened.value();
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return fileError(path, "cannot read a folder", EISDIR);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fileError(path, "cannot open", errno ? errno : ENOENT);
     // One read of the whole size: going through a stream iterator costs a call per byte,
     // which made reading a picture slower than decoding its header. The file may still grow
     // or shrink meanwhile (a special file reports no size), so whatever is left is read on.
@@ -78,6 +86,17 @@ Result<std::vector<uint8_t>> readFile(const fs::path& path) {
             bytes.insert(bytes.end(), chunk, chunk + in.gcount());
     }
     if (in.bad()) return fileError(path, "cannot read", errno ? errno : EIO);
+    return bytes;
+}
+
+Result<std::vector<uint8_t>> readFileStart(const fs::path& path, std::size_t limit) {
+    auto opened = openToRead(path);
+    if (!opened) return opened.error();
+    std::ifstream& in = opened.value();
+    std::vector<uint8_t> bytes(limit);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
+    if (in.bad()) return fileError(path, "cannot read", errno ? errno : EIO);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 

@@ -26,6 +26,8 @@ public:
 
 // Reads a whole file. Errors use the domain "File".
 Result<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
+// Reads at most the first `limit` bytes of a file (all of a shorter one).
+Result<std::vector<uint8_t>> readFileStart(const std::filesystem::path& path, std::size_t limit);
 
 // Writes through a temporary file in the same folder and renames it over the target, so
 // a failed write leaves the previous file as it was.

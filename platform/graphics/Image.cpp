@@ -133,16 +133,19 @@ std::optional<Bitmap> cropped(const Bitmap& from, const Rect& region) {
     return out;
 }
 
-// A picture file's bytes, decoded when the picture is first drawn.
+// A picture file read and decoded when the picture is first drawn. A file that has changed
+// size, or gone, by then gives no pixels.
 class EncodedFileSource : public ImageSource {
 public:
-    EncodedFileSource(std::vector<uint8_t> bytes, ImageHeader header)
-        : bytes_(std::move(bytes)), header_(header) {}
+    EncodedFileSource(std::filesystem::path path, ImageHeader header)
+        : path_(std::move(path)), header_(header) {}
     Rect extent() const override {
         return Rect(Point{0, 0}, Size{double(header_.width), double(header_.height)});
     }
     std::optional<Bitmap> render(const Rect& region) const override {
-        auto decoded = decodeImage(bytes_);
+        auto bytes = readFile(path_);
+        if (!bytes) return std::nullopt;
+        auto decoded = decodeImage(*bytes);
         if (!decoded || decoded->bitmap.width() != header_.width ||
             decoded->bitmap.height() != header_.height)
             return std::nullopt;
@@ -151,19 +154,31 @@ public:
     }
 
 private:
-    std::vector<uint8_t> bytes_;
+    std::filesystem::path path_;
     ImageHeader header_;
 };
+
+// Enough of a file's start for the headers of pictures without a large metadata block (our
+// own resources, screenshots); for the others the whole file is read.
+constexpr std::size_t headerBytes = 16 * 1024;
+
+Result<ImageHeader> fileHeader(const std::filesystem::path& path) {
+    auto start = readFileStart(path, headerBytes);
+    if (!start) return start.error();
+    auto header = readImageHeader(*start);
+    if (header || start->size() < headerBytes) return header;
+    auto whole = readFile(path);
+    if (!whole) return whole.error();
+    return readImageHeader(*whole);
+}
 
 } // namespace
 
 Result<ImagePtr> Image::fromFileLazily(const std::filesystem::path& path) {
-    auto bytes = readFile(path);
-    if (!bytes) return bytes.error();
-    auto header = readImageHeader(*bytes);
+    auto header = fileHeader(path);
     if (!header) return fromFile(path);
     const ImageOrientation orientation = header->orientation;
-    return lazy(std::make_shared<EncodedFileSource>(std::move(*bytes), *header), 1.0, orientation);
+    return lazy(std::make_shared<EncodedFileSource>(path, *header), 1.0, orientation);
 }
 
 int Image::pixelWidth() const {

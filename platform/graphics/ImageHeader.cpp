@@ -21,6 +21,8 @@ Result<ImageHeader> jpegHeader(std::span<const uint8_t> bytes) {
     if (tjDecompressHeader3(handle.get(), bytes.data(), (unsigned long)bytes.size(), &width,
                             &height, &subsampling, &colorspace) != 0)
         return headerError("the JPEG header cannot be read");
+    // A stream that ends before its frame header reads as tables only, of no size.
+    if (width <= 0 || height <= 0) return headerError("the JPEG header names no size");
     return ImageHeader{width, height, ExifReader::orientationOfJpeg(bytes)};
 }
 

@@ -3,7 +3,7 @@
 // at start-up than the whole window toolkit, and the first request comes well after the
 // first frame. The prototypes are checked against curl's own headers.
 
-#include "platform/base/SharedLibrary.h"
+#include "platform/base/EntryPoint.h"
 
 #include <cstdarg>
 
@@ -12,40 +12,30 @@
 #include <curl/curl.h>
 
 namespace {
-
-// Made on first use, so a call made while the program's statics are built finds it ready.
-duet::SharedLibrary& curl() {
-    static duet::SharedLibrary library{"libcurl.so.4"};
-    return library;
-}
-
+DUET_SHARED_LIBRARY(curl, "libcurl.so.4")
 } // namespace
-
-#define DUET_FORWARD(name, params, args)                                                           \
-    auto name params->decltype(name args) {                                                        \
-        static auto* const real = duet::sharedFunction<decltype(name)>(curl(), #name);             \
-        return real args;                                                                          \
-    }
 
 extern "C" {
 
-DUET_FORWARD(curl_global_init, (long flags), (flags))
-DUET_FORWARD(curl_easy_init, (void), ())
-DUET_FORWARD(curl_easy_perform, (CURL * handle), (handle))
-DUET_FORWARD(curl_easy_cleanup, (CURL * handle), (handle))
-DUET_FORWARD(curl_easy_strerror, (CURLcode code), (code))
-DUET_FORWARD(curl_free, (void* pointer), (pointer))
-DUET_FORWARD(curl_url, (void), ())
-DUET_FORWARD(curl_url_cleanup, (CURLU * handle), (handle))
-DUET_FORWARD(curl_url_get, (CURLU * handle, CURLUPart what, char** part, unsigned int flags),
-             (handle, what, part, flags))
-DUET_FORWARD(curl_url_set, (CURLU * handle, CURLUPart what, const char* part, unsigned int flags),
-             (handle, what, part, flags))
+DUET_ENTRY_POINT(curl, curl_global_init, (long flags), (flags))
+DUET_ENTRY_POINT(curl, curl_easy_init, (void), ())
+DUET_ENTRY_POINT(curl, curl_easy_perform, (CURL * handle), (handle))
+DUET_ENTRY_POINT(curl, curl_easy_cleanup, (CURL * handle), (handle))
+DUET_ENTRY_POINT(curl, curl_easy_strerror, (CURLcode code), (code))
+DUET_ENTRY_POINT(curl, curl_free, (void* pointer), (pointer))
+DUET_ENTRY_POINT(curl, curl_url, (void), ())
+DUET_ENTRY_POINT(curl, curl_url_cleanup, (CURLU * handle), (handle))
+DUET_ENTRY_POINT(curl, curl_url_get,
+                 (CURLU * handle, CURLUPart what, char** part, unsigned int flags),
+                 (handle, what, part, flags))
+DUET_ENTRY_POINT(curl, curl_url_set,
+                 (CURLU * handle, CURLUPart what, const char* part, unsigned int flags),
+                 (handle, what, part, flags))
 
 // An option's one argument has the type its number's range stands for; libcurl reads it the
 // same way, so it is passed on as exactly that type.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-    static auto* const real = duet::sharedFunction<decltype(curl_easy_setopt)>(curl(), __func__);
+    static auto* const real = DUET_LIBRARY_FUNCTION(curl, curl_easy_setopt);
     va_list arguments;
     va_start(arguments, option);
     CURLcode result;
@@ -63,7 +53,7 @@ CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
 
 // Every query takes one pointer to where the answer goes.
 CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
-    static auto* const real = duet::sharedFunction<decltype(curl_easy_getinfo)>(curl(), __func__);
+    static auto* const real = DUET_LIBRARY_FUNCTION(curl, curl_easy_getinfo);
     va_list arguments;
     va_start(arguments, info);
     void* answer = va_arg(arguments, void*);

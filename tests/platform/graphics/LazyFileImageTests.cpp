@@ -1,3 +1,4 @@
+#include "CodecFixtures.h"
 #include "TempDir.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/Image.h"
@@ -48,6 +49,36 @@ TEST(LazyFileImage,
     ASSERT_TRUE(writeFileAtomically(dir / "junk.jpg", std::string("not a picture")));
     EXPECT_FALSE(Image::fromFileLazily(dir / "junk.jpg"));
     EXPECT_FALSE(readImageHeader(std::span<const uint8_t>()));
+}
+
+TEST(LazyFileImage, AHeaderBeyondTheFilesFirstBlockIsStillFoundWithItsOrientation) {
+    // Three large APP2 segments push the Exif block and the frame header far into the file.
+    auto jpeg = withSegmentAfterSoi(encodeImage(gradient(21, 13), ImageFileType::JPEG, 0.9).value(),
+                                    0xE1, exifPayload(true, 6));
+    for (int i = 0; i < 3; ++i)
+        jpeg = withSegmentAfterSoi(jpeg, 0xE2, std::vector<uint8_t>(60000, uint8_t(i)));
+    EXPECT_FALSE(readImageHeader(std::span<const uint8_t>(jpeg).first(100000)))
+        << "cut before its frame header, a JPEG names no size";
+    TempDir dir;
+    ASSERT_TRUE(writeFileAtomically(dir / "deep.jpg", jpeg));
+    auto lazy = Image::fromFileLazily(dir / "deep.jpg");
+    ASSERT_TRUE(lazy);
+    EXPECT_TRUE(lazy.value()->isLazy());
+    EXPECT_EQ(lazy.value()->orientation(), ImageOrientation::Right);
+    EXPECT_EQ(lazy.value()->size(), (Size{13, 21}));
+    ASSERT_NE(lazy.value()->bitmap(), nullptr);
+    EXPECT_TRUE(*lazy.value()->bitmap() == *Image::fromFile(dir / "deep.jpg").value()->bitmap());
+}
+
+TEST(LazyFileImage, PixelsAreReadWhenFirstDrawnSoAFileGoneByThenGivesNone) {
+    TempDir dir;
+    const auto path = dir / "gone.png";
+    ASSERT_TRUE(writeFileAtomically(path, encodeImage(gradient(8, 8), ImageFileType::PNG).value()));
+    auto lazy = Image::fromFileLazily(path);
+    ASSERT_TRUE(lazy);
+    std::filesystem::remove(path);
+    EXPECT_EQ(lazy.value()->size(), (Size{8, 8}));
+    EXPECT_EQ(lazy.value()->bitmap(), nullptr);
 }
 
 } // namespace

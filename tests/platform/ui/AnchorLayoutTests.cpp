@@ -92,5 +92,65 @@ TEST_F(AnchorLayoutTest, ATransformMovesAndScalesAboutTheCentreOfTheLaidOutFrame
     EXPECT_EQ(w->geometry(), QRect(50, 50, 100, 100));
 }
 
+TEST_F(AnchorLayoutTest, AClauseReadsIntoItsPartsOrSaysWhyNot) {
+    using A = LayoutConstraint::Attribute;
+    using T = LayoutConstraint::Target;
+    const struct {
+        const char* clause;
+        A attribute;
+        T target;
+        const char* sibling;
+        A targetAttribute;
+        double multiplier, constant;
+        const char* name;
+    } good[] = {
+        {"left=10", A::Left, T::Parent, "", A::Left, 1, 10, ""},
+        {" height = 480 # viewHeightConst ", A::Height, T::Absolute, "", A::Height, 1, 480,
+         "viewHeightConst"},
+        {"top=@header.bottom+8", A::Top, T::Sibling, "header", A::Bottom, 1, 8, ""},
+        {"top=@header.bottom - 2.5", A::Top, T::Sibling, "header", A::Bottom, 1, -2.5, ""},
+        {"height=width*0.75", A::Height, T::Self, "", A::Width, 0.75, 0, ""},
+        {"width=parent*-0.5 + 4", A::Width, T::Parent, "", A::Width, -0.5, 4, ""},
+        {"bottom=safe", A::Bottom, T::SafeArea, "", A::Bottom, 1, 0, ""},
+        {"centerY=-20", A::CenterY, T::Parent, "", A::CenterY, 1, -20, ""},
+    };
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.clause);
+        QString error;
+        auto* rule = LayoutConstraint::parse(&parent, c.clause, &error);
+        ASSERT_NE(rule, nullptr) << error.toStdString();
+        EXPECT_EQ(rule->attribute(), c.attribute);
+        EXPECT_EQ(rule->target(), c.target);
+        EXPECT_EQ(rule->sibling(), c.sibling);
+        EXPECT_EQ(rule->targetAttribute(), c.targetAttribute);
+        EXPECT_EQ(rule->multiplier(), c.multiplier);
+        EXPECT_EQ(rule->constant(), c.constant);
+        EXPECT_EQ(rule->objectName(), c.name);
+    }
+    const struct {
+        const char* clause;
+        const char* error;
+    } bad[] = {
+        {"top", "cannot read \"top\""},
+        {"top=", "cannot read \"top=\""},
+        {"=8", "cannot read \"=8\""},
+        {"middle=8", "cannot read \"middle=8\""},
+        {"top=+", "cannot read \"top=+\""},
+        {"top=@header", "cannot read \"top=@header\""},
+        {"width=*2", "cannot read \"width=*2\""},
+        {"left=10 #", "cannot read \"left=10 #\""},
+        {"left=10 and more", "cannot read \"left=10 and more\""},
+        {"top=@header.nowhere", "unknown edge in \"top=@header.nowhere\""},
+        {"top=parent8", "unknown attribute in \"top=parent8\""},
+        {"left=1.2.3", "bad number in \"left=1.2.3\""},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.clause);
+        QString error;
+        EXPECT_EQ(LayoutConstraint::parse(&parent, c.clause, &error), nullptr);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 } // namespace
 } // namespace duet::test
