@@ -9,6 +9,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CropRectView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/InterfaceFileReader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PlayerView.h"
 #include "platform/ui/ResourceFonts.h"
@@ -18,13 +19,8 @@
 #include "platform/ui/ViewLayer.h"
 #include "platform/ui/VisualEffectView.h"
 
-#include <QAbstractButton>
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
-#include <QLabel>
 #include <QMap>
-#include <QUiLoader>
 
 namespace duet {
 
@@ -34,6 +30,7 @@ using Factory = std::function<QWidget*(QWidget*)>;
 
 QMap<QString, Factory>& factories() {
     static QMap<QString, Factory> all = {
+        {"QWidget", [](QWidget* p) { return new QWidget(p); }},
         {"ImageView", [](QWidget* p) { return new ImageView(p); }},
         {"Label", [](QWidget* p) { return new Label(p); }},
         {"Button", [](QWidget* p) { return new Button(p); }},
@@ -48,30 +45,6 @@ QMap<QString, Factory>& factories() {
     };
     return all;
 }
-
-// Our own factories make every custom view, so the loader need not look for Designer
-// plugins on disk: the loader's constructor loads every plugin it finds under the library
-// paths, which costs ten times more than reading a screen. It is built with those paths
-// hidden for a moment.
-class Loader : public QUiLoader {
-public:
-    static std::unique_ptr<Loader> make() {
-        const QStringList paths = QCoreApplication::libraryPaths();
-        QCoreApplication::setLibraryPaths({});
-        std::unique_ptr<Loader> loader(new Loader);
-        QCoreApplication::setLibraryPaths(paths);
-        return loader;
-    }
-
-    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
-        const auto it = factories().constFind(className);
-        QWidget* widget = it != factories().constEnd()
-                              ? (*it)(parent)
-                              : QUiLoader::createWidget(className, parent, name);
-        if (widget) widget->setObjectName(name);
-        return widget;
-    }
-};
 
 QColor colorProperty(const QVariant& value) {
     if (value.canConvert<QColor>() && value.typeId() == QMetaType::QColor)
@@ -208,13 +181,15 @@ void InterfaceFile::applyProperties(QWidget* root, const QString& context) {
 }
 
 QWidget* InterfaceFile::loadFromData(const QByteArray& data, const QString& context) {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    auto loader = Loader::make();
-    QWidget* root = loader->load(&buffer);
+    InterfaceFileReader reader([](const QString& className, QWidget* parent) -> QWidget* {
+        const auto it = factories().constFind(className);
+        return it != factories().constEnd() ? (*it)(parent) : nullptr;
+    });
+    QWidget* root = reader.read(data);
+    for (const QString& warning : reader.warnings())
+        console().line(("Interface file " + context + ": " + warning).toStdString());
     if (!root) {
-        console().line(("Could not read interface file " + context + ": " + loader->errorString())
+        console().line(("Could not read interface file " + context + ": " + reader.errorString())
                            .toStdString());
         return new QWidget;
     }
