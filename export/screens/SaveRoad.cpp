@@ -52,10 +52,9 @@ SaveRoad::openSheet(ViewController& editor, SavingtypeMethod method, SheetConten
     }
     sheet->delegate = std::move(owner);
     sheet->savingDelegate = std::move(shareOwner);
-    if (content.videoUrl)
-        sheet->videoUrl = std::move(content.videoUrl);
-    else
-        sheet->shareImage = std::move(content.image);
+    // Both are set: a sheet made from the storyboard may hold a sample picture.
+    sheet->shareImage = content.videoUrl ? nullptr : std::move(content.image);
+    sheet->videoUrl = std::move(content.videoUrl);
     presentOver(editor, sheet);
     return sheet;
 }
@@ -73,18 +72,26 @@ template <class Screen> void registerScreen(Storyboard& storyboard, const std::s
     storyboard.registerScene(identifier, [] { return std::make_shared<Screen>(); });
 }
 
+// A picture's sheet: until the editor hands over its picture, it shows a sample photo.
+template <class Sheet> void registerPictureSheet(Storyboard& storyboard, SavingtypeMethod method) {
+    storyboard.registerScene(SaveRoad::sheetIdentifier(method), [] {
+        auto sheet = std::make_shared<Sheet>();
+        sheet->shareImage = Image::named("stock_alpine_lake");
+        return sheet;
+    });
+}
+
 } // namespace
 
 void SaveRoad::registerScenes(Storyboard& storyboard) {
     registerScreen<SavingTypeController>(storyboard, "SavingTypeController");
-    registerScreen<JPGController>(storyboard, sheetIdentifier(SavingtypeMethod::JPG));
-    registerScreen<PNGController>(storyboard, sheetIdentifier(SavingtypeMethod::PNG));
-    registerScreen<PDFStandardController>(storyboard,
-                                          sheetIdentifier(SavingtypeMethod::PDFStandard));
-    registerScreen<PDFPrintController>(storyboard, sheetIdentifier(SavingtypeMethod::PDFPrint));
-    registerScreen<SVGController>(storyboard, sheetIdentifier(SavingtypeMethod::SVG));
+    registerPictureSheet<JPGController>(storyboard, SavingtypeMethod::JPG);
+    registerPictureSheet<PNGController>(storyboard, SavingtypeMethod::PNG);
+    registerPictureSheet<PDFStandardController>(storyboard, SavingtypeMethod::PDFStandard);
+    registerPictureSheet<PDFPrintController>(storyboard, SavingtypeMethod::PDFPrint);
+    registerPictureSheet<SVGController>(storyboard, SavingtypeMethod::SVG);
     registerScreen<MP4VideoController>(storyboard, sheetIdentifier(SavingtypeMethod::MP4Video));
-    registerScreen<TiffController>(storyboard, sheetIdentifier(SavingtypeMethod::TIFF));
+    registerPictureSheet<TiffController>(storyboard, SavingtypeMethod::TIFF);
     registerScreen<ColorProfileController>(storyboard, "ColorProfileController");
 }
 
