@@ -9,7 +9,7 @@ median_time() { # command...
         t1=$(date +%s.%N)
         times+=("$(echo "$t1 - $t0" | bc -l)")
     done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+    median_of "${times[@]}"
 }
 
 # Writes a 4032 x 3024 JPEG (quality 92) made from a stock photo, so every tool sees real
@@ -33,14 +33,16 @@ start_comparison() { # script-name peer-tool program [BUILD_DIR] [RUNS]
     trap 'rm -rf "$work"' EXIT
 }
 
-# Prints the median seconds from starting a command to the "first-frame SECONDS" line it
-# prints (wall clock), over RUNS runs: start-up without the time the program takes to exit.
-median_first_frame() { # command...
-    local times=() t0 t1
-    for _ in $(seq "$runs"); do
-        t0=$(date +%s.%N)
-        t1=$("$@" 2>/dev/null | awk '/^first-frame/ { print $2 }')
-        times+=("$(echo "$t1 - $t0" | bc -l)")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+# Seconds from starting a command to the "first-frame SECONDS" line it prints (wall clock):
+# start-up without the time the program takes to exit.
+first_frame_seconds() { # command...
+    local t0 t1
+    t0=$(date +%s.%N)
+    t1=$("$@" 2>/dev/null | awk '/^first-frame/ { print $2 }')
+    echo "$t1 - $t0" | bc -l
+}
+
+# The median of the numbers given, one per argument.
+median_of() { # number...
+    printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
 }
