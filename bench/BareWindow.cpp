@@ -13,10 +13,13 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::Paint || seen_) return false;
         seen_ = true;
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::printf("first-frame %.6f\n", std::chrono::duration<double>(now).count());
-        std::fflush(stdout);
-        QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+        // Taken once the label has painted and the frame has been flushed, as duet does.
+        QTimer::singleShot(0, qApp, [] {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf("first-frame %.6f\n", std::chrono::duration<double>(now).count());
+            std::fflush(stdout);
+            QApplication::quit();
+        });
         return false;
     }
 

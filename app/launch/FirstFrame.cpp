@@ -24,9 +24,12 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            printFirstFrameTime();
-            // After this paint has reached the screen.
-            QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+            // The widgets paint after this filter, and the frame reaches the screen before the
+            // next turn of the event loop: the time is taken then.
+            QTimer::singleShot(0, qApp, [] {
+                printFirstFrameTime();
+                QApplication::quit();
+            });
         }
         return false;
     }

@@ -13,6 +13,7 @@
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ApplicationBridge.h"
+#include "platform/ui/FontConfigurationWarmUp.h"
 #include "platform/ui/QtAudioOutputModule.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Storyboard.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         return options ? 0 : 2;
     }
     prepareEnvironment(*options);
+    FontConfigurationWarmUp fonts;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Duet");
     QApplication::setApplicationDisplayName(QString::fromStdString(Info::main().displayName()));
