@@ -5,12 +5,12 @@
 // does) and paints the whole window. Reported as milliseconds per frame and as a ratio to
 // the 16.7 ms a 60 Hz frame allows. Run with QT_SCALE_FACTOR=3 for the phone's pixels.
 
+#include "WidgetBenchmarks.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageConversion.h"
 #include "platform/ui/ImageView.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <array>
@@ -128,10 +128,5 @@ BENCHMARK(BM_ScrollFrameLayoutOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return duet::bench::runWidgetBenchmarks(argc, argv);
 }

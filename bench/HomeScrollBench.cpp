@@ -8,6 +8,7 @@
 // The library is made in a temporary folder: eight small photos hard-linked under 5,000
 // names, so generation takes seconds.
 #include "LinkedPhotoFolder.h"
+#include "WidgetBenchmarks.h"
 #include "app/screens/MainStoryboard.h"
 #include "app/screens/ViewController.h"
 #include "platform/base/MainQueue.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/CollectionView.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -153,13 +153,9 @@ BENCHMARK(paintStillFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace duet
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = duet::bench::runWidgetBenchmarks(argc, argv);
     duet::gHome.reset();
     std::error_code ignored;
     std::filesystem::remove_all(duet::work(), ignored);
-    return 0;
+    return status;
 }

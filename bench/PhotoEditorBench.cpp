@@ -6,6 +6,7 @@
 // the 16.7 ms of a 60 Hz frame, in wall time and in processor time of all threads: slider
 // frames aim at 0.5 (a Gaussian blur at 4), gesture frames at 0.25.
 
+#include "WidgetBenchmarks.h"
 #include "photo/EditorCanvas.h"
 #include "photo/EditorTools.h"
 #include "photo/FilterPipeline.h"
@@ -14,7 +15,6 @@
 #include "platform/base/ManualQueue.h"
 #include "platform/graphics/DeviceProfile.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -184,9 +184,5 @@ BENCHMARK(pinchFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(pinchFrameTranslucent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return duet::bench::runWidgetBenchmarks(argc, argv);
 }

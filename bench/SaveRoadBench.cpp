@@ -3,6 +3,7 @@
 // back to back: the writer call, and the sheet from its download button to the editor's
 // hand-off (overlay up, writer on the work queue, overlay down, record handed on). The target
 // is sheet <= writer + one 60 Hz frame; `ratio` is sheet / (writer + 16.7 ms).
+#include "WidgetBenchmarks.h"
 #include "export/DataPassingToShareController.h"
 #include "export/PDFPrintDownload.h"
 #include "export/PNGDownload.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Storyboard.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -117,9 +117,5 @@ BENCHMARK(png)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(pdfPrint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return duet::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 // that made it again would cost many times the budget. Reported as milliseconds per frame and as a
 // ratio to the 16.7 ms of a 60 Hz frame (the target is under 0.25).
 
+#include "WidgetBenchmarks.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/ManualQueue.h"
 #include "platform/ui/AnchorLayout.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/ImageView.h"
 #include "tools/screens/SplashBlurController.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -108,11 +108,7 @@ BENCHMARK(dragFrameWholeWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(pinchFrameWholeWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The phone's pixels, unless the caller asks for another density.
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "3");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return duet::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // One animation frame of a full-window transition: a sheet sliding up over a screen with a
 // picture (the gallery), painted into an image of the whole window. Reported in
 // milliseconds and as a ratio to a 60 Hz frame (16.7 ms); the target is a third of it.
+#include "WidgetBenchmarks.h"
 #include "app/screens/MainStoryboard.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/ManualQueue.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewLayer.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -56,9 +56,5 @@ void transitionFrame(benchmark::State& state) {
 BENCHMARK(transitionFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return duet::bench::runWidgetBenchmarks(argc, argv);
 }
