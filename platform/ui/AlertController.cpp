@@ -173,7 +173,9 @@ void AlertController::viewDidLayoutSubviews() {
 }
 
 void AlertController::choose(std::size_t index) {
-    if (chosen_ || index >= actions_.size()) return;
+    // Until the alert has come in it takes no answer, as on a phone: the dismissal would be
+    // refused, and the alert would stay up answering nothing more.
+    if (chosen_ || index >= actions_.size() || isBeingPresented()) return;
     chosen_ = true;
     auto handler = actions_[index].handler;
     auto self = shared_from_this();

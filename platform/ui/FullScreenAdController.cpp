@@ -48,7 +48,9 @@ QWidget* FullScreenAdController::loadView() {
 }
 
 void FullScreenAdController::close() {
-    if (closing_) return;
+    // While the ad is still coming in the dismissal would be refused and the ad would stay,
+    // closed to every later press: the press is ignored instead.
+    if (closing_ || isBeingPresented()) return;
     closing_ = true;
     auto self = shared_from_this();
     dismiss(true, [self, this] {

@@ -41,6 +41,21 @@ TEST_F(AlertTest, AnActionRunsItsHandlerOnlyAfterTheAlertHasClosed) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+TEST_F(AlertTest, ATapWhileTheAlertIsStillComingInIsIgnoredAndTheNextOneCounts) {
+    auto alert = make(AlertController::Style::Alert);
+    root->present(alert, true);
+    alert->view()->findChild<QPushButton*>("action1")->click();
+    window_->topViewController()->returnPressed();
+    settle();
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(root->presentedViewController(), alert.get());
+    EXPECT_TRUE(consoleLines().empty()) << consoleLines().front();
+    alert->view()->findChild<QPushButton*>("action1")->click();
+    settle();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Delete"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
 TEST_F(AlertTest, EscChoosesCancelAndEnterTheOnlyDefaultAction) {
     auto alert = make(AlertController::Style::Alert);
     root->present(alert, false);

@@ -139,6 +139,25 @@ TEST_F(ServiceScreensTest, AFullScreenAdCoversTheWindowUntilClosedAndABusyScreen
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+TEST_F(ServiceScreensTest, AFullScreenAdClosedWhileStillComingInStaysUntilClosedAgain) {
+    auto creative = HouseAdCatalog::shared().load(HouseAdFormat::Interstitial, 0);
+    ASSERT_TRUE(creative) << creative.error().description;
+    std::vector<std::string> results;
+    QtFullScreenAdPresenter presenter;
+    presenter.present(root.get(), creative.value(),
+                      [&](std::optional<Error> e) { results.push_back(e ? "failed" : "closed"); });
+    auto* ad = dynamic_cast<FullScreenAdController*>(root->presentedViewController());
+    ASSERT_NE(ad, nullptr);
+    ad->escapePressed();
+    settle();
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(root->presentedViewController(), ad);
+    ad->escapePressed();
+    settle();
+    EXPECT_EQ(results, (std::vector<std::string>{"closed"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
 TEST_F(ServiceScreensTest, ABannerShowsItsCreativeAndAnEmptyUnitLeavesItEmpty) {
     BannerView banner(window_->content());
     std::vector<std::string> events;
