@@ -85,6 +85,9 @@ void SavingTypeController::handlePanGesture(PanGestureRecognizer& pan) {
 }
 
 void SavingTypeController::didSelectItem(int item) {
+    // Until the chooser has come in its dismissal would be refused: the choice waits for a
+    // tap on the settled chooser.
+    if (isBeingPresented()) return;
     selectedIndex = item;
     outlet<CollectionView>("savingTypeCollectionView")->reloadData();
     ViewLayer::of(view()).setBackgroundColor(Qt::transparent);

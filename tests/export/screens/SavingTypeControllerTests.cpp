@@ -93,6 +93,21 @@ TEST_F(ChooserTest, ChoosingARowMovesTheCheckAndTellsTheOwnerOnlyOnceTheChooserH
     EXPECT_EQ(editor->presentedViewController(), editor->sheet.get());
 }
 
+TEST_F(ChooserTest, ARowChosenWhileTheChooserIsStillComingInIsIgnoredAndTheNextChoiceCounts) {
+    usePhoto(Image::make(Bitmap(40, 30)));
+    auto chooser = editor->openChooser();
+    ASSERT_TRUE(chooser);
+    chooser->didSelectItem(4);
+    settle();
+    EXPECT_TRUE(editor->log.empty());
+    EXPECT_EQ(editor->presentedViewController(), chooser.get());
+    EXPECT_GT(ViewLayer::of(chooser->view()).backgroundColor().alpha(), 0) << "still dimmed";
+    EXPECT_TRUE(consoleLines().empty()) << consoleLines().front();
+    chooser->didSelectItem(4);
+    settle();
+    EXPECT_EQ(editor->log, std::vector<std::string>{"chosen SVG"});
+}
+
 TEST_F(ChooserTest, AClickOnARowChoosesItAndAnIndexPastTheLastRowMeansTIFF) {
     auto chooser = open(true);
     tap(row(*chooser, 2));
