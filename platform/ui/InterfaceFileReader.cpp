@@ -23,15 +23,16 @@ QHash<QString, int> integerParts(QXmlStreamReader& xml) {
 }
 
 // Sets a widget's own property; enums and flags are written in the file by key names
-// ("Qt::AlignLeft|Qt::AlignVCenter").
-void writeOwnProperty(QWidget* widget, const QMetaProperty& property, const QVariant& value) {
+// ("Qt::AlignLeft|Qt::AlignVCenter"). False when the names are not the property's.
+bool writeOwnProperty(QWidget* widget, const QMetaProperty& property, const QVariant& value) {
     if (property.isEnumType() && value.typeId() == QMetaType::QString) {
         bool known = false;
         const int number = property.enumerator().keysToValue(value.toString().toLatin1(), &known);
         if (known) property.write(widget, number);
-        return;
+        return known;
     }
     property.write(widget, value);
+    return true;
 }
 
 } // namespace
@@ -95,10 +96,13 @@ void InterfaceFileReader::readProperty(QXmlStreamReader& xml, QWidget* widget) {
     }
     if (!value.isValid() || name.isEmpty()) return;
     const int own = dynamic ? -1 : widget->metaObject()->indexOfProperty(name.toLatin1());
-    if (own >= 0)
-        writeOwnProperty(widget, widget->metaObject()->property(own), value);
-    else
+    if (own >= 0) {
+        if (!writeOwnProperty(widget, widget->metaObject()->property(own), value))
+            warnings_ << QStringLiteral("%1.%2 names no value of its kind: %3")
+                             .arg(widget->objectName(), name, value.toString());
+    } else {
         widget->setProperty(name.toLatin1(), value);
+    }
 }
 
 QVariant InterfaceFileReader::readValue(QXmlStreamReader& xml, const QString& where) {

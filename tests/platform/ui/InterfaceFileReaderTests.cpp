@@ -52,19 +52,24 @@ TEST_F(InterfaceFileReaderTest, BuildsTheTreeWithOwnAndDynamicPropertiesOfEveryK
     EXPECT_NE(title->findChild<QWidget*>("inner", Qt::FindDirectChildrenOnly), nullptr);
 }
 
-TEST_F(InterfaceFileReaderTest, AnUnknownClassOrValueKindIsPassedOverWithAWarning) {
+TEST_F(InterfaceFileReaderTest, AnUnknownClassValueKindOrKeyIsPassedOverWithAWarning) {
     std::unique_ptr<QWidget> root(reader.read(R"(<ui><widget class="QWidget" name="view">
   <widget class="FancyDial" name="dial">
    <property name="palette"><palette/></property>
    <widget class="QLabel" name="insideDial"/>
+  </widget>
+  <widget class="QLabel" name="caption">
+   <property name="alignment"><set>Qt::AlignMiddle</set></property>
   </widget></widget></ui>)"));
     ASSERT_NE(root, nullptr);
     QWidget* dial = root->findChild<QWidget*>("dial");
     ASSERT_NE(dial, nullptr);
     EXPECT_NE(dial->findChild<QLabel*>("insideDial"), nullptr);
+    EXPECT_EQ(root->findChild<QLabel*>("caption")->alignment(), QLabel().alignment());
     EXPECT_EQ(reader.warnings(),
               QStringList({"dial is of an unknown class FancyDial; it is made a plain view",
-                           "dial.palette is a palette, which is not read"}));
+                           "dial.palette is a palette, which is not read",
+                           "caption.alignment names no value of its kind: Qt::AlignMiddle"}));
 }
 
 TEST_F(InterfaceFileReaderTest, TextThatIsNotAnInterfaceFileSaysWhereItFails) {
