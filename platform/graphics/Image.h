@@ -60,9 +60,10 @@ public:
     static ImagePtr named(const std::string& name);
     // Decodes a picture file (JPEG, PNG or TIFF) at scale 1 with its stored orientation.
     static Result<ImagePtr> fromFile(const std::filesystem::path& path);
-    // The same picture, but its pixels are decoded when first drawn: only the header is read
-    // now (size and orientation). A file whose pixels turn out not to decode gives a picture
-    // without pixels then. Formats without a header reader are decoded at once.
+    // The same picture, but the file is read and decoded when first drawn: only its header
+    // is read now (size and orientation). A file whose pixels turn out not to decode, or
+    // that is gone or changed by then, gives a picture without pixels. Formats without a
+    // header reader are decoded at once.
     static Result<ImagePtr> fromFileLazily(const std::filesystem::path& path);
 
     Size size() const;
