@@ -1,5 +1,7 @@
 #include "platform/media/Compositor.h"
 
+#include "platform/graphics/BilinearTap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -52,18 +54,11 @@ void drawShifted(uint8_t* dst, int dstStride, int w, int h, const Plane& src, in
     }
 }
 
-// Where one output column or row samples the source along one axis.
-struct Tap {
-    int first, second, weight; // the two source indices and the second's weight in 1/256
-};
-
 // The tap at source position `s` on a side of `size` samples; false when `s` is off the
 // side by more than `slack`.
-bool tapAt(double s, int size, double slack, Tap& tap) {
+bool tapAt(double s, int size, double slack, BilinearTap& tap) {
     if (s < -slack || s >= size + slack) return false;
-    double u = std::clamp(s - 0.5, 0.0, double(size - 1));
-    int i0 = int(u);
-    tap = {i0, std::min(i0 + 1, size - 1), int((u - i0) * 256 + 0.5)};
+    tap = bilinearTap(s, size);
     return true;
 }
 
@@ -74,11 +69,11 @@ bool tapAt(double s, int size, double slack, Tap& tap) {
 // integers in another order, so the result is the same to the bit.
 void drawAxisAligned(uint8_t* dst, int dstStride, int w, int h, const Plane& src,
                      const AffineTransform& m, int alpha, double slack) {
-    std::vector<Tap> columns;
+    std::vector<BilinearTap> columns;
     int begin = 0;
     double sx = m.a * 0.5 + m.c * 0.5 + m.tx;
     for (int x = 0; x < w; ++x, sx += m.a) {
-        Tap tap;
+        BilinearTap tap;
         if (tapAt(sx, src.width, slack, tap))
             columns.push_back(tap);
         else if (columns.empty())
@@ -86,7 +81,7 @@ void drawAxisAligned(uint8_t* dst, int dstStride, int w, int h, const Plane& src
     }
     std::vector<uint16_t> mixed(size_t(src.width));
     for (int y = 0; y < h; ++y) {
-        Tap ty;
+        BilinearTap ty;
         if (!tapAt(m.b * 0.5 + m.d * (y + 0.5) + m.ty, src.height, slack, ty)) continue;
         const uint8_t* r0 = src.data + size_t(src.stride) * ty.first;
         const uint8_t* r1 = src.data + size_t(src.stride) * ty.second;
@@ -94,7 +89,7 @@ void drawAxisAligned(uint8_t* dst, int dstStride, int w, int h, const Plane& src
         for (int i = 0; i < src.width; ++i)
             mixed[size_t(i)] = uint16_t(r0[i] * upper + r1[i] * lower);
         uint8_t* out = dst + size_t(dstStride) * y + begin;
-        for (const Tap& tx : columns) {
+        for (const BilinearTap& tx : columns) {
             int value = (mixed[size_t(tx.first)] * (256 - tx.weight) +
                          mixed[size_t(tx.second)] * tx.weight + 32768) >>
                         16;

@@ -16,7 +16,9 @@ namespace {
 
 using namespace pixels;
 
-// Where a device pixel samples the picture along one axis.
+// Where a device pixel samples the picture along one axis. Unlike BilinearTap the weight
+// is truncated, as the painter's smooth scaling takes it: a frame drawn here must look as
+// the painter's first drawing of the same picture did.
 struct Tap {
     int first, second;
     uint32_t weight; // of the second, in 1/256ths

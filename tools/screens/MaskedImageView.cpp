@@ -1,6 +1,7 @@
 #include "tools/screens/MaskedImageView.h"
 
 #include "platform/base/ParallelFor.h"
+#include "platform/graphics/BilinearTap.h"
 #include "platform/ui/ImageConversion.h"
 #include "platform/ui/PixelForPixel.h"
 
@@ -15,19 +16,7 @@ namespace {
 // The raster painter's fastest format.
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 
-// Where a device pixel samples the mask along one axis, bilinearly, clamped at its edges.
-struct MaskTap {
-    int first, second, weight; // the two mask indices and the second's weight in 1/256
-};
-
-MaskTap maskTap(int pixel, double frameStart, double frameLength, int maskLength) {
-    const double u = std::clamp((pixel + 0.5 - frameStart) / frameLength * maskLength - 0.5, 0.0,
-                                double(maskLength - 1));
-    const int i0 = int(u);
-    return {i0, std::min(i0 + 1, maskLength - 1), int((u - i0) * 256 + 0.5)};
-}
-
-// c · a / 255, rounded, for a premultiplied component and an 8-bit coverage.
+// c · a / 255, rounded exactly, for a premultiplied component and an 8-bit coverage.
 inline uint8_t scaled(uint8_t c, int a) {
     const int v = c * a + 128;
     return uint8_t((v + (v >> 8)) >> 8);
@@ -41,7 +30,7 @@ struct MaskedRows {
     QPoint origin;        // the area's top left, in device pixels
     QPoint pictureOrigin; // the picture's
     QRectF maskFrame;     // the mask stretched over it
-    std::vector<MaskTap> columns;
+    std::vector<BilinearTap> columns;
     int begin, end; // the area's columns that fall on the picture
 
     void compose(int y, QRgb* out, std::vector<int>& rowMix) const {
@@ -53,7 +42,8 @@ struct MaskedRows {
         }
         std::fill(out, out + begin, QRgb(0));
         std::fill(out + end, out + width, QRgb(0));
-        const MaskTap ty = maskTap(origin.y() + y, maskFrame.y(), maskFrame.height(), mask.height());
+        const BilinearTap ty =
+            bilinearTapOfPixel(origin.y() + y, maskFrame.y(), maskFrame.height(), mask.height());
         const auto* m0 = reinterpret_cast<const QRgb*>(mask.constScanLine(ty.first));
         const auto* m1 = reinterpret_cast<const QRgb*>(mask.constScanLine(ty.second));
         for (size_t i = 0; i < rowMix.size(); ++i)
@@ -61,7 +51,7 @@ struct MaskedRows {
         const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(py)) +
                          (origin.x() - pictureOrigin.x());
         for (int x = begin; x < end; ++x) {
-            const MaskTap& tx = columns[size_t(x)];
+            const BilinearTap& tx = columns[size_t(x)];
             const int a = (rowMix[size_t(tx.first)] * (256 - tx.weight) +
                            rowMix[size_t(tx.second)] * tx.weight + 32768) >>
                           16;
@@ -85,7 +75,7 @@ void composeMasked(QImage& area, QPoint origin, const QImage& picture, QPoint pi
     rows.columns.resize(size_t(width));
     for (int x = 0; x < width; ++x)
         rows.columns[size_t(x)] =
-            maskTap(origin.x() + x, maskFrame.x(), maskFrame.width(), mask.width());
+            bilinearTapOfPixel(origin.x() + x, maskFrame.x(), maskFrame.width(), mask.width());
     uchar* bits = area.bits();
     const qsizetype stride = area.bytesPerLine();
     constexpr int rowsPerTask = 32;
