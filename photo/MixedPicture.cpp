@@ -15,8 +15,8 @@ constexpr int rowsPerTask = 64;
 
 // 255 * 256 + 128 fits 16 bits, so the sum never leaves a 16-bit lane.
 DUET_KERNEL_CLONES
-void mixRow(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict o,
-            size_t n, uint16_t w0, uint16_t w1) {
+void mixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict o,
+              size_t n, uint16_t w0, uint16_t w1) {
     for (size_t i = 0; i < n; ++i)
         o[i] = uint8_t(uint16_t(a[i] * w0 + b[i] * w1 + 128) >> 8);
 }
@@ -60,13 +60,17 @@ std::optional<Bitmap> MixedPicture::render(const Rect& region) const {
     return out;
 }
 
+void MixedPicture::mixRow(const uint8_t* p0, const uint8_t* p1, uint8_t* out, size_t bytes) const {
+    mixBytes(p0, p1, out, bytes, w0_, w1_);
+}
+
 void MixedPicture::mixRows(const uint8_t* p0, size_t stride0, const uint8_t* p1, size_t stride1,
                            uint8_t* out, size_t strideOut, size_t rowBytes, int rows) const {
     // A slider frame waits for the whole mix: the rows are split over the pool.
     parallelFor(0, rows, rowsPerTask, [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
             mixRow(p0 + stride0 * size_t(y), p1 + stride1 * size_t(y), out + strideOut * size_t(y),
-                   rowBytes, w0_, w1_);
+                   rowBytes);
     });
 }
 

@@ -25,10 +25,12 @@ public:
     const ImagePtr& at0() const { return at0_; }
     const ImagePtr& at1() const { return at1_; }
 
+    // Mixes `bytes` bytes of one row of each end into `out`.
+    void mixRow(const uint8_t* p0, const uint8_t* p1, uint8_t* out, size_t bytes) const;
     // Mixes `rows` rows of `rowBytes` bytes from two buffers into a third, split over the
     // pool, as render does.
-    void mixRows(const uint8_t* p0, size_t stride0, const uint8_t* p1, size_t stride1,
-                 uint8_t* out, size_t strideOut, size_t rowBytes, int rows) const;
+    void mixRows(const uint8_t* p0, size_t stride0, const uint8_t* p1, size_t stride1, uint8_t* out,
+                 size_t strideOut, size_t rowBytes, int rows) const;
 
 private:
     ImagePtr at0_, at1_;

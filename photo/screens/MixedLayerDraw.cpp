@@ -33,10 +33,9 @@ void drawArea(const SurfaceTarget& surface, const QRect& area, QPoint origin, co
         std::vector<uint32_t> row(size_t(area.width()));
         for (int y = begin; y < end; ++y) {
             auto* mix = reinterpret_cast<uint8_t*>(row.data());
-            mixed.mixRows(p0 + stride0 * size_t(y), stride0, p1 + stride1 * size_t(y), stride1,
-                          mix, rowBytes, rowBytes, 1);
-            pixels::blendRowOver(row.data(), surface.row(area.top() + y) + area.left(),
-                                 row.size(), surface.opacity);
+            mixed.mixRow(p0 + stride0 * size_t(y), p1 + stride1 * size_t(y), mix, rowBytes);
+            pixels::blendRowOver(row.data(), surface.row(area.top() + y) + area.left(), row.size(),
+                                 surface.opacity);
         }
     });
 }
