@@ -23,7 +23,6 @@ AVRational frameTick(const MediaTime& frameDuration) {
     return {int(frameDuration.value() / common), int(frameDuration.timescale() / common)};
 }
 
-
 const char* muxerName(MovieFileType type) {
     switch (type) {
     case MovieFileType::QuickTime:

@@ -1,5 +1,7 @@
 #include "platform/ui/PixelForPixel.h"
 
+#include "platform/ui/SurfaceTarget.h"
+
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
@@ -9,12 +11,10 @@ namespace duet {
 namespace {
 
 bool landsOneToOne(const QTransform& device, const QRectF& target, const QImage& picture) {
-    constexpr double tolerance = 1e-3; // of a device pixel
     const double ratio = picture.devicePixelRatio();
     return device.type() <= QTransform::TxScale && device.m11() == ratio &&
            device.m22() == ratio && picture.colorCount() == 0 &&
-           std::abs(target.width() * ratio - picture.width()) < tolerance &&
-           std::abs(target.height() * ratio - picture.height()) < tolerance;
+           isPictureSize(QRectF(QPointF(), target.size() * ratio), picture);
 }
 
 } // namespace
