@@ -56,6 +56,7 @@ bench: deps
 	bench/compare-look.sh $(BUILD_DIR)
 	bench/compare-export.sh $(BUILD_DIR)
 	bench/compare-library.sh $(BUILD_DIR)
+	bench/compare-batch.sh $(BUILD_DIR)
 	$(BUILD_DIR)/bin/duet-bench-transition
 	bench/compare-launch.sh $(BUILD_DIR)
 

@@ -1,5 +1,7 @@
 #include "cli/Arguments.h"
 
+#include "cli/JobCommands.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -25,6 +27,9 @@ Arguments::Arguments(const std::vector<std::string>& words,
         }
     }
 }
+
+Arguments::Arguments(const std::vector<std::string>& words, const JobCommand& command)
+    : Arguments(words, command.values, command.flags) {}
 
 void Arguments::expectPositionals(size_t n, const std::string& names) const {
     if (positionals_.size() < n) throw UsageError("missing " + names);

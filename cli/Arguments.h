@@ -9,6 +9,8 @@
 
 namespace duet::cli {
 
+struct JobCommand;
+
 // Wrong words on the command line: the program says why and exits with status 2.
 class UsageError : public std::runtime_error {
 public:
@@ -21,6 +23,8 @@ class Arguments {
 public:
     Arguments(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
               const std::set<std::string>& flags = {});
+    // A job command's words, read with the options it declares.
+    Arguments(const std::vector<std::string>& words, const JobCommand& command);
 
     const std::vector<std::string>& positionals() const { return positionals_; }
     // Exactly n positional arguments, or a UsageError naming what is missing.

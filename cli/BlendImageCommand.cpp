@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/PictureFiles.h"
 #include "photo/BlendFilter.h"
 #include "platform/graphics/ImageCodec.h"
@@ -8,7 +9,7 @@ namespace duet::cli {
 
 // The editor's blend of a picture over itself with one catalogue row.
 int runBlendImage(const std::vector<std::string>& words) {
-    Arguments args(words, {"row", "alpha", "scale", "output", "quality"});
+    Arguments args(words, jobCommand("blend-image"));
     args.expectPositionals(1, "IMAGE");
     int row = args.integer("row", -1, 0, BlendFilter::count - 1);
     if (row < 0) throw UsageError("missing --row N");

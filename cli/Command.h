@@ -36,5 +36,6 @@ int runLibrary(const std::vector<std::string>& words);
 int runExport(const std::vector<std::string>& words);
 int runNotify(const std::vector<std::string>& words);
 int runApp(const std::vector<std::string>& words);
+int runBatch(const std::vector<std::string>& words);
 
 } // namespace duet::cli

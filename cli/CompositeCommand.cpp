@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/PictureFiles.h"
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/Canvas.h"
@@ -11,7 +12,7 @@ namespace duet::cli {
 // Draws BASE, then TOP stretched over the same rectangle in the given mode and opacity, one
 // pixel per point.
 int runComposite(const std::vector<std::string>& words) {
-    Arguments args(words, {"mode", "alpha", "output", "quality"});
+    Arguments args(words, jobCommand("composite"));
     args.expectPositionals(2, "BASE and TOP pictures");
     auto mode = blendModeFromName(args.required("mode"));
     if (!mode) throw UsageError("unknown blend mode " + *args.value("mode"));

@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/ExportJob.h"
+#include "cli/JobCommands.h"
 #include "cli/PictureFiles.h"
 
 namespace duet::cli {
@@ -8,9 +9,7 @@ namespace duet::cli {
 // A picture saved the way the option sheets save the editor's capture: its pixels are the
 // capture at the device's scale, so a size factor of 1 keeps its pixel size.
 int runExport(const std::vector<std::string>& words) {
-    auto options = ExportJob::valueOptions();
-    options.insert("device");
-    Arguments args(words, options, ExportJob::flags());
+    Arguments args(words, jobCommand("export"));
     args.expectPositionals(1, "PICTURE");
     std::filesystem::path output = args.required("output");
     ExportJob job = ExportJob::fromArguments(args, output, 1.0);

@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/FilterParameterWords.h"
+#include "cli/JobCommands.h"
 #include "cli/PictureFiles.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/imaging/FilterKeys.h"
@@ -11,7 +12,7 @@ namespace duet::cli {
 int runFilter(const std::vector<std::string>& words) {
     std::vector<std::string> rest = words;
     auto params = takeFilterParameters(rest);
-    Arguments args(rest, {"name", "output", "quality"});
+    Arguments args(rest, jobCommand("filter"));
     args.expectPositionals(1, "IMAGE");
     std::string name = args.required("name");
     std::string out = args.required("output");

@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/LookNames.h"
 #include "cli/PictureFiles.h"
 #include "platform/imaging/FilterKeys.h"
@@ -9,7 +10,7 @@ namespace duet::cli {
 
 // A look on a photo, the colour cube the video looks use applied to a picture.
 int runLook(const std::vector<std::string>& words) {
-    Arguments args(words, {"look", "output", "quality"});
+    Arguments args(words, jobCommand("look"));
     args.expectPositionals(1, "IMAGE");
     std::string look = lookPictureName(args.required("look"));
     std::string out = args.required("output");

@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/ExportJob.h"
+#include "cli/JobCommands.h"
 #include "cli/PhotoJob.h"
 #include "cli/PictureFiles.h"
 #include "photo/Adjust.h"
@@ -59,10 +60,7 @@ std::optional<PhotoJob::AdjustChoice> adjustOption(const Arguments& args) {
 } // namespace
 
 int runPhoto(const std::vector<std::string>& words) {
-    auto options = ExportJob::valueOptions();
-    options.insert({"device", "bg-row", "bg-alpha", "fg-row", "fg-alpha", "bg-filter", "bg-value",
-                    "fg-filter", "fg-value", "adjust", "value", "on", "zoom", "move"});
-    Arguments args(words, options, ExportJob::flags());
+    Arguments args(words, jobCommand("photo"));
     args.expectPositionals(2, "BACKGROUND and FOREGROUND photos");
     PhotoJob job;
     job.device = deviceOption(args);

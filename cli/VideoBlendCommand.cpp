@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/VideoJob.h"
 #include "video/MergeVideos.h"
 
@@ -11,7 +12,7 @@ namespace duet::cli {
 // Both clips at once, each at half opacity, written to Documents/BlendFx1.mp4 as the app
 // does and copied to the output.
 int runVideoBlend(const std::vector<std::string>& words) {
-    Arguments args(words, {"output"});
+    Arguments args(words, jobCommand("video blend"));
     args.expectPositionals(2, "two movies A and B");
     std::filesystem::path output = args.required("output");
     VideoJob::checkOutputFolder(output);

@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/VideoJob.h"
 #include "video/MP4Function.h"
 
@@ -32,7 +33,7 @@ void convertAndDeliver(const std::filesystem::path& movie, ExportPreset preset,
 
 // Re-encodes a movie at one of the MP4 sheet's three qualities.
 int runVideoConvert(const std::vector<std::string>& words) {
-    Arguments args(words, {"output", "quality"});
+    Arguments args(words, jobCommand("video convert"));
     args.expectPositionals(1, "a movie IN");
     ExportPreset preset = qualityPreset(args);
     std::filesystem::path output = args.required("output");

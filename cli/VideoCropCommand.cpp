@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/VideoJob.h"
 #include "platform/base/Files.h"
 #include "video/VideoCropExport.h"
@@ -25,7 +26,7 @@ Rect parseRect(const std::string& text) {
 
 // The crop screens' export into the temporary folder's CropedVideo.mp4, copied to the output.
 int runVideoCrop(const std::vector<std::string>& words) {
-    Arguments args(words, {"rect", "output"});
+    Arguments args(words, jobCommand("video crop"));
     args.expectPositionals(1, "a movie IN");
     Rect region = parseRect(args.required("rect"));
     std::filesystem::path output = args.required("output");

@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/PictureFiles.h"
 #include "cli/VideoJob.h"
 #include "platform/media/ImageGenerator.h"
@@ -9,7 +10,7 @@ namespace duet::cli {
 // The exact frame showing at a time, upright, as thumbnailFromVideo takes it; the default
 // time is the 1/30 s the export sheets use.
 int runVideoFrame(const std::vector<std::string>& words) {
-    Arguments args(words, {"output", "time", "quality"});
+    Arguments args(words, jobCommand("video frame"));
     args.expectPositionals(1, "a movie IN");
     double seconds = args.number("time", 1.0 / 30, 0, 1e9);
     std::filesystem::path output = args.required("output");

@@ -17,7 +17,7 @@ std::string describeTransform(const AffineTransform& t) {
 
 // What the composer reads of a movie: duration, natural size, preferred transform, tracks.
 int runVideoInfo(const std::vector<std::string>& words) {
-    Arguments args(words, {});
+    Arguments args(words, std::set<std::string>{});
     args.expectPositionals(1, "a movie IN");
     auto asset = Asset::open(args.positionals()[0]);
     if (!asset) throw Failure(asset.error().description);

@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/LookNames.h"
 #include "cli/VideoJob.h"
 #include "video/LUTFilters.h"
@@ -10,7 +11,7 @@ namespace duet::cli {
 
 // The editor's look export into Documents/EffectVideo/EffectVideo.m4v, copied to the output.
 int runVideoLook(const std::vector<std::string>& words) {
-    Arguments args(words, {"look", "output"});
+    Arguments args(words, jobCommand("video look"));
     args.expectPositionals(1, "a movie IN");
     std::string look = lookPictureName(args.required("look"));
     std::filesystem::path output = args.required("output");

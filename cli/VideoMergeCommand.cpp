@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/VideoJob.h"
 #include "video/MergeVideos.h"
 
@@ -8,7 +9,7 @@ namespace duet::cli {
 // The clips one after another, each fading out over its last second unless --no-fade;
 // written to mergedVideo.mp4 in the temporary folder as the app does and copied out.
 int runVideoMerge(const std::vector<std::string>& words) {
-    Arguments args(words, {"output"}, {"no-fade"});
+    Arguments args(words, jobCommand("video merge"));
     if (args.positionals().size() < 2) throw UsageError("merge needs at least two movies");
     std::filesystem::path output = args.required("output");
     VideoJob::checkOutputFolder(output);

@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/JobCommands.h"
 #include "cli/PictureFiles.h"
 #include "cli/VideoJob.h"
 #include "platform/base/Bundle.h"
@@ -35,7 +36,7 @@ void writeStillMovie(const ImagePtr& picture, ExportPreset preset,
 }
 
 int runVideoStill(const std::vector<std::string>& words) {
-    Arguments args(words, {"output", "quality"});
+    Arguments args(words, jobCommand("video still"));
     args.expectPositionals(1, "a picture IMAGE");
     ExportPreset preset = qualityPreset(args);
     std::filesystem::path output = args.required("output");

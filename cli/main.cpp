@@ -114,6 +114,22 @@ const std::vector<Command>& commands() {
          "    the app's home, or PATH): a badge count N, or TEXT as the whole user info (a JSON\n"
          "    object). Fails when no app is listening or the app refuses the message.",
          runNotify},
+        {"batch",
+         "batch MANIFEST [-j N] [-o DIR] [--rows I/N | --rows FROM-TO] [--report FILE]\n"
+         "      [--force] [--keep-going] [--allow-outside] [--quiet]\n"
+         "    Runs many jobs of the commands above from a manifest: CSV with a header row\n"
+         "    (command, input1, input2, ..., output, and one column per option by its name\n"
+         "    without --) or JSON Lines with the same keys. Inputs are relative to the\n"
+         "    manifest's folder, outputs to DIR (default: the manifest's folder) and must stay\n"
+         "    inside it unless --allow-outside. Every row is checked first; with a bad row\n"
+         "    nothing runs unless --keep-going. N jobs run side by side (default: the cores;\n"
+         "    a movie job counts as several). A row whose output is finished, newer than its\n"
+         "    inputs and made from the same row is skipped (--force redoes it); outputs take\n"
+         "    their name only once complete. --rows I/N takes every N-th row from row I, so\n"
+         "    that N machines share one manifest; --report writes one JSON line per row.\n"
+         "    Exit 0 when every row is done or skipped, 1 when any failed, 130 or 143 when\n"
+         "    stopped by Ctrl+C or SIGTERM (running jobs finish; a second signal ends them).",
+         runBatch},
         {"app",
          "app [--seconds S]\n"
          "    Runs the app without its window for S seconds (default 60): start-up and\n"
