@@ -4,7 +4,6 @@
 #include "platform/base/Console.h"
 #include "platform/base/Files.h"
 #include "platform/base/MainQueue.h"
-#include "video/TrackOrientation.h"
 
 #include <cmath>
 
@@ -40,11 +39,7 @@ bool hasVideo(const AssetPtr& clip) {
 
 Size MergeVideos::orientedSize(const Asset& clip) {
     auto track = clip.firstTrack(MediaType::Video);
-    if (!track) return {};
-    const AffineTransform& p = track->preferredTransform;
-    bool quarterTurn = p.a == 0 && p.d == 0 && ((p.b == 1 && p.c == -1) || (p.b == -1 && p.c == 1));
-    Size n = track->naturalSize;
-    return quarterTurn ? Size{n.height, n.width} : n;
+    return track ? duet::orientedSize(*track) : Size{};
 }
 
 Size MergeVideos::renderSizeRule(const std::vector<AssetPtr>& inputs) const {
@@ -63,29 +58,17 @@ LayerInstruction MergeVideos::makeLayerInstruction(int trackID, const Asset& cli
     LayerInstruction layer(trackID);
     auto track = clip.firstTrack(MediaType::Video);
     if (!track) return layer;
-    const AffineTransform& p = track->preferredTransform;
-    OrientationInfo info = classifyOrientation(p);
-    double nw = track->naturalSize.width, nh = track->naturalSize.height;
-    // The test is on the natural size, not the oriented one, as the product has always done.
-    double s = nh >= nw ? render.width / nw : render.height / nh;
-    AffineTransform scale = AffineTransform::scale(s, s);
-    AffineTransform transform;
-    if (info.isPortrait) {
-        auto move = AffineTransform::translation(render.width / 2 - s * nh / 2,
-                                                 render.height / 2 - s * nw / 2);
-        transform = p.concat(scale).concat(move);
-    } else {
-        auto move = AffineTransform::translation(render.width / 2 - s * nw / 2,
-                                                 render.height / 2 - s * nh / 2);
-        // A half turn ignores the clip's own tx and ty and turns the frame about its centre
-        // (about the origin it would land outside the render and show black).
-        AffineTransform turn = info.orientation == TrackOrientation::down
-                                   ? AffineTransform::rotation(3.141592653589793)
-                                         .concat(AffineTransform::translation(nw, nh))
-                                   : p;
-        transform = turn.concat(scale).concat(move);
-    }
-    layer.setTransform(transform, at);
+    // The frame is stood upright first, at the origin whatever translation the file gives
+    // its turn (phones write none, or the stored height), and only then sized: a turned clip
+    // fills the render as an upright clip of its shape does. Scaling by the stored sides
+    // instead would zoom a turned clip by its own aspect ratio.
+    const Size upright = duet::orientedSize(*track);
+    const double w = upright.width, h = upright.height;
+    const double s = h >= w ? render.width / w : render.height / h;
+    const auto move =
+        AffineTransform::translation(render.width / 2 - s * w / 2, render.height / 2 - s * h / 2);
+    layer.setTransform(uprightTransform(*track).concat(AffineTransform::scale(s, s)).concat(move),
+                       at);
     return layer;
 }
 

@@ -46,7 +46,8 @@ public:
     // The running export's progress (0 to 1), for progress bars; 0 before it starts.
     double progress() const;
 
-    // The first video track's natural size, swapped for a quarter turn.
+    // The first video track's size once turned upright: its natural size, swapped for a
+    // quarter turn (mirrored or not).
     static Size orientedSize(const Asset& clip);
     // The tallest input's oriented size (the earlier one on equal heights); defaultSize when
     // that is empty. Inputs without a video track are passed over.

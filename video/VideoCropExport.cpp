@@ -61,7 +61,10 @@ int cropOrientationCode(const AffineTransform& t) {
 }
 
 AffineTransform cropTransform(int code, Size naturalSize, const Rect& crop) {
-    AffineTransform turn = turnFor(code);
+    return cropTransform(turnFor(code), naturalSize, crop);
+}
+
+AffineTransform cropTransform(const AffineTransform& turn, Size naturalSize, const Rect& crop) {
     Rect upright = turn.apply(Rect({0, 0}, naturalSize));
     return turn.concat(
         AffineTransform::translation(-upright.x() - crop.x(), -upright.y() - crop.y()));
@@ -86,7 +89,6 @@ Result<VideoComposition> cropComposition(const AssetPtr& clip, int trackIndex, c
                           "the clip has no video track " + std::to_string(trackIndex));
     if (crop.isEmpty()) return mediaError(kMediaInvalidArgument, "the crop rectangle is empty");
     const AssetTrack& track = tracks[size_t(trackIndex)];
-    int code = cropOrientationCode(track.preferredTransform);
     auto fitted = cropWithinFrame(crop, orientedSize(track));
     if (!fitted) return fitted.error();
 
@@ -94,7 +96,10 @@ Result<VideoComposition> cropComposition(const AssetPtr& clip, int trackIndex, c
     vc.renderSize = fitted->size;
     vc.frameDuration = MediaTime(1, 30);
     LayerInstruction layer(compositionTrackID(*clip, track.trackID));
-    layer.setTransform(cropTransform(code, track.naturalSize, *fitted), MediaTime::zero());
+    // The track's own turn, not its orientation code: the code has no mirrors and would turn
+    // a mirrored clip on its side, out of the frame its upright size describes.
+    layer.setTransform(cropTransform(track.preferredTransform, track.naturalSize, *fitted),
+                       MediaTime::zero());
     // The whole clip, not a fixed first minute: a longer clip would lose its end.
     vc.instructions.push_back({{MediaTime::zero(), clip->duration()}, {layer}});
     return vc;

@@ -23,6 +23,8 @@ int cropOrientationCode(const AffineTransform& preferredTransform);
 // natural size `naturalSize` at the origin: the code's turn into the upright frame, then
 // the crop's origin moved to (0, 0).
 AffineTransform cropTransform(int code, Size naturalSize, const Rect& crop);
+// The same with the track's own turn (any translation it carries is replaced).
+AffineTransform cropTransform(const AffineTransform& turn, Size naturalSize, const Rect& crop);
 
 // The part of crop that lies in an upright frame of that size; a rectangle that sticks out is
 // cut to the frame (and the console says so), one that does not meet it is an error.

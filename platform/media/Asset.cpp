@@ -36,7 +36,7 @@ std::optional<AssetTrack> describeStream(const AVFormatContext& input, const AVS
     if (par.width <= 0 || par.height <= 0) return std::nullopt;
     track.mediaType = MediaType::Video;
     track.naturalSize = {double(par.width), double(par.height)};
-    track.preferredTransform = preferredTransformOf(stream);
+    track.preferredTransform = preferredTransformOf(stream, input.url ? input.url : "a movie");
     AVRational rate = stream.avg_frame_rate.num ? stream.avg_frame_rate : stream.r_frame_rate;
     if (rate.num > 0 && rate.den > 0) track.nominalFrameRate = av_q2d(rate);
     return track;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct AVStream;
 
@@ -17,7 +18,9 @@ using DisplayMatrix = std::array<int32_t, 9>;
 
 AffineTransform transformFromMatrix(const DisplayMatrix& m);
 DisplayMatrix matrixFromTransform(const AffineTransform& t);
-// The identity when the stream carries no matrix.
-AffineTransform preferredTransformOf(const AVStream& stream);
+// The stream's turn: a quarter or half turn, possibly mirrored, with the file's translation.
+// The identity when the stream carries no matrix, or (with a console line naming `source`)
+// one that is not a turn or a mirror.
+AffineTransform preferredTransformOf(const AVStream& stream, const std::string& source);
 
 } // namespace duet

@@ -50,25 +50,36 @@ TEST(MergeVideosTest, RenderSizeFollowsTheTallestEarliestInput) {
 }
 
 TEST(MergeVideosTest, LayerTransformsTurnScaleAndCentre) {
-    // The upright phone clip: s = 1920 / 1080 and the translation of the product.
-    auto phone = fakeClip({1920, 1080}, kUpright, 1);
-    LayerInstruction layer =
-        MergeVideos::makeLayerInstruction(7, *phone, MediaTime(2, 1), {1080, 1920});
-    EXPECT_EQ(layer.trackID(), 7);
-    ASSERT_EQ(layer.transformSettings().size(), 1u);
-    EXPECT_EQ(layer.transformSettings()[0].at, MediaTime(2, 1));
-    double s = 1920.0 / 1080.0;
-    AffineTransform expected = kUpright.concat(AffineTransform::scale(s, s))
-                                   .concat(AffineTransform::translation(540 - 960, 960 - s * 960));
-    AffineTransform got = layer.transformAt(MediaTime(2, 1));
-    for (auto [a, b] : {std::pair{got.a, expected.a},
-                        {got.b, expected.b},
-                        {got.c, expected.c},
-                        {got.d, expected.d},
-                        {got.tx, expected.tx},
-                        {got.ty, expected.ty}})
-        EXPECT_NEAR(a, b, 1e-9);
-    EXPECT_NEAR(got.ty, -746.6667, 1e-3);
+    // A turned phone clip fills a render of its own upright shape exactly, whatever
+    // translation its turn carries: stood upright at the origin, scale 1, no shift (the
+    // stored sides would zoom it 1920 / 1080 times and cut its corners).
+    for (const AffineTransform& turn : {kUpright, AffineTransform{0, 1, -1, 0, 0, 0}}) {
+        auto phone = fakeClip({1920, 1080}, turn, 1);
+        LayerInstruction layer =
+            MergeVideos::makeLayerInstruction(7, *phone, MediaTime(2, 1), {1080, 1920});
+        EXPECT_EQ(layer.trackID(), 7);
+        ASSERT_EQ(layer.transformSettings().size(), 1u);
+        EXPECT_EQ(layer.transformSettings()[0].at, MediaTime(2, 1));
+        AffineTransform got = layer.transformAt(MediaTime(2, 1));
+        for (auto [a, b] : {std::pair{got.a, kUpright.a},
+                            {got.b, kUpright.b},
+                            {got.c, kUpright.c},
+                            {got.d, kUpright.d},
+                            {got.tx, kUpright.tx},
+                            {got.ty, kUpright.ty}})
+            EXPECT_NEAR(a, b, 1e-9) << turn.tx;
+    }
+    // Into a wide render it fills the width as an upright portrait clip does, centred.
+    auto phone = fakeClip({1920, 1080}, AffineTransform{0, 1, -1, 0, 0, 0}, 1);
+    AffineTransform wide =
+        MergeVideos::makeLayerInstruction(1, *phone, MediaTime::zero(), {1920, 1080})
+            .transformAt(MediaTime::zero());
+    const double s = 1920.0 / 1080.0;
+    const Point top = wide.apply(Point{0, 1080}), bottom = wide.apply(Point{1920, 0});
+    EXPECT_NEAR(top.x, 0, 1e-9);
+    EXPECT_NEAR(top.y, 540 - s * 960, 1e-9);
+    EXPECT_NEAR(bottom.x, 1920, 1e-9);
+    EXPECT_NEAR(bottom.y, 540 + s * 960, 1e-9);
 
     // A half turn ignores its own tx and ty and turns the frame about its centre, so the
     // stored frame's corners swap and the picture fills the render upright.

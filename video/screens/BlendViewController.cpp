@@ -38,6 +38,12 @@
 namespace duet {
 namespace {
 
+// The same turn and mirror; the translation is the origin's business, which every layer
+// puts right.
+bool sameTurn(const AffineTransform& x, const AffineTransform& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d;
+}
+
 const QColor kPurple(0xaf, 0x52, 0xde); // the system purple
 constexpr double kLookBorder = 2;
 constexpr double kPlayButtonSide = 50;
@@ -310,15 +316,29 @@ void BlendViewController::showBlendPreview() {
     startPlaying(videoPlayer2);
 }
 
+// The first clip's last video track, whose turn the merge preview gives its whole track.
+// One turn for every clip is right only when they are all turned alike; otherwise there is
+// none, and each clip shows by its own turn, so a clip filmed the other way up still stands
+// upright in the row.
+std::optional<AssetTrack>
+BlendViewController::sharedOrientation(const std::vector<AssetPtr>& clips) {
+    if (clips.empty() || !clips.front()) return std::nullopt;
+    auto tracks = clips.front()->tracksWithMediaType(MediaType::Video);
+    if (tracks.empty()) return std::nullopt;
+    const AssetTrack source = tracks.back();
+    for (const AssetPtr& clip : clips) {
+        auto video = clip ? clip->firstTrack(MediaType::Video) : std::nullopt;
+        if (video && !sameTurn(video->preferredTransform, source.preferredTransform))
+            return std::nullopt;
+    }
+    return source;
+}
+
 void BlendViewController::showMergePreview(const std::vector<AssetPtr>& clips) {
     if (playBtn) playBtn->hide();
     Composition composition;
     const int track = composition.addTrack(MediaType::Video);
-    std::optional<AssetTrack> orientation;
-    if (!clips.empty()) {
-        auto tracks = clips.front()->tracksWithMediaType(MediaType::Video);
-        if (!tracks.empty()) orientation = tracks.back();
-    }
+    std::optional<AssetTrack> orientation = sharedOrientation(clips);
     MediaTime cursor = MediaTime::zero();
     for (const AssetPtr& clip : clips) {
         if (orientation)

@@ -95,6 +95,7 @@ public:
 
     void showBlendPreview();
     void showMergePreview(const std::vector<AssetPtr>& clips);
+    static std::optional<AssetTrack> sharedOrientation(const std::vector<AssetPtr>& clips);
     void renderAndSave();
 
     // The strips' selections, as a tap on an item makes them.

@@ -1,5 +1,6 @@
 #include "ClipFactory.h"
 #include "TempDir.h"
+#include "platform/base/ConsoleCapture.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/StillVideoGenerator.h"
@@ -81,18 +82,24 @@ TEST_F(ImageGeneratorTest, PreferredTransformStandsClipsUpright) {
     }
 }
 
-TEST_F(ImageGeneratorTest, ATransformThatBlowsTheFrameUpIsRefusedBeforeAllocating) {
+TEST_F(ImageGeneratorTest, ATransformThatBlowsTheFrameUpIsShownAsStored) {
     // The matrix comes from the file; scaled a thousand times, the upright frame would need
-    // 3 gigapixels (found by fuzzing, as an allocation of 100 GB).
+    // 3 gigapixels (found by fuzzing, as an allocation of 100 GB). A scale is not a turn:
+    // the frame comes out as stored, and the console says why.
     test::ClipSpec recipe;
     recipe.preferredTransform = AffineTransform{1000, 0, 0, 1000, 0, 0};
     ASSERT_TRUE(test::writeClip(dir_ / "huge.mp4", recipe));
+    ConsoleCapture console;
     ImageGenerator generator(open("huge.mp4"));
     generator.appliesPreferredTrackTransform = true;
     auto frame = generator.copyImage(MediaTime::zero());
-    ASSERT_FALSE(frame);
-    EXPECT_NE(frame.error().description.find("exceeds the limit"), std::string::npos)
-        << frame.error().description;
+    ASSERT_TRUE(frame) << frame.error().toString();
+    EXPECT_EQ(frame->width(), recipe.width);
+    EXPECT_EQ(frame->height(), recipe.height);
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_NE(console.lines()[0].find("[1000 0 0 1000 0 0] is not a turn or a mirror"),
+              std::string::npos)
+        << console.lines()[0];
 }
 
 TEST_F(ImageGeneratorTest, StillPictureLastsForItsSound) {

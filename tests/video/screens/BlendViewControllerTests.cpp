@@ -9,6 +9,7 @@
 #include "platform/adkit/FullScreenAdPresenter.h"
 #include "platform/adkit/InterstitialAd.h"
 #include "platform/base/Bundle.h"
+#include "platform/media/FrameRenderer.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -289,6 +290,36 @@ TEST_F(BlendEditorTest, MergeToolTakesUpToThreeClips) {
     EXPECT_EQ(editor->videoPlayer->duration(), editor->videoClips[0]->duration() +
                                                    editor->videoClips[1]->duration() +
                                                    editor->videoClips[2]->duration());
+}
+
+TEST_F(BlendEditorTest, TheMergePreviewStandsEveryClipUprightHoweverItIsTurned) {
+    // A phone clip stored on its side, then one filmed upright in the same shape: each
+    // shows its marker at the top left of the row's frame.
+    ClipSpec turned = recipe(0.5, {30, 30, 220});
+    turned.marker = std::array<uint8_t, 3>{240, 240, 40};
+    turned.preferredTransform = AffineTransform{0, 1, -1, 0, 48, 0}; // marker to the top right
+    ClipSpec upright = recipe(0.5, {30, 30, 220});
+    upright.width = 48, upright.height = 64;
+    upright.marker = turned.marker;
+    open({makeClip("turned.mp4", turned), makeClip("upright.mp4", upright)});
+    tap("mergeButton");
+    const PlayerItemPtr& item = editor->videoPlayer->currentItem();
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->videoComposition().renderSize, Size(48, 64));
+    FrameRenderer renderer(item->composition(), item->videoComposition(), {48, 64},
+                           MediaTime::zero());
+    struct Shown {
+        double seconds;
+        Rect marker;
+    } shown[] = {{0.2, {28, 4, 16, 24}}, {0.7, {4, 4, 16, 24}}};
+    for (const auto& [seconds, m] : shown) {
+        auto picture = renderer.pictureAt(MediaTime::fromSeconds(seconds, 600));
+        ASSERT_TRUE(picture) << picture.error().toString();
+        EXPECT_GT(meanChannel(*picture, 1, int(m.x()), int(m.y()), int(m.x() + m.width()),
+                              int(m.y() + m.height())),
+                  200)
+            << "at " << seconds << " s";
+    }
 }
 
 TEST_F(BlendEditorTest, ReplaceTilesHandTheirSlotBack) {
