@@ -2,7 +2,6 @@
 #include "cli/Command.h"
 #include "cli/JobCommands.h"
 #include "cli/VideoJob.h"
-#include "platform/base/Files.h"
 #include "video/VideoCropExport.h"
 
 #include <sstream>
@@ -33,9 +32,8 @@ int runVideoCrop(const std::vector<std::string>& words) {
     VideoJob::checkOutputFolder(output);
     AssetPtr clip = VideoJob::openMovie(args.positionals()[0]);
 
-    std::filesystem::path movie = Files::temp() / "CropedVideo.mp4";
-    std::error_code ignored;
-    std::filesystem::remove(movie, ignored);
+    const std::filesystem::path movie = cropOutputLocation();
+    clearCropOutput();
     bool done = false;
     std::optional<Error> error;
     exportCroppedVideo(

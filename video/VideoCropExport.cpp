@@ -1,6 +1,7 @@
 #include "video/VideoCropExport.h"
 
 #include "platform/base/Console.h"
+#include "platform/base/Files.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/ExportSession.h"
 #include "platform/media/MediaError.h"
@@ -51,6 +52,15 @@ void deliver(CropCompletion completion, std::optional<Error> error) {
 }
 
 } // namespace
+
+std::filesystem::path cropOutputLocation() {
+    return Files::temp() / "CropedVideo.mp4";
+}
+
+void clearCropOutput() {
+    std::error_code ignored;
+    std::filesystem::remove_all(cropOutputLocation(), ignored);
+}
 
 int cropOrientationCode(const AffineTransform& t) {
     if (t.a == 0 && t.b == 1 && t.c == -1 && t.d == 0) return 0;

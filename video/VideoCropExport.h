@@ -11,6 +11,15 @@
 
 namespace duet {
 
+// Where the crop screens write their movie: "CropedVideo.mp4" in the app's own temporary
+// folder, as the merge writes its own there; never the system's shared one, where every
+// local user could read it and another user's file could block it for good.
+std::filesystem::path cropOutputLocation();
+// Clears the crop's movie for the next crop. The folder is the app's own, so whatever lies
+// there (a file, or a folder and all it holds) is removed; what cannot be removed fails the
+// export that meets it, which says so.
+void clearCropOutput();
+
 // (the export's error or none, true exactly when there is an error). Runs on the main queue.
 using CropCompletion = std::function<void(std::optional<Error> error, bool failed)>;
 

@@ -18,7 +18,6 @@
 #include "video/VideoCropExport.h"
 
 #include <QPointF>
-#include <system_error>
 
 namespace duet {
 namespace {
@@ -44,10 +43,7 @@ CropViewController::CropViewController() : ViewController("CropViewController") 
 }
 
 std::filesystem::path CropViewController::croppedVideoLocation() {
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) folder = "/tmp";
-    return folder / "CropedVideo.mp4";
+    return cropOutputLocation();
 }
 
 void CropViewController::viewDidLoad() {
@@ -196,8 +192,7 @@ void CropViewController::cropVideo(const Rect& relative, Size displayed) {
         return;
     }
     const std::filesystem::path output = croppedVideoLocation();
-    std::error_code ignored;
-    std::filesystem::remove(output, ignored);
+    clearCropOutput();
     // The receiver may close this screen on the picture, long before the file is written,
     // so the completion holds the receiver, not the screen.
     auto receiver = mydelegate;

@@ -38,7 +38,7 @@ public:
     double backupcropviewWidth = 0;
     std::optional<int> selectedIndex;
 
-    // Where a cropped video is written (in the temporary folder, replaced by each crop).
+    // Where a cropped video is written (in the app's temporary folder, replaced by each crop).
     static std::filesystem::path croppedVideoLocation();
 
     void backAction();

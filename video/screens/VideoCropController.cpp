@@ -9,11 +9,8 @@
 #include "platform/ui/ViewLayer.h"
 #include "tools/CropRatio.h"
 #include "tools/screens/CropRatioStrip.h"
-#include "tools/screens/CropViewController.h"
 #include "video/ThumbnailFromVideo.h"
 #include "video/VideoCropExport.h"
-
-#include <system_error>
 
 namespace duet {
 namespace {
@@ -111,9 +108,8 @@ void VideoCropController::videocropDone() {
     if (exporting_) return;
     ProgressOverlay::show("Cropping video..");
     exporting_ = true;
-    const std::filesystem::path output = CropViewController::croppedVideoLocation();
-    std::error_code ignored;
-    std::filesystem::remove(output, ignored);
+    const std::filesystem::path output = cropOutputLocation();
+    clearCropOutput();
     if (!videoUrl) return cropFailed("there is no video to crop");
     auto clip = Asset::open(*videoUrl);
     if (!clip) return cropFailed("the video cannot be opened: " + clip.error().description);

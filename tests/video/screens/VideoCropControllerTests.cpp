@@ -2,8 +2,10 @@
 // strip and the "Index" it shares with the image crop, the crop export and its hand-off,
 // and a crop that fails.
 #include "VideoScreenFixture.h"
+#include "platform/base/Files.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/media/Asset.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CropRectView.h"
 #include "platform/ui/ImageView.h"
@@ -14,7 +16,6 @@
 #include "video/screens/VideoCropController.h"
 
 #include <QTest>
-#include <cstdlib>
 #include <fstream>
 
 namespace duet::test {
@@ -28,24 +29,6 @@ public:
         ProgressOverlay::dismiss();
     }
     std::vector<std::filesystem::path> videos;
-};
-
-// Points the temporary folder, where the cropped movie goes, at a folder of the test's.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::filesystem::path& folder) {
-        if (const char* old = std::getenv("TMPDIR")) previous_ = old;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TemporaryFolder() {
-        if (previous_)
-            setenv("TMPDIR", previous_->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
-private:
-    std::optional<std::string> previous_;
 };
 
 class VideoCropTest : public VideoScreenTest {
@@ -73,8 +56,6 @@ public:
         return cell ? cell->cropImageView()->image() : nullptr;
     }
 
-    TempDir temporary;
-    TemporaryFolder temporaryFolder{temporary.path()};
     std::filesystem::path source;
     std::shared_ptr<RecordingReceiver> receiver = std::make_shared<RecordingReceiver>();
     std::shared_ptr<VideoCropController> screen;
@@ -138,41 +119,72 @@ TEST_F(VideoCropTest, DoneRendersThePartUnderTheRectangleAndHandsItBack) {
     ASSERT_TRUE(ProgressOverlay::isVisible());
     EXPECT_EQ(ProgressOverlay::current()->status(), "Cropping video..");
     ASSERT_TRUE(waitUntil([&] { return !receiver->videos.empty(); }));
+    // In the app's own temporary folder, as the merge's movie, not the system's shared one.
+    EXPECT_EQ(receiver->videos[0], Files::temp() / "CropedVideo.mp4");
     EXPECT_EQ(receiver->videos[0], CropViewController::croppedVideoLocation());
-    EXPECT_EQ(receiver->videos[0].parent_path(), temporary.path());
     auto cropped = Asset::open(receiver->videos[0]);
     ASSERT_TRUE(cropped);
     EXPECT_EQ((*cropped)->firstTrack(MediaType::Video)->naturalSize, (Size{48, 48}));
 }
 
-TEST_F(VideoCropTest, AFailedCropHandsNothingBackAndStaysOpen) {
+TEST_F(VideoCropTest, WhateverLiesInTheMoviesPlaceIsClearedAway) {
+    // Left by an earlier run or anyone else: the folder is the app's own, so it goes.
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder with files" : "a file");
+        const auto inTheWay = CropViewController::croppedVideoLocation();
+        if (folder) {
+            std::filesystem::create_directories(inTheWay / "kept");
+            ASSERT_TRUE(writeFileAtomically(inTheWay / "kept" / "old.txt", std::string("old")));
+        } else {
+            ASSERT_TRUE(writeFileAtomically(inTheWay, std::string("not a movie")));
+        }
+        open();
+        screen->videocropDone();
+        ASSERT_TRUE(waitUntil([&] { return !receiver->videos.empty(); }));
+        EXPECT_TRUE(Asset::open(receiver->videos[0]));
+        receiver->videos.clear();
+        screen->dismiss(false);
+        settle();
+    }
+}
+
+TEST_F(VideoCropTest, AFailedCropTakesTheOverlayDownAndTheNextTryWorks) {
+    const auto temporaryFolder = Files::temp();
     struct Case {
         const char* what;
-        std::function<void(VideoCropTest&)> spoil;
+        std::function<void(VideoCropTest&)> spoil, mend;
         const char* line;
     } cases[] = {
-        {"the output cannot be written",
-         [](VideoCropTest&) {
-             // A folder in the movie's place cannot be cleared, so the export fails.
-             std::filesystem::create_directories(CropViewController::croppedVideoLocation() /
-                                                 "kept");
+        {"the temporary folder cannot hold the movie",
+         [&](VideoCropTest&) {
+             // A file where the folder should be: nothing can be written inside it.
+             std::filesystem::remove_all(temporaryFolder);
+             ASSERT_TRUE(writeFileAtomically(temporaryFolder, std::string("in the way")));
          },
-         "cropping failed"},
-        {"the video vanished", [](VideoCropTest& t) { std::filesystem::remove(t.source); },
+         [&](VideoCropTest&) { std::filesystem::remove(temporaryFolder); }, "cropping failed"},
+        {"the video vanished",
+         [](VideoCropTest& t) { std::filesystem::rename(t.source, t.source.string() + ".away"); },
+         [](VideoCropTest& t) { std::filesystem::rename(t.source.string() + ".away", t.source); },
          "cannot be opened"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         open();
         c.spoil(*this);
-        screen->videocropDone();
+        QTest::mouseClick(screen->outlet<Button>("doneButton"), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([] { return !ProgressOverlay::isVisible(); }));
         settle();
         EXPECT_TRUE(receiver->videos.empty());
         EXPECT_EQ(root->presentedViewController(), screen.get());
         EXPECT_TRUE(consoleHas(c.line));
-        std::error_code ec;
-        std::filesystem::remove_all(CropViewController::croppedVideoLocation(), ec);
+
+        // The screen is as it was: mended, Done again makes the movie.
+        c.mend(*this);
+        QTest::mouseClick(screen->outlet<Button>("doneButton"), Qt::LeftButton);
+        EXPECT_TRUE(ProgressOverlay::isVisible());
+        ASSERT_TRUE(waitUntil([&] { return !receiver->videos.empty(); }));
+        EXPECT_TRUE(Asset::open(receiver->videos[0]));
+        receiver->videos.clear();
         screen->dismiss(false);
         settle();
     }
