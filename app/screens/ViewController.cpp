@@ -166,6 +166,7 @@ void ViewController::fetchAssets() {
     videoAsset = library().fetchAssets(LibraryMediaType::Video);
     prefetchedUpTo_ = 0;
     outlet<CollectionView>("collectionView")->reloadData();
+    matchNextToPair();
 }
 
 // The grid asks for its pictures synchronously, on the main thread; the library's queue
@@ -347,7 +348,22 @@ void ViewController::completePair(double seconds) {
     revealNext(seconds);
 }
 
+// Next stands for a complete pair of the current segment's items: it goes as soon as the
+// pair breaks (a slot emptied by a replace, a pick that drops one, a crop cancelled, a
+// segment without its pair) and comes back once both slots are filled.
+bool ViewController::hasPair() const {
+    return categorySelection == PhotoCategory::video ? currentvideourlArr.size() == 2
+                                                     : imageArr.size() == 2;
+}
+
+void ViewController::matchNextToPair() {
+    const bool pair = hasPair();
+    outlet<Button>("doneButton")->setVisible(pair);
+    outlet<Label>("NextLbl")->setVisible(pair);
+}
+
 void ViewController::revealNext(double seconds) {
+    if (!hasPair()) return matchNextToPair();
     auto* done = outlet<Button>("doneButton");
     auto* next = outlet<Label>("NextLbl");
     ViewAnimation::transition(done, seconds, true, [done, next] {
@@ -380,6 +396,7 @@ void ViewController::segmentAction(int index) {
     }
     prefetchedUpTo_ = 0;
     outlet<CollectionView>("collectionView")->reloadData();
+    matchNextToPair();
 }
 
 // --- Grid selection ---
@@ -388,6 +405,9 @@ void ViewController::didSelectItem(int row) {
     if (!libraryPictureUsable(row)) return;
     if (imageArr.size() == 2) imageArr.pop_back();
     if (currentvideourlArr.size() == 2) currentvideourlArr.pop_back();
+    // A video's file comes later, or goes through the crop first: until then there is no
+    // pair, and Next waits for it.
+    matchNextToPair();
     switch (categorySelection) {
     case PhotoCategory::photo:
         selectPhoto(row);
@@ -474,13 +494,15 @@ void ViewController::takeVideoFile(const std::filesystem::path& url, int row, bo
         currentaspectRatio = ratio;
         currentVideoSize = size;
         currentvideourlArr.insert(currentvideourlArr.begin(), url);
-        return;
+    } else {
+        if (!currentaspectRatio || !ratio || *currentaspectRatio != *ratio)
+            return openVideoCrop(url);
+        currentvideourlArr.push_back(url);
+        if (videoAsset && std::size_t(row) < videoAsset->count())
+            showInSlot(secondSlotTag, requestPicture((*videoAsset)[std::size_t(row)],
+                                                     slotPictureSide, slotPictureSide));
     }
-    if (!currentaspectRatio || !ratio || *currentaspectRatio != *ratio) return openVideoCrop(url);
-    currentvideourlArr.push_back(url);
-    if (videoAsset && std::size_t(row) < videoAsset->count())
-        showInSlot(secondSlotTag, requestPicture((*videoAsset)[std::size_t(row)], slotPictureSide,
-                                                 slotPictureSide));
+    if (currentvideourlArr.size() == 2) revealNext(nextRevealSeconds);
 }
 
 // --- The system picker ---
@@ -569,6 +591,11 @@ void ViewController::openVideoCrop(const std::filesystem::path& url) {
 }
 
 void ViewController::doneAction() {
+    // Next opens the editor only with a pair: without one, an ad would be all it showed.
+    if (!hasPair()) {
+        console().line("Next needs both slots filled");
+        return matchNextToPair();
+    }
     if (interstitial) {
         interstitial->present(this);
         return;
@@ -647,6 +674,7 @@ void ViewController::clearSlot(int slot, bool isPhoto) {
                 currentvideourlArr.erase(currentvideourlArr.begin() + 1);
         }
     }
+    matchNextToPair();
 }
 
 void ViewController::didFinishWithImage(ImagePtr image, int tag) {
@@ -823,8 +851,6 @@ void ViewController::removeSlot(int tag) {
     clearSlot(tag == firstSlotTag ? 0 : 1, photo);
     const bool anyLeft = photo ? !imageArr.empty() : !currentvideourlArr.empty();
     assetCount = tag == firstSlotTag || !anyLeft ? 0 : 1;
-    outlet<Button>("doneButton")->hide();
-    outlet<Label>("NextLbl")->hide();
 }
 
 } // namespace duet::app

@@ -116,6 +116,8 @@ private:
     void loadBanner();
     void completePair(double seconds);
     void revealNext(double seconds);
+    bool hasPair() const;
+    void matchNextToPair();
     void showInSlot(int tag, ImagePtr picture);
     void showPlaceholders();
     ImagePtr requestPicture(const LibraryAsset& asset, double width, double height);

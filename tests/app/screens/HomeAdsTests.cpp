@@ -80,6 +80,24 @@ TEST_F(HomeAdsTest, WithoutALoadedAdNextOpensTheEditorAtOnce) {
     EXPECT_EQ(opened.photoEditors, 1);
 }
 
+TEST_F(HomeAdsTest, ANextThatWouldOpenNothingShowsNoAd) {
+    ConsentInformation::sharedInstance().recordChoice(true); // accepted in an earlier run
+    open();
+    ASSERT_NE(screen->interstitial, nullptr);
+    pickTwoPhotos();
+    screen->segmentAction(2);
+    screen->didSelectItem(0); // a video pick drops the second photo
+    library->drain();
+    settle();
+    screen->segmentAction(0);
+    ASSERT_EQ(screen->imageArr.size(), 1u);
+    screen->doneAction();
+    settle();
+    EXPECT_TRUE(ads->finished.empty()) << "no ad for a Next that opens nothing";
+    EXPECT_EQ(opened.photoEditors, 0);
+    EXPECT_NE(screen->interstitial, nullptr) << "the ad waits for a real Next";
+}
+
 TEST_F(HomeAdsTest, TheConsentAnswerDecidesWhetherAdsStartAndThePrivacyButtonIsOn) {
     const struct {
         const char* answer;

@@ -101,6 +101,49 @@ TEST_F(HomeScreenTest, NextOpensTheEditorOfTheSegmentOnlyWithACompletePair) {
     EXPECT_EQ(opened.videos, screen->currentvideourlArr);
 }
 
+TEST_F(HomeScreenTest, NextShowsOnlyWhileBothSlotsAreFilled) {
+    open();
+    screen->didSelectItem(0);
+    screen->didSelectItem(1);
+    settle();
+    ASSERT_TRUE(nextShown());
+    screen->replaceItem(1, true);
+    settle();
+    EXPECT_FALSE(nextShown()) << "after a replace";
+    screen->didSelectItem(2);
+    settle();
+    EXPECT_TRUE(nextShown()) << "the slot filled again";
+
+    screen->segmentAction(2);
+    EXPECT_FALSE(nextShown()) << "no videos chosen yet";
+    pickVideo(0);
+    pickVideo(2);
+    settle();
+    EXPECT_TRUE(nextShown());
+    pickVideo(1); // a portrait clip after a landscape one: to the crop
+    ASSERT_TRUE(opened.cropVideo);
+    ASSERT_NE(screen->presentedViewController(), nullptr);
+    screen->presentedViewController()->dismiss(true); // Cancel
+    settle(1);
+    EXPECT_EQ(screen->currentvideourlArr.size(), 1u);
+    EXPECT_FALSE(nextShown()) << "after Cancel on the crop";
+    pickVideo(2);
+    settle();
+    EXPECT_TRUE(nextShown());
+    screen->replaceItem(0, false);
+    settle();
+    EXPECT_FALSE(nextShown()) << "after a video replace";
+
+    // The video picks dropped the second photo: the photos have no pair either.
+    screen->segmentAction(0);
+    EXPECT_EQ(screen->imageArr.size(), 1u);
+    EXPECT_FALSE(nextShown());
+    screen->doneAction();
+    settle();
+    EXPECT_EQ(opened.photoEditors, 0);
+    EXPECT_TRUE(consoleHas("Next needs both slots filled"));
+}
+
 TEST_F(HomeScreenTest, ReplaceRequestsEmptyTheSlotsTheEditorNames) {
     open();
     screen->didSelectItem(0);
