@@ -2,7 +2,6 @@
 
 #include "export/JPGDownload.h"
 #include "export/SheetLabels.h"
-#include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/Label.h"
 
 namespace duet {
@@ -32,7 +31,7 @@ void JPGController::donwloadbtnAction() {
     // a picture that cannot be encoded ends the download quietly.
     if (!tobeSavedimage) return;
     auto details = jpgDownload(*tobeSavedimage, newWidth, newheight, qualityParameter,
-                               DeviceProfile::current().scale);
+                               drawingScale());
     if (details) handOff(*details);
 }
 

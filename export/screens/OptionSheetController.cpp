@@ -4,6 +4,7 @@
 #include "export/screens/SheetLooks.h"
 #include "platform/base/GlobalQueue.h"
 #include "platform/base/MainQueue.h"
+#include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -74,6 +75,10 @@ void OptionSheetController::loadFrame(const Frame& frame) {
     onTap(frame.fileTypeView, [this] { handlefileTap(); });
     connect(downloadButton, &Button::clicked, this, [this] { download(); });
     connect(outlet<Button>(frame.backButton), &Button::clicked, this, [this] { back(); });
+}
+
+double OptionSheetController::drawingScale() const {
+    return !shareImage && videoUrl ? 1.0 : DeviceProfile::current().scale;
 }
 
 void OptionSheetController::setDimmed(bool dimmed) {

@@ -1,7 +1,6 @@
 #include "export/screens/PNGController.h"
 
 #include "export/PNGDownload.h"
-#include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewLayer.h"
@@ -36,7 +35,7 @@ void PNGController::handleCompressTap() {
 void PNGController::downloadbtnAction() {
     // Without an overlay, as the sheet has always done: the write is one PNG encode.
     auto details = pngDownload(tobeSavedimage, newWidth, newheight, trasparentBool,
-                               DeviceProfile::current().scale);
+                               drawingScale());
     if (details) handOff(*details);
 }
 

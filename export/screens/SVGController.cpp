@@ -1,7 +1,6 @@
 #include "export/screens/SVGController.h"
 
 #include "export/SVGDownload.h"
-#include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/ImageView.h"
 
 namespace duet {
@@ -23,7 +22,7 @@ void SVGController::handletrasnparentTap() {
 
 void SVGController::downloadBtnAction() {
     downloadBehindOverlay([working = tobeSavedimage, transparent = trasparentChoose,
-                           scale = DeviceProfile::current().scale] {
+                           scale = drawingScale()] {
         return svgDownload(working, transparent, scale);
     });
 }

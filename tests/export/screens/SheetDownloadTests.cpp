@@ -101,6 +101,35 @@ TEST_F(DownloadTest, JPGUntouchedKeepsThePictureSizeAndForAVideoSavesItsFrame) {
     EXPECT_EQ(result(SavingtypeMethod::JPG).shareimage->size(), (Size{64, 48}));
 }
 
+TEST_F(DownloadTest, AVideosFrameIsSavedAtTheClipsOwnSize) {
+    // A 64 x 48 clip's frame is 64 x 48 pixels in every picture format, as a 1080p clip's is
+    // 1920 x 1080: not multiplied by the display's scale of 3.
+    useVideo(writeMovie("movie.mp4"));
+    auto pixelWidth = [this](SavingtypeMethod format) -> int {
+        editor->results.clear();
+        switch (format) {
+        case SavingtypeMethod::JPG:
+            download(*open<JPGController>(format), "downloadBtn");
+            return result(format).shareimage->pixelWidth();
+        case SavingtypeMethod::PNG:
+            download(*open<PNGController>(format), "downloadBtn");
+            return decoded(*result(format).sharedURL).width();
+        default: {
+            download(*open<SVGController>(format), "downloadBtn");
+            const std::string svg = text(*result(format).sharedURL);
+            const std::string start = "data:image/png;base64,";
+            const size_t from = svg.find(start) + start.size();
+            auto png = base64Decode(svg.substr(from, svg.find('"', from) - from));
+            auto embedded = png ? decodeImage(*png) : decodeImage({});
+            return embedded.ok() ? embedded->bitmap.width() : 0;
+        }
+        }
+    };
+    for (SavingtypeMethod format :
+         {SavingtypeMethod::JPG, SavingtypeMethod::PNG, SavingtypeMethod::SVG})
+        EXPECT_EQ(pixelWidth(format), 64) << formatTitles[size_t(indexOf(format))];
+}
+
 TEST_F(DownloadTest, PNGWritesDefaultPngAtTheDisplayScaleFlattenedOrTransparent) {
     for (bool transparent : {false, true}) {
         SCOPED_TRACE(transparent);
