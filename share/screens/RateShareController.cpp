@@ -200,6 +200,7 @@ void RateShareController::requestRating() {
 }
 
 void RateShareController::hideRatingPanel() {
+    panelSlideWanted_ = false;
     outlet<QWidget>("rateView")->hide();
     outlet<QWidget>("bannerView")->show();
     outlet<LayoutConstraint>("ratebottomConstraints")->setConstant(ratingHidden);
@@ -208,16 +209,27 @@ void RateShareController::hideRatingPanel() {
 void RateShareController::showRatingPanel() {
     outlet<QWidget>("rateView")->show();
     outlet<QWidget>("bannerView")->hide();
-    ViewAnimation::animate(
-        0.5, 1.0, AnimationCurve::easeIn(),
-        [this] {
-            outlet<LayoutConstraint>("ratebottomConstraints")->setConstant(0);
-            AnchorLayout::layoutIfNeeded(view());
-        },
-        {}, view());
+    panelSlideWanted_ = true;
+    // The slide's end is laid out when the slide starts, a second from now, not when the
+    // answer comes: it may come while this screen is still sliding onto the window, and a
+    // layout made then measures the safe area of a screen half off the window, which the
+    // slide would leave in place (the movie player squeezed to nothing, the top buttons
+    // pushed up).
+    mainQueue().after(1.0, [weak = weakSelf()] {
+        auto self = weak.lock();
+        if (!self || !self->panelSlideWanted_) return;
+        ViewAnimation::animate(
+            0.5, 0, AnimationCurve::easeIn(),
+            [self] {
+                self->outlet<LayoutConstraint>("ratebottomConstraints")->setConstant(0);
+                AnchorLayout::layoutIfNeeded(self->view());
+            },
+            {}, self->view());
+    });
 }
 
 void RateShareController::cancelRatingPopup() {
+    panelSlideWanted_ = false;
     outlet<QWidget>("bannerView")->show();
     mainQueue().async([weak = weakSelf()] {
         auto self = weak.lock();

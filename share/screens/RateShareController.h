@@ -107,6 +107,7 @@ private:
     bool isRate_ = false;
     bool sheetOpened_ = false;
     bool interstitialShown_ = false;
+    bool panelSlideWanted_ = false; // until the panel is closed or hidden
     std::unique_ptr<MailComposer> mailComposer_;
 };
 

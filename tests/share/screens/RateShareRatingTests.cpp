@@ -1,6 +1,8 @@
 // The rating panel: when the rating service switches it on, the three ratings and their
 // texts, the store review prompt, the feedback mail and "isRate" across visits.
+#include "ClipFactory.h"
 #include "RateShareFixture.h"
+#include "platform/adkit/ConsentInformation.h"
 #include "platform/services/SystemPrompts.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BannerView.h"
@@ -255,6 +257,45 @@ TEST_F(RatingPanelTest, MoreAppsOpensTheDevelopersPage) {
     ASSERT_EQ(launcher->launched.size(), 1u);
     EXPECT_EQ(launcher->launched[0],
               (std::vector<std::string>{"xdg-open", "https://duet.invalid/apps"}));
+}
+
+TEST_F(RatingPanelTest, TheMoviePlayerKeepsItsPlaceWhileThePanelIsUp) {
+    // As an editor opens it: sliding onto the window, the rating service answering while
+    // the screen is still on its way in.
+    ConsentInformation::sharedInstance().recordChoice(true); // the banner has its ad
+    serveRating(1);
+    const auto movie = home.path() / "Blend.mp4";
+    ASSERT_TRUE(writeClip(movie, ClipSpec{}));
+    const int before = server.hits("ratingapi.php");
+    server.holdAnswers("ratingapi.php");
+    auto screen = RateShareController::presentOver(
+        *root, SaveModelDetails{Image::make(Bitmap(4, 4)), movie, SavingtypeMethod::MP4Video},
+        makeScreen(SavingtypeMethod::MP4Video, nullptr, std::nullopt)->environment);
+    queue_->runPending();
+    settle(0.1);
+    ASSERT_GT(screen->view()->y(), 0) << "still sliding in";
+    ASSERT_TRUE(server.waitForRequests(before + 1, 5s));
+    server.releaseAnswers("ratingapi.php");
+    ASSERT_TRUE(queue_->waitForTask(5s));
+    queue_->runPending();
+    settle(0.8);
+    ASSERT_EQ(screen->view()->y(), 0) << "in place";
+
+    auto* player = screen->outlet<QWidget>("playerView");
+    auto* back = screen->outlet<QWidget>("backButton");
+    auto* ready = screen->outlet<QWidget>("toastLbl");
+    const QRect playerAlone = player->geometry();
+    const int backTop = back->y(), readyTop = ready->y();
+    EXPECT_GT(playerAlone.height(), 500);
+    settle(1.0);
+    ASSERT_TRUE(panelUp(*screen));
+    EXPECT_EQ(player->geometry(), playerAlone) << "the panel slides over the player's foot";
+    EXPECT_EQ(back->y(), backTop);
+    EXPECT_EQ(ready->y(), readyTop);
+
+    screen->cancelRatingPopup();
+    settle(2);
+    EXPECT_EQ(player->geometry(), playerAlone);
 }
 
 } // namespace
