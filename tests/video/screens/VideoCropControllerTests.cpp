@@ -50,6 +50,15 @@ public:
         settle();
     }
 
+    // Waits for the cropped movie, checks that it opens, and closes the screen.
+    void expectMovieAndClose() {
+        ASSERT_TRUE(waitUntil([&] { return !receiver->videos.empty(); }));
+        EXPECT_TRUE(Asset::open(receiver->videos[0]));
+        receiver->videos.clear();
+        screen->dismiss(false);
+        settle();
+    }
+
     CollectionView* strip() { return screen->outlet<CollectionView>("ratiocollectionView"); }
     ImagePtr iconOf(int item) {
         auto* cell = static_cast<CropCollectionCell*>(strip()->cellForItem({0, item}));
@@ -140,11 +149,7 @@ TEST_F(VideoCropTest, WhateverLiesInTheMoviesPlaceIsClearedAway) {
         }
         open();
         screen->videocropDone();
-        ASSERT_TRUE(waitUntil([&] { return !receiver->videos.empty(); }));
-        EXPECT_TRUE(Asset::open(receiver->videos[0]));
-        receiver->videos.clear();
-        screen->dismiss(false);
-        settle();
+        expectMovieAndClose();
     }
 }
 
@@ -182,11 +187,7 @@ TEST_F(VideoCropTest, AFailedCropTakesTheOverlayDownAndTheNextTryWorks) {
         c.mend(*this);
         QTest::mouseClick(screen->outlet<Button>("doneButton"), Qt::LeftButton);
         EXPECT_TRUE(ProgressOverlay::isVisible());
-        ASSERT_TRUE(waitUntil([&] { return !receiver->videos.empty(); }));
-        EXPECT_TRUE(Asset::open(receiver->videos[0]));
-        receiver->videos.clear();
-        screen->dismiss(false);
-        settle();
+        expectMovieAndClose();
     }
 }
 
