@@ -95,7 +95,6 @@ public:
 
     void showBlendPreview();
     void showMergePreview(const std::vector<AssetPtr>& clips);
-    static std::optional<AssetTrack> sharedOrientation(const std::vector<AssetPtr>& clips);
     void renderAndSave();
 
     // The strips' selections, as a tap on an item makes them.
@@ -137,6 +136,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The track whose turn the merge preview gives every clip: none unless all are alike.
+    static std::optional<AssetTrack> sharedOrientation(const std::vector<AssetPtr>& clips);
     void connectActions();
     void connectLookStrip();
     void connectMergeStrip();
