@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz-image-decode fuzz-movie-open fuzz-property-list fuzz-stock-photo-list \
                fuzz-promotion-records fuzz-filter-parameters
 
-.PHONY: all build deps configure run test bench fuzz clean
+.PHONY: all build deps configure run test bench fuzz clean package
 
 all: build
 
@@ -31,15 +31,23 @@ configure: $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The app's window on a display; without one, the headless demo of the engine.
-run: deps
-	@$(MAKE) --no-print-directory build
+# The app's window on a display; without one, the headless demo of the engine. Only what it
+# runs is built (the programs and their resources); `make test` builds the rest. The demo's
+# home (its library, its scratch folders) lies inside build/demo, so it writes nowhere else.
+RUN_TARGETS = duet duet-cli duet_qtaudio
+run: deps configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		$(BUILD_DIR)/bin/duet; \
 	else \
 		echo "run: no display (DISPLAY and WAYLAND_DISPLAY are unset), running the headless demo instead"; \
-		$(BUILD_DIR)/bin/duet-cli demo -o $(BUILD_DIR)/demo; \
+		DUET_HOME=$(BUILD_DIR)/demo/home $(BUILD_DIR)/bin/duet-cli demo -o $(BUILD_DIR)/demo && \
+		echo "run: the demo's pictures and movies are in $(BUILD_DIR)/demo"; \
 	fi
+
+# A Debian package of the programs, their resources and the desktop files (build/*.deb).
+package: build
+	cd $(BUILD_DIR) && cpack
 
 test: deps
 	@$(MAKE) --no-print-directory build

@@ -37,5 +37,6 @@ int runExport(const std::vector<std::string>& words);
 int runNotify(const std::vector<std::string>& words);
 int runApp(const std::vector<std::string>& words);
 int runBatch(const std::vector<std::string>& words);
+int runLibraries(const std::vector<std::string>& words);
 
 } // namespace duet::cli

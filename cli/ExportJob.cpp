@@ -86,9 +86,15 @@ ExportJob ExportJob::fromArguments(const Arguments& args, const std::filesystem:
 
 namespace {
 
-// Lines a capture took, printed as they would have been.
-void replay(const std::vector<std::string>& lines) {
-    for (const auto& text : lines) {
+// Lines a capture took, printed as they would have been, except that a line naming the
+// writer's own file (in this run's scratch folder, gone when the run ends) names the copy
+// the person asked for instead.
+void replay(std::vector<std::string> lines, const std::filesystem::path& written,
+            const std::filesystem::path& delivered) {
+    for (auto& text : lines) {
+        for (size_t at = text.find(written.string()); at != std::string::npos;
+             at = text.find(written.string(), at + delivered.string().size()))
+            text.replace(at, written.string().size(), delivered.string());
         if (text.starts_with(Console::warningPrefix))
             console().warning(std::string_view(text).substr(Console::warningPrefix.size()));
         else
@@ -177,7 +183,7 @@ void ExportJob::run(const ImagePtr& composite, double displayScale,
     VideoJob::checkOutputFolder(output);
     std::vector<std::string> said;
     std::filesystem::path written = writeSayingWhy(composite, displayScale, output, said);
-    replay(said);
+    replay(said, written, output);
     VideoJob::deliver(written, output);
 }
 

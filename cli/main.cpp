@@ -114,6 +114,12 @@ const std::vector<Command>& commands() {
          "    the app's home, or PATH): a badge count N, or TEXT as the whole user info (a JSON\n"
          "    object). Fails when no app is listening or the app refuses the message.",
          runNotify},
+        {"libraries",
+         "libraries [--names]\n"
+         "    The system libraries Duet opens when first needed (codecs, PDF, TIFF, colour,\n"
+         "    index, network), each with ok or why it does not open; exit 1 when one is\n"
+         "    missing. --names prints only their file names.",
+         runLibraries},
         {"batch",
          "batch MANIFEST [-j N] [-o DIR] [--rows I/N | --rows FROM-TO] [--report FILE]\n"
          "      [--force] [--keep-going] [--allow-outside] [--quiet]\n"

@@ -14,6 +14,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ApplicationBridge.h"
 #include "platform/ui/FontConfigurationWarmUp.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtAudioOutputModule.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Storyboard.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     }
     prepareEnvironment(*options);
     FontConfigurationWarmUp fonts;
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     QApplication::setApplicationName("Duet");
     QApplication::setApplicationDisplayName(QString::fromStdString(Info::main().displayName()));
     QApplication::setDesktopFileName("duet");
@@ -70,8 +71,7 @@ int main(int argc, char** argv) {
             QApplication::setWindowIcon(QIcon(QString::fromStdString(icon->string())));
     });
     // Movies play with sound in the window; a screenshot has no one to hear it.
-    if (!options->screenshotScreen)
-        AudioOutput::setDefaultMaker(QtAudioOutputModule::maker());
+    if (!options->screenshotScreen) AudioOutput::setDefaultMaker(QtAudioOutputModule::maker());
 
     if (!options->device.empty()) DeviceProfile::setCurrent(*DeviceProfile::named(options->device));
     app::registerMainStoryboard();

@@ -16,12 +16,15 @@ fs::path programDirectory() {
     return program.parent_path();
 }
 
+// The build tree keeps the resources in build/resources beside build/bin; an installed
+// program finds them in PREFIX/share/duet beside PREFIX/bin, wherever PREFIX was moved.
 fs::path findResourceDirectory() {
     if (const char* dir = std::getenv("DUET_RESOURCES"); dir && *dir) return dir;
     fs::path programDir = programDirectory();
-    fs::path besideBin = programDir.parent_path() / "resources";
     std::error_code ec;
-    if (fs::is_directory(besideBin, ec)) return besideBin;
+    for (fs::path candidate :
+         {programDir.parent_path() / "resources", programDir.parent_path() / "share" / "duet"})
+        if (fs::is_directory(candidate, ec)) return candidate;
     return programDir / "resources";
 }
 

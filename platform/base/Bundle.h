@@ -8,8 +8,9 @@
 namespace duet {
 
 // The application's read-only resources, looked up by name and extension. The folder is
-// $DUET_RESOURCES when set, else "resources" beside the program's bin folder
-// (<prefix>/bin/duet-cli finds <prefix>/resources), else "resources" beside the program.
+// $DUET_RESOURCES when set, else "resources" beside the program's bin folder (the build
+// tree: build/bin/duet-cli finds build/resources), else share/duet beside it (an install:
+// <prefix>/bin/duet finds <prefix>/share/duet), else "resources" beside the program.
 class Bundle {
 public:
     static Bundle& main();

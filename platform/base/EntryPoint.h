@@ -12,14 +12,16 @@
 #define DUET_STRINGIFY(text) DUET_STRINGIFY_EXPANDED(text)
 #define DUET_STRINGIFY_EXPANDED(text) #text
 
-// Defines `library` as a function returning the SharedLibrary of that file name. It is made
-// on first use rather than with the program's statics, so a call made while other statics
-// are being built (a benchmark's fixture) finds its library ready.
+// Defines `library` as a function returning the SharedLibrary of that file name, and lists
+// it among the program's libraries. It is made on first use rather than with the program's
+// statics, so a call made while other statics are being built (a benchmark's fixture) finds
+// its library ready.
 #define DUET_SHARED_LIBRARY(library, soname)                                                       \
     duet::SharedLibrary& library() {                                                               \
         static duet::SharedLibrary opened{soname};                                                 \
         return opened;                                                                             \
-    }
+    }                                                                                              \
+    [[maybe_unused]] const bool library##Listed = duet::SharedLibrary::list(&library);
 
 // Defines `name` with the parameters `params`, calling the function of that name in
 // `library()` with `args`; the address is looked up once.

@@ -2,6 +2,7 @@
 // use (see EntryPoint.h): a PDF is written only when a person saves one.
 
 #include "platform/base/EntryPoint.h"
+#include "platform/pdf/PdfLibrary.h"
 
 #include <hpdf.h>
 
@@ -9,6 +10,10 @@ namespace {
 // libharu's file name carries its whole version.
 DUET_SHARED_LIBRARY(haru, "libhpdf-" HPDF_VERSION_TEXT ".so")
 } // namespace
+
+duet::Status duet::openPdfLibrary() {
+    return haru().open();
+}
 
 extern "C" {
 

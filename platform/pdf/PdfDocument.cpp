@@ -4,6 +4,7 @@
 #include "platform/base/Files.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/pdf/ParallelDeflate.h"
+#include "platform/pdf/PdfLibrary.h"
 #include "platform/pdf/TextWrapper.h"
 
 #include <algorithm>
@@ -334,6 +335,10 @@ std::filesystem::path PdfDocument::defaultFontPath() {
 
 PdfDocument::PdfDocument(std::filesystem::path fontPath) : impl_(std::make_unique<Impl>()) {
     impl_->fontPath = std::move(fontPath);
+    if (Status library = openPdfLibrary(); !library) {
+        impl_->fail(pdfError(PdfError::Library, library.error().description));
+        return;
+    }
     impl_->doc = HPDF_New(&Impl::onLibraryError, impl_.get());
     if (!impl_->doc) {
         impl_->fail(pdfError(PdfError::Library, "The PDF library could not start a document"));

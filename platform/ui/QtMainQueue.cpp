@@ -1,5 +1,7 @@
 #include "platform/ui/QtMainQueue.h"
 
+#include "platform/base/Console.h"
+#include "platform/base/SharedLibrary.h"
 #include "platform/base/TaskSchedule.h"
 
 #include <QThread>
@@ -10,12 +12,26 @@
 
 namespace duet {
 
+namespace {
+
+// A task that meets a library missing from the installation fails alone; the event loop,
+// and with it the window, goes on.
+void runGuarded(const std::function<void()>& task) {
+    try {
+        task();
+    } catch (const MissingLibrary& missing) {
+        console().line(missing.what());
+    }
+}
+
+} // namespace
+
 QtMainQueue::QtMainQueue(QObject* context) : context_(context) {}
 
 void QtMainQueue::async(std::function<void()> task) {
     if (!context_) return;
     QMetaObject::invokeMethod(
-        context_, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+        context_, [task = std::move(task)] { runGuarded(task); }, Qt::QueuedConnection);
 }
 
 void QtMainQueue::after(double seconds, std::function<void()> task) {
@@ -29,7 +45,7 @@ void QtMainQueue::after(double seconds, std::function<void()> task) {
     QMetaObject::invokeMethod(
         context,
         [context, delay, task = std::move(task)] {
-            QTimer::singleShot(delay, Qt::PreciseTimer, context, [task] { task(); });
+            QTimer::singleShot(delay, Qt::PreciseTimer, context, [task] { runGuarded(task); });
         },
         Qt::QueuedConnection);
 }
