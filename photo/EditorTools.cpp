@@ -9,6 +9,9 @@
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/DeviceProfile.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace duet {
 
 namespace {
@@ -197,6 +200,10 @@ void EditorTools::filterSliderChanged(double value) {
 }
 
 void EditorTools::sliderChanged(double value) {
+    // The slider's thumb cannot pass its ends, so neither can a value from a caller that has
+    // no thumb (duet-cli, assistive tools): past the ends the picture changes no further.
+    if (std::isnan(value)) return;
+    value = std::clamp(value, slider.minimum, slider.maximum);
     currentsliderValue = float(value);
     slider.value = value;
     switch (ButtonSelection) {

@@ -40,7 +40,8 @@ public:
 
     // A cell of the active tool's list was chosen.
     void selectRow(int row);
-    // The slider moved to value.
+    // The slider moved to value, taken at the nearest end when it lies past one; NaN is
+    // no position and changes nothing.
     void sliderChanged(double value);
     // True once every blend and queued operation started so far has reached its layer.
     bool idle() const { return *pending_ == 0; }

@@ -149,16 +149,14 @@ PointKernel exposure(const FilterParameters& p) {
     return k;
 }
 
-// Lit by `neutral`, a white surface looks like whitePointRGB(neutral); the gains make it look
-// as it would under `target`, keeping the luminance of white.
+// A scene lit by the neutral white rendered as if lit by the target white: von Kries
+// adaptation between the two whites of Krystek's Planckian locus (see WhitePoint).
 PointKernel temperatureAndTint(const FilterParameters& p) {
     FilterVector from = p.vector("inputNeutral"), to = p.vector("inputTargetNeutral");
-    auto w0 = whitePointRGB(from[0], from[1]), w1 = whitePointRGB(to[0], to[1]);
-    double g[3];
-    for (int c = 0; c < 3; ++c)
-        g[c] = w1[size_t(c)] / w0[size_t(c)];
-    double norm = lumaR * g[0] + lumaG * g[1] + lumaB * g[2];
-    PointKernel k = matrixKernel(gains(float(g[0] / norm), float(g[1] / norm), float(g[2] / norm)));
+    auto a = whiteBalanceMatrix({from[0], from[1]}, {to[0], to[1]});
+    PointKernel k =
+        matrixKernel({float(a[0]), float(a[1]), float(a[2]), 0, float(a[3]), float(a[4]),
+                      float(a[5]), 0, float(a[6]), float(a[7]), float(a[8]), 0});
     k.linearLight = true;
     return k;
 }
@@ -194,7 +192,8 @@ std::vector<FilterDefinition> colorFilterDefinitions() {
                                colorControls));
     // 2^16 takes the darkest level past white, 2^-16 the brightest below black.
     defs.push_back(pointFilter("CIExposureAdjust", {{kCIInputEVKey, 0.5, {-16, 16}}}, exposure));
-    // Temperatures beyond the locus fit and tints beyond the gamut are held by whitePointRGB.
+    // Temperatures beyond the locus fit and whites beyond the real colours are held by
+    // whiteBalanceMatrix.
     defs.push_back(pointFilter("CITemperatureAndTint",
                                {{"inputNeutral", FilterVector{6500, 0}, {-1e5, 1e5}},
                                 {"inputTargetNeutral", FilterVector{6500, 0}, {-1e5, 1e5}}},

@@ -7,47 +7,110 @@ namespace duet {
 
 namespace {
 
-// The Planckian locus in CIE 1931 xy, after Kim et al.'s cubic fits; valid from 1667 K to
-// 25000 K, so temperatures are held to that range.
-std::array<double, 2> planckianXY(double t) {
-    t = std::clamp(t, 1667.0, 25000.0);
-    double x =
-        t <= 4000 ? -0.2661239e9 / (t * t * t) - 0.2343589e6 / (t * t) + 0.8776956e3 / t + 0.179910
-                  : -3.0258469e9 / (t * t * t) + 2.1070379e6 / (t * t) + 0.2226347e3 / t + 0.240390;
-    double y = t <= 2222 ? -1.1063814 * x * x * x - 1.34811020 * x * x + 2.18555832 * x - 0.20219683
-               : t <= 4000
-                   ? -0.9549476 * x * x * x - 1.37418593 * x * x + 2.09137015 * x - 0.16748867
-                   : 3.0817580 * x * x * x - 5.87338670 * x * x + 3.75112997 * x - 0.37001483;
-    return {x, y};
+using Matrix3 = std::array<double, 9>;
+using Vector3 = std::array<double, 3>;
+
+// Krystek's rational fit of the Planckian locus (Color Res. Appl. 10, 1985) in CIE 1960 uv,
+// published for 1000 K to 15000 K; temperatures are held to that span, which takes in the
+// 1000 K the Warmth adjustment aims at without extrapolating.
+constexpr double minTemperature = 1000, maxTemperature = 15000;
+
+std::array<double, 2> planckianUV(double t) {
+    double u = (0.860117757 + 1.54118254e-4 * t + 1.28641212e-7 * t * t) /
+               (1 + 8.42420235e-4 * t + 7.08145163e-7 * t * t);
+    double v = (0.317398726 + 4.22806245e-5 * t + 4.20481691e-8 * t * t) /
+               (1 - 2.89741816e-5 * t + 1.61456053e-7 * t * t);
+    return {u, v};
+}
+
+// One tint unit moves the white 1/30000 along the isotherm in uv. The raw converters'
+// 1/3000 would put the editor's tints (500 and 630) below the purple line, where white has
+// no cone response to adapt; at this scale they stay within the real colours, about as far
+// off the locus as those converters' own tint slider reaches (0.05).
+constexpr double tintScale = 30000;
+
+// The white in uv: on the locus, then along the isotherm, the normal to the locus there,
+// turned towards magenta (smaller v) for a positive tint.
+std::array<double, 2> whiteUV(WhitePoint w) {
+    double t = std::clamp(w.temperature, minTemperature, maxTemperature);
+    auto [u, v] = planckianUV(t);
+    // The tangent by a central difference in mired, the unit in which the locus is smooth.
+    double mired = 1e6 / t, h = 0.5;
+    auto [u1, v1] = planckianUV(1e6 / (mired + h));
+    auto [u2, v2] = planckianUV(1e6 / (mired - h));
+    double du = u2 - u1, dv = v2 - v1, len = std::hypot(du, dv);
+    double nu = dv / len, nv = -du / len;
+    if (nv > 0) nu = -nu, nv = -nv;
+    double offset = w.tint / tintScale;
+    return {u + nu * offset, v + nv * offset};
+}
+
+Matrix3 multiply(const Matrix3& a, const Matrix3& b) {
+    Matrix3 m{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                m[size_t(3 * r + c)] += a[size_t(3 * r + k)] * b[size_t(3 * k + c)];
+    return m;
+}
+
+Vector3 apply(const Matrix3& m, const Vector3& x) {
+    return {m[0] * x[0] + m[1] * x[1] + m[2] * x[2], m[3] * x[0] + m[4] * x[1] + m[5] * x[2],
+            m[6] * x[0] + m[7] * x[1] + m[8] * x[2]};
+}
+
+Matrix3 inverse(const Matrix3& m) {
+    const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7],
+                 i = m[8];
+    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    return {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
+            (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
+            (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+}
+
+// Linear sRGB (D65) to XYZ as IEC 61966-2-1 gives it; the way back is its exact inverse, so
+// that equal whites give the identity.
+constexpr Matrix3 rgbToXYZ = {0.4124564, 0.3575761, 0.1804375, 0.2126729, 0.7151522,
+                              0.0721750, 0.0193339, 0.1191920, 0.9503041};
+
+// Von Kries adaptation in the Hunt-Pointer-Estevez cone space. Its cone responses stay
+// positive for the strongly tinted whites the editor uses, where the sharpened Bradford and
+// CAT02 spaces turn one response negative.
+constexpr Matrix3 xyzToCone = {0.4002400, 0.7076000, -0.0808100, -0.2263000, 1.1653200,
+                               0.0457000, 0.0,       0.0,        0.9182200};
+
+// Whites that leave the real colours can have a cone response of nought or below; holding
+// each response above this keeps every gain finite and positive. No white inside the
+// spectral locus comes near it.
+constexpr double minResponse = 1e-3;
+
+Vector3 coneResponse(WhitePoint w) {
+    Vector3 lms = apply(xyzToCone, whitePointXYZ(w));
+    for (double& c : lms)
+        c = std::isfinite(c) ? std::max(c, minResponse) : minResponse;
+    return lms;
 }
 
 } // namespace
 
-std::array<double, 3> whitePointRGB(double temperature, double tint) {
-    // Past a shift of one unit in uv every colour is far outside the gamut.
-    tint = std::clamp(tint, -3000.0, 3000.0);
-    auto [x, y] = planckianXY(temperature);
-    // Tint moves across the locus in CIE 1960 uv, one unit being 1/3000 as in raw converters.
-    double d = -2 * x + 12 * y + 3;
-    double u = 4 * x / d, v = 6 * y / d;
-    auto [x2, y2] = planckianXY(temperature * 1.01);
-    double d2 = -2 * x2 + 12 * y2 + 3;
-    double du = 4 * x2 / d2 - u, dv = 6 * y2 / d2 - v, len = std::hypot(du, dv);
-    if (len > 0) {
-        u += -dv / len * (-tint / 3000.0);
-        v += du / len * (-tint / 3000.0);
-    }
-    double den = 2 * u - 8 * v + 4;
-    x = 3 * u / den, y = std::max(2 * v / den, 1e-3);
-    double X = x / y, Z = (1 - x - y) / y;
-    std::array<double, 3> rgb = {3.2404542 * X - 1.5371385 - 0.4985314 * Z,
-                                 -0.9692660 * X + 1.8760108 + 0.0415560 * Z,
-                                 0.0556434 * X - 0.2040259 + 1.0572252 * Z};
-    // Extreme tints leave the gamut (and may put uv where xy has no value): bounds keep
-    // every channel's gain finite and positive.
-    for (double& c : rgb)
-        c = std::isfinite(c) ? std::clamp(c, 1e-3, 1e3) : 1e-3;
-    return rgb;
+Vector3 whitePointXYZ(WhitePoint w) {
+    auto [u, v] = whiteUV(w);
+    // CIE 1960 uv to xy, then to XYZ at unit luminance.
+    double d = 2 * u - 8 * v + 4;
+    double x = 3 * u / d, y = 2 * v / d;
+    return {x / y, 1.0, (1 - x - y) / y};
+}
+
+Matrix3 whiteBalanceMatrix(WhitePoint from, WhitePoint to) {
+    Vector3 l0 = coneResponse(from), l1 = coneResponse(to);
+    Matrix3 gains = {l1[0] / l0[0], 0, 0, 0, l1[1] / l0[1], 0, 0, 0, l1[2] / l0[2]};
+    static const Matrix3 rgbToCone = multiply(xyzToCone, rgbToXYZ), coneToRGB = inverse(rgbToCone);
+    Matrix3 m = multiply(coneToRGB, multiply(gains, rgbToCone));
+    // The luminance sRGB white has after adaptation, brought back to 1.
+    Vector3 white = apply(rgbToXYZ, apply(m, {1, 1, 1}));
+    for (double& e : m)
+        e /= white[1];
+    return m;
 }
 
 } // namespace duet

@@ -132,6 +132,72 @@ TEST_F(EditorToolsTest, AdjustmentOnBothLayersAtOnceThenQueuedOnTheSlider) {
     EXPECT_EQ(tools.currentsliderValue, 0.9f);
 }
 
+// Red minus blue, summed over the picture: how warm it looks.
+long warmth(const Bitmap& b) {
+    long sum = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            sum += long(b.row(y)[4 * x]) - long(b.row(y)[4 * x + 2]);
+    return sum;
+}
+
+TEST_F(EditorToolsTest, EveryWarmthStepGivesAWarmerPicture) {
+    tools.ButtonSelection = EditorTools::adjustTool;
+    tools.selectRow(3);
+    ASSERT_EQ(tools.slider, (SliderSetting{-700.0, 700.0, 200.0}));
+    long previous = 0;
+    std::vector<Bitmap> seen;
+    for (double v : {-700.0, -490.0, -200.0, -10.0, 0.0, 10.0, 200.0, 560.0, 700.0}) {
+        tools.sliderChanged(v);
+        main->runPending();
+        const Bitmap shown = pixels(canvas.frontImgview->image());
+        for (const Bitmap& earlier : seen)
+            EXPECT_NE(shown, earlier) << "value " << v;
+        if (!seen.empty()) {
+            EXPECT_GT(warmth(shown), previous) << "value " << v;
+        }
+        previous = warmth(shown);
+        seen.push_back(shown);
+    }
+}
+
+// Each tool's slider, moved to its ends and past them: past an end the picture is the one
+// at that end, and nothing fails.
+TEST_F(EditorToolsTest, SliderValuesPastTheEndsChangeNothingFurther) {
+    struct Case {
+        int tool, target, row;
+    };
+    std::vector<Case> cases;
+    for (int row = 0; row < 8; ++row)
+        cases.push_back({EditorTools::adjustTool, foregroundTarget, row});
+    for (int row : {1, 6, 14, 15})
+        cases.push_back({EditorTools::filterTool, backgroundTarget, row});
+    cases.push_back({EditorTools::blendTool, foregroundTarget, 3});
+    ConsoleCapture console;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << " row " << c.row);
+        tools.ButtonSelection = c.tool;
+        tools.imagSelection = c.target;
+        tools.selectRow(c.row);
+        const SliderSetting range = tools.slider;
+        const Layer& layer =
+            c.target == backgroundTarget ? *canvas.BackimgView : *canvas.frontImgview;
+        auto shownAt = [&](double v) {
+            tools.sliderChanged(v);
+            waitUntilIdle();
+            return std::make_pair(pixels(layer.image()), layer.opacity());
+        };
+        const auto low = shownAt(range.minimum), high = shownAt(range.maximum);
+        for (double past : {range.minimum - 1, range.minimum - 1e9, double(-INFINITY)})
+            EXPECT_EQ(shownAt(past), low) << past;
+        for (double past : {range.maximum + 0.01, range.maximum + 1e9, double(INFINITY)})
+            EXPECT_EQ(shownAt(past), high) << past;
+        EXPECT_EQ(shownAt(NAN), high) << "NaN is no position";
+        EXPECT_DOUBLE_EQ(tools.currentsliderValue, float(range.maximum));
+    }
+    EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+}
+
 TEST_F(EditorToolsTest, QuickSliderMovesLetTheLatestBlendLandLastAndSkipTheOnesBetween) {
     std::vector<double> landed;
     tools.setLayersChanged([&] {

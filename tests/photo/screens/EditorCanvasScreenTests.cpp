@@ -104,14 +104,17 @@ TEST_F(EditorCanvasScreenTest, BlendSliderRightAfterLoadingBlendsTheForegroundWi
 
 TEST_F(EditorCanvasScreenTest, HalftoneOnTheBackgroundUsesTheStoredValueUntilTheSliderMoves) {
     open();
-    editor->SliderChange(3.0f);
+    // The blend slider's value, within its own range of 0 to 1.
+    editor->SliderChange(0.75f);
     finishRendering();
     editor->FilterBtn();
     editor->FirstImageAction();
     editor->didSelectRow(14);
     EXPECT_EQ(editor->session()->slider(), (SliderSetting{0.0, 25.0, 10.0}));
     EXPECT_EQ(pixels(background().image()),
-              pixels(applyWidthFilter("CICMYKHalftone", photo0, 3.0)));
+              pixels(applyWidthFilter("CICMYKHalftone", photo0, 0.75)));
+    EXPECT_NE(pixels(background().image()),
+              pixels(applyWidthFilter("CICMYKHalftone", photo0, 10.0)));
     editor->SliderChange(7.0f);
     EXPECT_EQ(pixels(background().image()),
               pixels(applyWidthFilter("CICMYKHalftone", photo0, 7.0)));
@@ -231,8 +234,7 @@ TEST_F(EditorCanvasScreenTest, TheCanvasShowsWhatTheCaptureSaves) {
                 for (int x = 0; x < expected.width(); ++x) {
                     const QRgb got = shown.pixel(x, y);
                     const uint8_t* want = expected.row(y) + 4 * x;
-                    difference += std::abs(qRed(got) - want[0]) +
-                                  std::abs(qGreen(got) - want[1]) +
+                    difference += std::abs(qRed(got) - want[0]) + std::abs(qGreen(got) - want[1]) +
                                   std::abs(qBlue(got) - want[2]) + std::abs(qAlpha(got) - want[3]);
                     if (paint == 0) continue;
                     const QRgb before = first.pixel(x, y);
