@@ -226,6 +226,12 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     });
 }
 
+void ScrollView::restartZooming() {
+    stopAnimation();
+    zoom_ = 1;
+    zoomView_ = nullptr;
+}
+
 // Keeps the content point under `inView` where it is while the scale changes.
 void ScrollView::zoomAbout(double scale, QPointF inView) {
     QWidget* view = delegate().viewForZooming ? delegate().viewForZooming() : nullptr;

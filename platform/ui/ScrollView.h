@@ -87,6 +87,9 @@ public:
     // Clamped to the minimum and maximum; without a view for zooming nothing zooms and the
     // scale stays 1.
     void setZoomScale(double scale, bool animated = false);
+    // The view for zooming was given a new size of its own (a new picture): the scale is 1
+    // again, and the next zoom scales from the view's size as it is then.
+    void restartZooming();
 
     // Points one wheel notch or arrow key scrolls.
     static constexpr double lineStep = 40;

@@ -63,12 +63,7 @@ void CropViewController::viewDidLoad() {
 
     if (!originalImag || originalImag->size().isEmpty())
         console().line("CropViewController: there is no picture to crop");
-    imageView_->setImage(originalImag);
-    if (originalImag) {
-        const Size size = originalImag->size();
-        imageView_->setGeometry(0, 0, int(size.width), int(size.height));
-        scroll_->setContentSize({size.width, size.height});
-    }
+    showPicture(originalImag);
     // The layout gives the box its width through this constraint; the box opens square.
     cropviewWidth = backupcropviewWidth = widthConstraint_->constant();
     widthConstraint_->setConstant(backupcropviewWidth);
@@ -82,11 +77,26 @@ void CropViewController::connectRatioStrip() {
     CropRatioStrip::connect(
         *strip_, view(),
         [this] {
-            // The screen opens with the ratio chosen last on either crop screen.
-            applyRatio(CropRatioStrip::storedRow());
-            zoomToFill();
+            // The screen opens with the ratio chosen last on either crop screen. Before the
+            // first layout the box has no width of its own yet (the rules for 3:4 and 4:3
+            // build on it), so that waits for the layout.
+            if (laidOut_) applyStoredRatio();
         },
         [this](int row) { selectRatio(row); });
+}
+
+void CropViewController::applyStoredRatio() {
+    reshapeBox(CropRatioStrip::storedRow());
+}
+
+// The box takes the row's shape and the photo fills it; a box of a new shape is laid out at
+// once, so the photo can be put under it.
+void CropViewController::reshapeBox(int row) {
+    const bool reshaped = applyRatio(row);
+    zoomToFill();
+    if (!reshaped) return;
+    AnchorLayout::layoutIfNeeded(view());
+    centrePhoto();
 }
 
 void CropViewController::selectRatio(int row) {
@@ -94,50 +104,71 @@ void CropViewController::selectRatio(int row) {
     CropRatioStrip::press(*strip_, row);
     selectedIndex = row;
     UserDefaults::standard().set(CropRatio::defaultsKey, row);
-    applyRatio(row);
-    zoomToFill();
+    reshapeBox(row);
     strip_->reloadData();
 }
 
-void CropViewController::applyRatio(int row) {
+bool CropViewController::applyRatio(int row) {
     const CropBoxWidths widths{double(scroll_->width()), backupcropviewWidth,
                                double(cropView_->width()), cropviewWidth};
     auto box = CropRatio::boxSize(row, widths);
-    if (!box) return;
+    if (!box) return false;
     if (box->remembersWidth) cropviewWidth = box->width;
+    const bool reshaped =
+        widthConstraint_->constant() != box->width || heightConstraint_->constant() != box->height;
     widthConstraint_->setConstant(box->width);
     heightConstraint_->setConstant(box->height);
+    return reshaped;
 }
 
+// The picture at its own size in points, unzoomed; the zoom starts again from it.
+void CropViewController::showPicture(const ImagePtr& picture) {
+    imageView_->setImage(picture);
+    if (!picture) return;
+    scroll_->restartZooming();
+    const Size size = picture->size();
+    imageView_->setGeometry(0, 0, int(size.width), int(size.height));
+    scroll_->setContentSize({size.width, size.height});
+}
+
+// Filling the crop box rather than the whole scroller: at the smallest zoom the box can
+// take in the whole picture (all of it when their shapes agree), so a picture cropped
+// before starts whole, and cropping it again cuts only what the person moves out of the box.
 void CropViewController::zoomToFill() {
     const ImagePtr& image = imageView_ ? imageView_->image() : nullptr;
-    if (!image || image->size().isEmpty() || scroll_->width() <= 0 || scroll_->height() <= 0)
-        return;
+    // The box's size as the constraints give it, which the next layout applies.
+    const double boxWidth = widthConstraint_->constant(), boxHeight = heightConstraint_->constant();
+    if (!image || image->size().isEmpty() || boxWidth <= 0 || boxHeight <= 0) return;
     const Size size = image->size();
-    const double scale = std::max(scroll_->width() / size.width, scroll_->height() / size.height);
+    const double scale = std::max(boxWidth / size.width, boxHeight / size.height);
     scroll_->setMinimumZoomScale(scale);
     // People zoom in up to five times past filling, to crop fine detail.
     scroll_->setMaximumZoomScale(scale * kZoomInRange);
     scroll_->setZoomScale(scale);
-    filled_ = true;
 }
 
 void CropViewController::viewDidLayoutSubviews() {
     if (!scroll_) return;
     AnchorLayout::layoutIfNeeded(view());
-    // The scroller had no size before the first layout, so the first fill waits for it.
-    if (!filled_) zoomToFill();
+    if (!laidOut_) {
+        // The box now has the width the layout gives it: the stored ratio builds on that.
+        laidOut_ = true;
+        applyStoredRatio();
+        AnchorLayout::layoutIfNeeded(view());
+    }
     centrePhoto();
 }
 
+// The picture's middle under the box's, and room around the content for the picture's
+// every edge to reach the box's.
 void CropViewController::centrePhoto() {
-    const double fw = imageView_->width(), fh = imageView_->height();
-    if (fh < fw)
-        scroll_->setContentOffset({(fw - scroll_->width()) / 2, 0});
-    else
-        scroll_->setContentOffset({0, (fh - scroll_->height()) / 2});
-    const double inset = (fw - cropView_->width()) / 2;
-    scroll_->setContentInset({inset, inset, inset, inset});
+    const QPointF corner =
+        cropView_->mapTo(view(), QPointF(0, 0)) - scroll_->mapTo(view(), QPointF(0, 0));
+    const QRectF box(corner, QSizeF(cropView_->size()));
+    scroll_->setContentInset(
+        {box.left(), box.top(), scroll_->width() - box.right(), scroll_->height() - box.bottom()});
+    scroll_->setContentOffset({imageView_->width() / 2.0 - box.center().x(),
+                               imageView_->height() / 2.0 - box.center().y()});
 }
 
 Rect CropViewController::cropBoxInContent() {
@@ -162,8 +193,10 @@ void CropViewController::cropAction() {
         console().line("CropViewController: nothing cropped: " + cropped.error().description);
         return;
     }
-    imageView_->setImage(*cropped);
-    scroll_->setZoomScale(1.0);
+    // The cut is the picture now, shown whole under the box as a new one would be.
+    showPicture(*cropped);
+    zoomToFill();
+    centrePhoto();
     if (!isVideo || !imageViewTag) {
         console().line("CropViewController: nothing handed back: the presenter did not say which "
                        "slot or what kind of picture this is");

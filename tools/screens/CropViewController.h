@@ -45,7 +45,7 @@ public:
     void cropAction();
     // A tap on a ratio row.
     void selectRatio(int row);
-    // The smallest zoom at which the photo covers the scroller.
+    // The smallest zoom at which the photo covers the crop box.
     void zoomToFill();
 
 protected:
@@ -54,7 +54,11 @@ protected:
 
 private:
     void connectRatioStrip();
-    void applyRatio(int row);
+    // True when the box's size changed.
+    bool applyRatio(int row);
+    void applyStoredRatio();
+    void reshapeBox(int row);
+    void showPicture(const ImagePtr& picture);
     void centrePhoto();
     // The crop box in the scroller's content coordinates, where the image view's frame is.
     Rect cropBoxInContent();
@@ -66,7 +70,7 @@ private:
     CollectionView* strip_ = nullptr;
     LayoutConstraint* widthConstraint_ = nullptr;
     LayoutConstraint* heightConstraint_ = nullptr;
-    bool filled_ = false;
+    bool laidOut_ = false;
 };
 
 } // namespace duet

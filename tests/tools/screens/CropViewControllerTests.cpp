@@ -70,6 +70,13 @@ protected:
         auto* cell = static_cast<CropCollectionCell*>(strip()->cellForItem({0, row}));
         return cell ? cell->cropImageView()->image() : nullptr;
     }
+    // Back, then the same photo opens on a new screen, as a person crops it again.
+    void backAndReopen() {
+        ImagePtr picture = screen->originalImag;
+        screen->backAction();
+        settle();
+        open(std::move(picture));
+    }
     void tapRatio(int row) {
         screen->selectRatio(row);
         settle();
@@ -95,8 +102,8 @@ TEST_F(CropScreenTest, OpensOnTheOriginalRatioAsASquareAsWideAsThePhoto) {
     EXPECT_EQ(layer.borderWidth(), 1.0);
     EXPECT_EQ(layer.cornerRadius(), 1.0);
     EXPECT_EQ(scroller()->decelerationRate(), ScrollView::fastDeceleration);
-    // Filled: the photo covers the scroller at the smallest zoom it allows.
-    const double fill = std::max(scroller()->width() / 800.0, scroller()->height() / 600.0);
+    // Filled: the photo covers the box at the smallest zoom it allows.
+    const double fill = std::max(box()->width() / 800.0, box()->height() / 600.0);
     EXPECT_DOUBLE_EQ(scroller()->zoomScale(), fill);
     EXPECT_DOUBLE_EQ(scroller()->minimumZoomScale(), fill);
 }
@@ -133,6 +140,71 @@ TEST_F(CropScreenTest, OpensOnTheRowStoredByEitherCropScreen) {
     UserDefaults::standard().set("Index", 42); // outside the table: the first row
     open();
     EXPECT_EQ(iconOf(0), Image::named("ic_original_press"));
+}
+
+// Reopened on each ratio, the box is sized from the width the layout gives it (300 points
+// from the interface file), not from the size a view has before it is laid out; a tap
+// after reopening builds on that box.
+TEST_F(CropScreenTest, ReopensOnEachRatioWithTheBoxTheLayoutGives) {
+    const struct {
+        int row;
+        int width, height;
+    } cases[] = {
+        {0, 0, 0}, // as wide as the scroller, checked below
+        {1, 300, 300}, {2, 300, 400}, {3, 300, 225}, {4, 240, 360}, {5, 300, 169}, {6, 300, 375},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        open();
+        tapRatio(c.row);
+        const QSize chosen = box()->size();
+        backAndReopen();
+        if (strip()->cellForItem({0, c.row})) {
+            EXPECT_EQ(iconOf(c.row), Image::named(CropRatio::iconName(c.row, true)));
+        }
+        EXPECT_EQ(box()->size(), chosen);
+        if (c.row == 0) {
+            EXPECT_EQ(box()->size(), QSize(scroller()->width(), scroller()->width()));
+        } else {
+            EXPECT_EQ(box()->size(), QSize(c.width, c.height));
+        }
+        tapRatio(3);
+        EXPECT_NEAR(box()->height(), box()->width() * 0.75, 0.5);
+        EXPECT_GE(box()->width(), 240);
+    }
+}
+
+// Cropping what was cropped starts from the whole of the cropped picture, on this screen
+// and on one opened anew on it: the box takes it all in, so crops in a row without moving
+// the picture cut nothing more away.
+TEST_F(CropScreenTest, ACropOfACroppedPictureStartsFromAllOfIt) {
+    open(Image::make(checkerboard(1600, 1200)));
+    tapRatio(3);
+    screen->cropAction();
+    ASSERT_EQ(receiver->images.size(), 1u);
+    const ImagePtr first = receiver->images.back();
+    EXPECT_NEAR(first->pixelWidth(), first->pixelHeight() * 4 / 3.0, 2);
+    auto* photo = screen->outlet<ImageView>("imageView");
+    for (int i = 0; i < 5; ++i) {
+        settle();
+        // The whole cut lies under the box.
+        const QRect shown(photo->mapTo(screen->view(), QPoint(0, 0)), photo->size());
+        const QRect boxFrame(box()->mapTo(screen->view(), QPoint(0, 0)), box()->size());
+        EXPECT_LE((shown.topLeft() - boxFrame.topLeft()).manhattanLength(), 1) << i;
+        EXPECT_LE(std::abs(shown.width() - boxFrame.width()), 1) << i;
+        screen->cropAction();
+    }
+    ASSERT_EQ(receiver->images.size(), 6u);
+    EXPECT_NEAR(receiver->images.back()->pixelWidth(), first->pixelWidth(), 2);
+    EXPECT_NEAR(receiver->images.back()->pixelHeight(), first->pixelHeight(), 2);
+
+    // Opened anew on the cut, as the home screen does with a cropped slot.
+    backAndReopen();
+    screen->originalImag = first;
+    open(first);
+    screen->cropAction();
+    EXPECT_NEAR(receiver->images.back()->pixelWidth(), first->pixelWidth(), 2);
+    EXPECT_NEAR(receiver->images.back()->pixelHeight(), first->pixelHeight(), 2);
 }
 
 TEST_F(CropScreenTest, RatioIconsAreSeventyPointsOnAPhone) {
@@ -195,11 +267,14 @@ TEST_F(CropScreenTest, GridHasThreeColumnsAndTwoRowsInFixedColours) {
 TEST_F(CropScreenTest, CropHandsBackThePartUnderTheBoxWithTheSlotsTag) {
     open();
     tapRatio(3);
+    // Zoomed in past filling the box, for the box to take in a part of the photo.
+    scroller()->setZoomScale(scroller()->minimumZoomScale() * 2.5);
     const double zoom = scroller()->zoomScale();
     const QSize boxSize = box()->size();
     // Move the photo so the box's corner lies over the content point (110, 110).
     const QPoint boxInScroller = box()->pos() - scroller()->pos();
     scroller()->setContentOffset(QPointF(110, 110) - QPointF(boxInScroller));
+    const double f = 800.0 / screen->outlet<ImageView>("imageView")->width();
     screen->cropAction();
     ASSERT_EQ(receiver->images.size(), 1u);
     EXPECT_EQ(receiver->tags, std::vector<int>{201});
@@ -207,13 +282,16 @@ TEST_F(CropScreenTest, CropHandsBackThePartUnderTheBoxWithTheSlotsTag) {
     EXPECT_NEAR(cut->pixelWidth(), boxSize.width() / zoom, 1.5);
     EXPECT_NEAR(cut->pixelHeight(), boxSize.height() / zoom, 1.5);
     // The checkerboard's squares are 20 pixels: the cut starts where the box's corner was.
-    const double f = 800.0 / screen->outlet<ImageView>("imageView")->width();
     const int firstEdge = 20 - int(std::floor(110 * f)) % 20;
     const uint8_t* row = cut->bitmap()->row(2);
     EXPECT_NE(row[4 * (firstEdge - 2)], row[4 * (firstEdge + 2)]);
     EXPECT_EQ(row[4 * (firstEdge + 2)], row[4 * (firstEdge + 18)]);
+    // The cut is shown whole, filling the box, for a crop of it to start from.
     EXPECT_EQ(screen->outlet<ImageView>("imageView")->image(), cut);
-    EXPECT_DOUBLE_EQ(scroller()->zoomScale(), std::max(1.0, scroller()->minimumZoomScale()));
+    EXPECT_DOUBLE_EQ(scroller()->zoomScale(), scroller()->minimumZoomScale());
+    EXPECT_NEAR(screen->outlet<ImageView>("imageView")->width(),
+                cut->size().width * scroller()->zoomScale(), 1);
+    EXPECT_NEAR(scroller()->zoomScale(), box()->width() / cut->size().width, 0.01);
     EXPECT_TRUE(receiver->videos.empty());
     EXPECT_EQ(window_->rootViewController(), screen.get());
 }
