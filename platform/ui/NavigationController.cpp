@@ -36,6 +36,22 @@ void NavigationController::viewDidLoad() {
         children()[i]->view()->hide();
 }
 
+void NavigationController::viewWillAppear(bool animated) {
+    if (ViewController* top = topViewController()) top->viewWillAppear(animated);
+}
+
+void NavigationController::viewDidAppear(bool animated) {
+    if (ViewController* top = topViewController()) top->viewDidAppear(animated);
+}
+
+void NavigationController::viewWillDisappear(bool animated) {
+    if (ViewController* top = topViewController()) top->viewWillDisappear(animated);
+}
+
+void NavigationController::viewDidDisappear(bool animated) {
+    if (ViewController* top = topViewController()) top->viewDidDisappear(animated);
+}
+
 // The screen's view fills the stack's view whatever its size.
 void NavigationController::install(ViewController& controller) {
     QWidget* child = controller.view();

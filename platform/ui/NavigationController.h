@@ -37,6 +37,12 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    // The stack appearing or leaving is its top screen appearing or leaving: a screen pushed
+    // before the stack is presented hears it as it would after a push.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     void install(ViewController& controller);

@@ -4,6 +4,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewLayer.h"
 
+#include <algorithm>
+
 namespace duet::test {
 namespace {
 
@@ -47,6 +49,32 @@ TEST_F(NavigationTest, PushSlidesOverThePreviousScreenAndPopUncoversIt) {
     // The bottom screen stays.
     EXPECT_EQ(stack->popViewController(false), nullptr);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+// A stack presented with screens already pushed: its top screen appears and leaves with it,
+// the screens beneath hear nothing.
+TEST_F(NavigationTest, TheTopScreenAppearsAndLeavesWithTheStack) {
+    auto home = screen("Home"), bottom = screen("Bottom"), top = screen("Top");
+    window_->setRootViewController(home);
+    window_->show();
+    settle();
+    auto stack = std::make_shared<NavigationController>(bottom);
+    stack->pushViewController(top, false);
+    log->clear();
+    home->present(stack, true);
+    settle();
+    EXPECT_EQ(std::count(log->begin(), log->end(), "Top: willAppear"), 1);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "Top: didAppear"), 1);
+    EXPECT_EQ(std::count_if(log->begin(), log->end(),
+                            [](const std::string& line) {
+                                return line.rfind("Bottom", 0) == 0 && line != "Bottom: didLoad";
+                            }),
+              0);
+    log->clear();
+    stack->dismiss(true);
+    settle();
+    EXPECT_EQ(std::count(log->begin(), log->end(), "Top: willDisappear"), 1);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "Top: didDisappear"), 1);
 }
 
 TEST_F(NavigationTest, RefusesAScreenTwiceAndEscGoesBack) {

@@ -2,6 +2,8 @@
 // pinches, the blur strengths and going back.
 #include "TempDir.h"
 #include "UiFixture.h"
+#include "platform/adkit/ConsentInformation.h"
+#include "platform/ui/BannerView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -208,6 +210,30 @@ TEST_F(SplashScreenTest, BackPopsTheScreenFromItsStackAndDoesNothingOutsideOne) 
     settle();
     EXPECT_EQ(stack->topViewController(), home.get());
     EXPECT_EQ(NavigationController::of(screen.get()), nullptr);
+}
+
+// As the home screen opens it: the splash pushed on a stack presented over another screen.
+// With consent the banner at the bottom shows an ad; without it, none is asked for.
+TEST_F(SplashScreenTest, ShowsItsBannerOnceConsentIsGiven) {
+    for (bool consent : {true, false}) {
+        SCOPED_TRACE(consent ? "consent" : "refused");
+        ConsentInformation::sharedInstance().reset();
+        ConsentInformation::sharedInstance().recordChoice(consent);
+        auto home = std::make_shared<ViewController>();
+        window_->setRootViewController(home);
+        window_->show();
+        settle();
+        screen = std::make_shared<SplashBlurController>();
+        screen->selectedImage = Image::make(stripes(60, 40));
+        auto stack = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+        stack->pushViewController(screen, false);
+        home->present(stack, true);
+        settle();
+        auto* banner = screen->outlet<BannerView>("bannerView");
+        EXPECT_EQ(banner->hasAd(), consent);
+        EXPECT_TRUE(banner->isVisibleTo(screen->view()));
+        EXPECT_GT(banner->height(), 0);
+    }
 }
 
 } // namespace
