@@ -17,15 +17,17 @@ namespace {
 // the extent it grows by, and so the memory it needs, keeps growing.
 constexpr FilterRange blurRadius = {0, 500};
 
-// The blur spreads the picture over its surroundings, so the extent grows by its reach.
+// A blurred layer keeps its own extent, as a photo editor's blur does: beyond the edges the
+// blur reads the edge pixels repeated, and its output is cut to the input's extent. Spread
+// over transparent surroundings instead, a picture would grow by the blur's reach and fade at
+// its rim, and a layer fitted to the grown picture would shrink and show what lies beneath.
 std::shared_ptr<const ImageSource> gaussianOutput(std::shared_ptr<const Bitmap> input,
                                                   const FilterParameters& p) {
     GaussianBlur blur(std::max(0.0, p.number(kCIInputRadiusKey)));
-    int R = blur.reach();
-    Rect extent = extentOf(*input).insetBy(-R, -R);
-    return std::make_shared<KernelOutput>(extent, [input, blur](Bitmap& out, int x0, int y0) {
-        blur.render(*input, EdgeMode::Transparent, out, x0, y0);
-    });
+    return std::make_shared<KernelOutput>(extentOf(*input),
+                                          [input, blur](Bitmap& out, int x0, int y0) {
+                                              blur.render(*input, EdgeMode::Clamp, out, x0, y0);
+                                          });
 }
 
 std::shared_ptr<const ImageSource> medianOutput(std::shared_ptr<const Bitmap> input,

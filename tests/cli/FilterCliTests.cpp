@@ -38,8 +38,8 @@ protected:
 TEST_F(FilterCliTest, FilterRendersOverTheOutputsExtent) {
     ASSERT_EQ(run("filter in.png --name CIGaussianBlur --param inputRadius=3 -o blur.png"), 0);
     Bitmap blur = written("blur.png");
-    EXPECT_GT(blur.width(), 40 + 10) << "the blur's extent has grown";
-    EXPECT_EQ(blur.width() - 40, blur.height() - 30);
+    EXPECT_EQ(blur.width(), 40) << "a blurred picture keeps its extent";
+    EXPECT_EQ(blur.height(), 30);
 
     ASSERT_EQ(run("filter in.png --name CIPhotoEffectMono -o mono.png"), 0);
     Bitmap mono = written("mono.png");

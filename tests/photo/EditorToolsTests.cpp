@@ -198,6 +198,46 @@ TEST_F(EditorToolsTest, SliderValuesPastTheEndsChangeNothingFurther) {
     EXPECT_TRUE(console.lines().empty()) << console.lines().front();
 }
 
+// The blurred foreground keeps covering the canvas: what is captured (and saved) shows none
+// of the background at its edges.
+TEST_F(EditorToolsTest, ABlurredLayerKeepsItsExtentOnTheCanvas) {
+    auto flat = [](uint8_t r, uint8_t g, uint8_t b) {
+        Bitmap bitmap(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                uint8_t* p = bitmap.row(y) + 4 * x;
+                p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+            }
+        return Image::make(std::move(bitmap));
+    };
+    auto pixel = [](const Bitmap& b, int x, int y) {
+        const uint8_t* p = b.row(y) + 4 * x;
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const ImagePtr red = flat(220, 20, 20), blue = flat(20, 40, 220);
+    EditorCanvas flatCanvas{{390, 844}, red, blue};
+    EditorTools flatTools{flatCanvas, red, blue};
+    flatTools.ButtonSelection = EditorTools::filterTool;
+    for (int target : {foregroundTarget, backgroundTarget}) {
+        flatTools.imagSelection = target;
+        flatTools.selectRow(13);
+    }
+    const ImagePtr blurred = flatCanvas.frontImgview->image();
+    ASSERT_NE(blurred, blue);
+    EXPECT_EQ(blurred->size(), blue->size());
+    const ImagePtr shot = flatCanvas.capture(2.0);
+    ASSERT_TRUE(shot && shot->bitmap());
+    const Bitmap& b = *shot->bitmap();
+    const auto middle = pixel(b, b.width() / 2, b.height() / 2);
+    EXPECT_EQ(middle, (std::array<int, 4>{20, 40, 220, 255}));
+    for (auto [x, y] : {std::pair{0, 0},
+                        {b.width() - 1, 0},
+                        {0, b.height() / 2},
+                        {b.width() - 1, b.height() / 2},
+                        {b.width() - 1, b.height() - 1}})
+        EXPECT_EQ(pixel(b, x, y), middle) << x << "," << y;
+}
+
 TEST_F(EditorToolsTest, QuickSliderMovesLetTheLatestBlendLandLastAndSkipTheOnesBetween) {
     std::vector<double> landed;
     tools.setLayersChanged([&] {

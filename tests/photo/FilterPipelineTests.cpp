@@ -33,12 +33,9 @@ TEST(FilterPipeline, EveryRowKeepsTheSourcesScaleAndOrientation) {
         EXPECT_FALSE(out->isLazy()) << row;
         EXPECT_EQ(out->scale(), 2.0) << row;
         EXPECT_EQ(out->orientation(), ImageOrientation::Right) << row;
-        if (row != 13) {
-            EXPECT_EQ(out->size(), p->size()) << row;
-        }
+        // The blur too: a blurred layer keeps its extent.
+        EXPECT_EQ(out->size(), p->size()) << row;
     }
-    // The blur is rendered over its grown extent.
-    EXPECT_GT(applyFilter(13, p)->pixelWidth(), p->pixelWidth());
     auto sepia = applySepia(p, 0.5);
     ASSERT_TRUE(sepia);
     EXPECT_EQ(sepia->orientation(), ImageOrientation::Right);

@@ -22,29 +22,35 @@ std::array<double, 4> channelSums(const Bitmap& b) {
     return sums;
 }
 
-TEST(SpatialFilterTest, BlurGrowsTheExtentAndKeepsTheLight) {
+// A blurred picture keeps its extent: no rim of the surroundings fades in at its edges, and a
+// flat picture stays flat right up to its border.
+TEST(SpatialFilterTest, BlurKeepsTheExtentAndTheLight) {
     auto input = test::gradientPicture(40, 30);
     auto filter = ImageFilter::named("CIGaussianBlur");
     ASSERT_TRUE(filter->setValue(kCIInputImageKey, input).ok());
     ASSERT_TRUE(filter->setValue(kCIInputRadiusKey, 4.0).ok());
     auto output = filter->outputImage();
-    Rect e = output->extent();
-    EXPECT_LT(e.x(), -8);
-    EXPECT_GT(e.width(), 40 + 16);
-    EXPECT_EQ(e.x(), e.y());
-    EXPECT_EQ(e.maxX() - 40, -e.x()) << "grows evenly";
+    EXPECT_EQ(output->extent(), Rect(0, 0, 40, 30));
 
-    Bitmap out = *renderOutput(*output, e);
+    Bitmap out = *renderOutput(*output, output->extent());
     auto in = channelSums(*input->bitmap()), got = channelSums(out);
     for (size_t c = 0; c < 4; ++c)
-        EXPECT_NEAR(got[c] / in[c], 1.0, 0.01) << "channel " << c;
-    // The light spreads: the corner beyond the input is no longer transparent, and the
-    // middle of a flat picture stays as it was.
-    EXPECT_GT(pixelAt(out, int(-e.x()) - 2, int(-e.y()) - 2)[3], 0);
-    auto flat = test::pictureOf(60, 60, [](int, int) { return Rgba{90, 60, 30, 255}; });
-    Bitmap flatOut = filtered("CIGaussianBlur", flat, {{kCIInputRadiusKey, 3.0}});
-    int mid = flatOut.width() / 2;
-    EXPECT_EQ(pixelAt(flatOut, mid, mid), (Rgba{90, 60, 30, 255}));
+        EXPECT_NEAR(got[c] / in[c], 1.0, 0.03) << "channel " << c;
+    auto flat = test::pictureOf(60, 40, [](int, int) { return Rgba{90, 60, 30, 255}; });
+    for (double radius : {3.0, 10.0, 100.0}) {
+        Bitmap flatOut = filtered("CIGaussianBlur", flat, {{kCIInputRadiusKey, radius}});
+        ASSERT_EQ(flatOut.width(), 60);
+        ASSERT_EQ(flatOut.height(), 40);
+        for (auto [x, y] : {std::pair{0, 0}, {59, 0}, {0, 39}, {59, 39}, {30, 20}})
+            EXPECT_EQ(pixelAt(flatOut, x, y), (Rgba{90, 60, 30, 255})) << radius << " " << x;
+    }
+    // An edge of its own colour is kept at the border: a left half red, right half blue.
+    auto halves = test::pictureOf(40, 10, [](int x, int) {
+        return x < 20 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+    });
+    Bitmap halvesOut = filtered("CIGaussianBlur", halves, {{kCIInputRadiusKey, 4.0}});
+    EXPECT_EQ(pixelAt(halvesOut, 0, 5), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(halvesOut, 39, 5), (Rgba{0, 0, 255, 255}));
 }
 
 TEST(SpatialFilterTest, BlurOfARegionMatchesTheSameRegionOfTheWhole) {
