@@ -333,9 +333,12 @@ void RateShareController::storeInLibrary(const Announce& announce) {
     case SavingtypeMethod::JPG:
         return storePicture(shareImage, announce);
     case SavingtypeMethod::PNG:
+        // The PNG file itself goes in, so the library keeps a PNG, opaque or not; a picture
+        // handed over instead would be stored as a camera stores one, a JPEG when opaque.
+        // It is decoded first: the library must not gain a picture that cannot be read.
         if (auto file = checkedFile()) {
             auto decoded = Image::fromFile(*file);
-            if (decoded) return storePicture(decoded.value(), announce);
+            if (decoded) return storeImageFile(*file, announce);
             console().line("Could not read the PNG file " + file->string() + ": " +
                            decoded.error().description);
         }
@@ -353,6 +356,12 @@ void RateShareController::storeInLibrary(const Announce& announce) {
 
 void RateShareController::storePicture(ImagePtr picture, const Announce& announce) {
     changeLibrary([picture](ChangeRequest& request) { request.createAsset(picture); }, announce);
+}
+
+void RateShareController::storeImageFile(const std::filesystem::path& file,
+                                         const Announce& announce) {
+    changeLibrary([file](ChangeRequest& request) { request.createAssetFromImageFile(file); },
+                  announce);
 }
 
 void RateShareController::storeMovie(const std::filesystem::path& file, const Announce& announce) {

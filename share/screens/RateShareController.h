@@ -92,6 +92,7 @@ private:
     using Announce = std::function<void(bool stored)>;
     void storeInLibrary(const Announce& announce);
     void storePicture(ImagePtr picture, const Announce& announce);
+    void storeImageFile(const std::filesystem::path& file, const Announce& announce);
     void storeMovie(const std::filesystem::path& file, const Announce& announce);
     void changeLibrary(std::function<void(ChangeRequest&)> block, const Announce& announce);
     std::optional<std::filesystem::path> checkedFile() const;

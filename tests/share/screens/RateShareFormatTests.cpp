@@ -8,6 +8,8 @@
 #include "platform/ui/PlayerView.h"
 
 #include <QtTest/QTest>
+#include <fstream>
+#include <iterator>
 
 namespace duet::test {
 namespace {
@@ -17,6 +19,8 @@ struct FormatRow {
     const char* toast;
     size_t newImages;
     size_t newVideos;
+    // The extension of the file the library gained, when it gained one.
+    const char* storedAs = "";
 };
 
 // A picture with a marker in one corner, so a decoded copy shows which way is up.
@@ -74,6 +78,9 @@ TEST_P(RateShareFormatTest, StoresShowsAnnouncesAndSharesTheResult) {
 
     EXPECT_EQ(assets(LibraryMediaType::Image), row.newImages);
     EXPECT_EQ(assets(LibraryMediaType::Video), row.newVideos);
+    for (LibraryMediaType type : {LibraryMediaType::Image, LibraryMediaType::Video})
+        for (const LibraryAsset& asset : library->fetchAssets(type))
+            EXPECT_EQ(asset.filePath.extension(), row.storedAs) << asset.filePath;
     EXPECT_NE(toast(row.toast), nullptr) << row.toast;
     EXPECT_EQ(RateShareController::toastText(row.format), row.toast);
 
@@ -106,14 +113,43 @@ TEST_P(RateShareFormatTest, StoresShowsAnnouncesAndSharesTheResult) {
 INSTANTIATE_TEST_SUITE_P(
     EveryFormat, RateShareFormatTest,
     ::testing::Values(
-        FormatRow{SavingtypeMethod::JPG, "Image saved successfully in Photos", 1, 0},
-        FormatRow{SavingtypeMethod::PNG, "Image saved successfully in Photos", 1, 0},
+        FormatRow{SavingtypeMethod::JPG, "Image saved successfully in Photos", 1, 0, ".jpg"},
+        FormatRow{SavingtypeMethod::PNG, "Image saved successfully in Photos", 1, 0, ".png"},
         FormatRow{SavingtypeMethod::PDFStandard, "Click on share icon to share PDF Document", 0, 0},
         FormatRow{SavingtypeMethod::PDFPrint, "Click on share icon to share PDF Document", 0, 0},
         FormatRow{SavingtypeMethod::SVG, "Click on share icon to share SVG Image", 0, 0},
-        FormatRow{SavingtypeMethod::MP4Video, "Your Video has been saved in Photos.", 0, 1},
+        FormatRow{SavingtypeMethod::MP4Video, "Your Video has been saved in Photos.", 0, 1, ".mp4"},
         FormatRow{SavingtypeMethod::TIFF, "Your Image has been saved in Photos.", 0, 0}),
     formatName);
+
+// A PNG result goes into the library as the very PNG file written, opaque or translucent.
+TEST_F(RateShareTest, APNGResultIsStoredAsThatPNGWhateverItsTransparency) {
+    for (bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "translucent" : "opaque");
+        Bitmap pixels = picture(24, 16);
+        if (translucent) pixels.row(3)[4 * 5 + 3] = 0, pixels.row(3)[4 * 5] = 0;
+        pixels.row(3)[4 * 5 + 1] = pixels.row(3)[4 * 5 + 2] = 0;
+        ASSERT_EQ(pixels.isOpaque(), !translucent);
+        const auto bytes = *encodePNG(pixels);
+        const auto file = writeFile("Blend.png", bytes);
+        const size_t before = assets(LibraryMediaType::Image);
+        auto screen = makeScreen(SavingtypeMethod::PNG, Image::make(pixels), file);
+        open(screen);
+        const auto stored = library->fetchAssets(LibraryMediaType::Image);
+        ASSERT_EQ(stored.count(), before + 1);
+        const std::filesystem::path kept = stored[0].filePath;
+        EXPECT_EQ(kept.extension(), ".png");
+        std::ifstream in(kept, std::ios::binary);
+        const std::vector<uint8_t> keptBytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(keptBytes, bytes) << "the file as written, not a re-encoding";
+        // Closed again (the share sheet, then the screen) before the next one opens.
+        for (int i = 0; i < 3 && root->presentedViewController(); ++i) {
+            root->dismiss(false);
+            settle();
+        }
+        ASSERT_EQ(root->presentedViewController(), nullptr);
+    }
+}
 
 // A result that is missing, cut short or not its format: nothing enters the library, a
 // toast still shows (saying so where the library should have taken it), a console line
