@@ -12,7 +12,9 @@ void InterstitialLoader::load(std::function<void(std::shared_ptr<InterstitialAd>
     InterstitialAd::load(AdUnitIDs::interstitial(), AdRequest(),
                          [loaded = std::move(loaded)](std::shared_ptr<InterstitialAd> ad,
                                                       const std::optional<Error>& error) {
-                             if (ad && !error) loaded(std::move(ad));
+                             // Consent withdrawn while it loaded: the ad is not kept.
+                             if (ad && !error && AdsConsentManager::shared().canRequestAds())
+                                 loaded(std::move(ad));
                          });
 }
 

@@ -213,7 +213,7 @@ void ViewController::setUpBannerAndConsent() {
     AdsConsentManager::shared().gatherConsent(
         this, whileAlive<ViewController>([](ViewController& home, std::optional<Error> error) {
             if (error) console().line("Error: " + error->description);
-            if (AdsConsentManager::shared().canRequestAds()) home.startAds();
+            home.applyAdsConsent();
             home.outlet<Button>("privacySettingsButton")
                 ->setEnabled(AdsConsentManager::shared().isPrivacyOptionsRequired());
         }));
@@ -230,6 +230,20 @@ void ViewController::startAds() {
     }));
 }
 
+// Consent takes effect at once, both ways: refused, the loaded ads go (the banner empties
+// and Next shows no ad); given, ads start, or load again when they had started before.
+void ViewController::applyAdsConsent() {
+    if (!AdsConsentManager::shared().canRequestAds()) {
+        outlet<BannerView>("bannerView")->removeAd();
+        interstitial.reset();
+        isInterstitialRequested = false;
+        return;
+    }
+    if (!isAdsStartCalled) return startAds();
+    if (isViewDidAppearCalled) loadBanner();
+    loadInterstitial();
+}
+
 void ViewController::loadBanner() {
     const QMarginsF safe = safeAreaInsets();
     const double width = view()->width() - safe.left() - safe.right();
@@ -243,7 +257,7 @@ void ViewController::loadBanner() {
 void ViewController::privacySettingsButton() {
     AdsConsentManager::shared().presentPrivacyOptionsForm(
         this, whileAlive<ViewController>([](ViewController& home, std::optional<Error> error) {
-            if (!error) return;
+            if (!error) return home.applyAdsConsent();
             auto alert = std::make_shared<AlertController>(
                 error->description, "Please try again later.", AlertController::Style::Alert);
             alert->addAction({"OK", AlertController::Action::Style::Cancel, {}});

@@ -113,6 +113,7 @@ private:
     void loadInterstitial();
     void setUpBannerAndConsent();
     void startAds();
+    void applyAdsConsent();
     void loadBanner();
     void completePair(double seconds);
     void revealNext(double seconds);

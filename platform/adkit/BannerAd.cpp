@@ -32,6 +32,13 @@ void BannerAd::load(const AdRequest&) {
     finish(std::move(*creative), std::nullopt);
 }
 
+void BannerAd::cancel() {
+    // A queued outcome holds the old handle, which now leads nowhere.
+    *self_ = nullptr;
+    self_ = std::make_shared<BannerAd*>(this);
+    creative_.reset();
+}
+
 void BannerAd::finish(std::optional<HouseAdCreative> creative, std::optional<Error> error) {
     mainQueue().async([self = self_, creative = std::move(creative), error = std::move(error)] {
         BannerAd* banner = *self;

@@ -37,6 +37,9 @@ public:
     // empty unit identifier or an invalid size fails, and a failed load leaves the banner
     // empty.
     void load(const AdRequest& request);
+    // Drops the creative shown and the outcome of any load still on its way: the banner
+    // stays empty until the next load.
+    void cancel();
     const std::optional<HouseAdCreative>& creative() const { return creative_; }
 
 private:

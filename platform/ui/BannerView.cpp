@@ -18,6 +18,7 @@ class BannerView::Listener : public BannerAdDelegate {
 public:
     explicit Listener(BannerView* view) : view_(view) {}
     void didReceiveAd(BannerAd& ad) override {
+        if (!view_->shown_) view_->nameWithoutAd_ = view_->accessibleName();
         view_->shown_ = ad.creative() ? ad.creative()->image : nullptr;
         const auto& app = ad.creative()->app;
         view_->setAccessibleName(QString::fromStdString("Ad: " + app.name + ", " + app.tagline));
@@ -57,6 +58,13 @@ void BannerView::loadAdaptive(std::string unit, ViewController* root, double vie
 
 void BannerView::load(const AdRequest& request) {
     ad_->load(request);
+}
+
+void BannerView::removeAd() {
+    ad_->cancel();
+    if (shown_) setAccessibleName(nameWithoutAd_);
+    shown_ = nullptr;
+    update();
 }
 
 void BannerView::paintEvent(QPaintEvent*) {

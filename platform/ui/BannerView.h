@@ -32,6 +32,8 @@ public:
     void loadAdaptive(std::string unit, ViewController* root, double viewWidth,
                       LayoutConstraint* height = nullptr);
     bool hasAd() const { return shown_ != nullptr; }
+    // Takes the ad away (and any still loading): consent to ads was withdrawn.
+    void removeAd();
 
 signals:
     void adLoaded();
@@ -46,6 +48,8 @@ private:
     std::unique_ptr<BannerAd> ad_;
     std::shared_ptr<Listener> listener_;
     ImagePtr shown_;
+    // The view's own accessible name, which an ad's name replaces while it shows.
+    QString nameWithoutAd_;
 };
 
 } // namespace duet

@@ -1,10 +1,12 @@
 #include "HomeScreenFixture.h"
 #include "ScriptedPromptPresenter.h"
+#include "ads/AdsConsentManager.h"
 #include "platform/adkit/AdKitError.h"
 #include "platform/adkit/ConsentInformation.h"
 #include "platform/adkit/ConsentPrompts.h"
 #include "platform/adkit/FullScreenAdPresenter.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/BannerView.h"
 
 namespace duet::test {
 namespace {
@@ -23,6 +25,9 @@ public:
 class HomeAdsTest : public HomeScreenTest {
 protected:
     HomeAdsTest() : previousAds(setFullScreenAdPresenter(ads)) {
+        // Settings an earlier test in this process may have left.
+        UserDefaults::standard().removeObject("ConsentRequired");
+        UserDefaults::standard().removeObject("ConsentUpdateFails");
         ConsentInformation::sharedInstance().reset(); // a first run: the form is shown
     }
     ~HomeAdsTest() override { setFullScreenAdPresenter(previousAds); }
@@ -138,6 +143,67 @@ TEST_F(HomeAdsTest, PrivacyOptionsWhenRequiredOpenTheFormWithoutAnAlert) {
     settle();
     EXPECT_EQ(prompts->count(ConsentPrompts::kPrivacyOptions), 1u);
     EXPECT_EQ(alert(), nullptr);
+}
+
+// A change in the privacy options applies at once, without a restart: "Turn Off Ads" takes
+// the banner's ad and the loaded full-screen ad away, so Next opens the editor with no ad;
+// "Show Ads" brings both back.
+TEST_F(HomeAdsTest, AChangeOfConsentAppliesAtOnce) {
+    prompts->answer(ConsentPrompts::kConsentForm, ConsentPrompts::kAccept);
+    open();
+    auto* banner = screen->outlet<BannerView>("bannerView");
+    ASSERT_TRUE(banner->hasAd());
+    ASSERT_NE(screen->interstitial, nullptr);
+
+    prompts->answer(ConsentPrompts::kPrivacyOptions, ConsentPrompts::kTurnOffAds);
+    screen->privacySettingsButton();
+    settle();
+    EXPECT_FALSE(AdsConsentManager::shared().canRequestAds());
+    EXPECT_FALSE(banner->hasAd());
+    EXPECT_EQ(screen->interstitial, nullptr);
+    pickTwoPhotos();
+    screen->doneAction();
+    settle();
+    EXPECT_TRUE(ads->finished.empty()) << "no ad before the editor";
+    EXPECT_EQ(opened.photoEditors, 1);
+    EXPECT_EQ(screen->interstitial, nullptr) << "none is loaded for the next Next either";
+    screen->dismiss(false);
+    settle();
+
+    prompts->answer(ConsentPrompts::kPrivacyOptions, ConsentPrompts::kShowAds);
+    screen->privacySettingsButton();
+    settle();
+    EXPECT_TRUE(banner->hasAd());
+    EXPECT_NE(screen->interstitial, nullptr);
+}
+
+// Declined at the start: no ads at all, until "Show Ads" starts them.
+TEST_F(HomeAdsTest, ShowAdsAfterADeclineStartsAdsAtOnce) {
+    prompts->answer(ConsentPrompts::kConsentForm, ConsentPrompts::kDecline);
+    open();
+    auto* banner = screen->outlet<BannerView>("bannerView");
+    EXPECT_FALSE(screen->isAdsStartCalled);
+    EXPECT_FALSE(banner->hasAd());
+    prompts->answer(ConsentPrompts::kPrivacyOptions, ConsentPrompts::kShowAds);
+    screen->privacySettingsButton();
+    settle();
+    EXPECT_TRUE(screen->isAdsStartCalled);
+    EXPECT_TRUE(banner->hasAd());
+    EXPECT_NE(screen->interstitial, nullptr);
+}
+
+// A banner taken away while its ad is still on its way stays empty.
+TEST_F(HomeAdsTest, ABannerRemovedWhileLoadingStaysEmpty) {
+    prompts->answer(ConsentPrompts::kConsentForm, ConsentPrompts::kAccept);
+    open();
+    auto* banner = screen->outlet<BannerView>("bannerView");
+    const QString name = banner->accessibleName();
+    banner->load(AdRequest());
+    banner->removeAd();
+    settle();
+    EXPECT_FALSE(banner->hasAd());
+    EXPECT_FALSE(banner->accessibleName().startsWith("Ad: "));
+    EXPECT_NE(name, banner->accessibleName()) << "the ad's name is gone with it";
 }
 
 TEST_F(HomeAdsTest, AConsentUpdateErrorIsWrittenToTheConsole) {
