@@ -1,4 +1,5 @@
 // What choosing a row and moving the slider do to the editor's layers, and when.
+#include "ChannelBalance.h"
 #include "ManualMainQueue.h"
 #include "photo/BlendFilter.h"
 #include "photo/EditorTools.h"
@@ -132,15 +133,6 @@ TEST_F(EditorToolsTest, AdjustmentOnBothLayersAtOnceThenQueuedOnTheSlider) {
     EXPECT_EQ(tools.currentsliderValue, 0.9f);
 }
 
-// Red minus blue, summed over the picture: how warm it looks.
-long warmth(const Bitmap& b) {
-    long sum = 0;
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x)
-            sum += long(b.row(y)[4 * x]) - long(b.row(y)[4 * x + 2]);
-    return sum;
-}
-
 TEST_F(EditorToolsTest, EveryWarmthStepGivesAWarmerPicture) {
     tools.ButtonSelection = EditorTools::adjustTool;
     tools.selectRow(3);
@@ -154,9 +146,9 @@ TEST_F(EditorToolsTest, EveryWarmthStepGivesAWarmerPicture) {
         for (const Bitmap& earlier : seen)
             EXPECT_NE(shown, earlier) << "value " << v;
         if (!seen.empty()) {
-            EXPECT_GT(warmth(shown), previous) << "value " << v;
+            EXPECT_GT(test::redMinusBlue(shown), previous) << "value " << v;
         }
-        previous = warmth(shown);
+        previous = test::redMinusBlue(shown);
         seen.push_back(shown);
     }
 }

@@ -38,6 +38,12 @@ protected:
         settle();
     }
     Button* privacyButton() { return screen->outlet<Button>("privacySettingsButton"); }
+    // The privacy settings button, answered with `choice` ("Show Ads" or "Turn Off Ads").
+    void choosePrivacyOption(const char* choice) {
+        prompts->answer(ConsentPrompts::kPrivacyOptions, choice);
+        screen->privacySettingsButton();
+        settle();
+    }
     AlertController* alert() {
         return dynamic_cast<AlertController*>(screen->presentedViewController());
     }
@@ -155,9 +161,7 @@ TEST_F(HomeAdsTest, AChangeOfConsentAppliesAtOnce) {
     ASSERT_TRUE(banner->hasAd());
     ASSERT_NE(screen->interstitial, nullptr);
 
-    prompts->answer(ConsentPrompts::kPrivacyOptions, ConsentPrompts::kTurnOffAds);
-    screen->privacySettingsButton();
-    settle();
+    choosePrivacyOption(ConsentPrompts::kTurnOffAds);
     EXPECT_FALSE(AdsConsentManager::shared().canRequestAds());
     EXPECT_FALSE(banner->hasAd());
     EXPECT_EQ(screen->interstitial, nullptr);
@@ -170,9 +174,7 @@ TEST_F(HomeAdsTest, AChangeOfConsentAppliesAtOnce) {
     screen->dismiss(false);
     settle();
 
-    prompts->answer(ConsentPrompts::kPrivacyOptions, ConsentPrompts::kShowAds);
-    screen->privacySettingsButton();
-    settle();
+    choosePrivacyOption(ConsentPrompts::kShowAds);
     EXPECT_TRUE(banner->hasAd());
     EXPECT_NE(screen->interstitial, nullptr);
 }
@@ -184,9 +186,7 @@ TEST_F(HomeAdsTest, ShowAdsAfterADeclineStartsAdsAtOnce) {
     auto* banner = screen->outlet<BannerView>("bannerView");
     EXPECT_FALSE(screen->isAdsStartCalled);
     EXPECT_FALSE(banner->hasAd());
-    prompts->answer(ConsentPrompts::kPrivacyOptions, ConsentPrompts::kShowAds);
-    screen->privacySettingsButton();
-    settle();
+    choosePrivacyOption(ConsentPrompts::kShowAds);
     EXPECT_TRUE(screen->isAdsStartCalled);
     EXPECT_TRUE(banner->hasAd());
     EXPECT_NE(screen->interstitial, nullptr);

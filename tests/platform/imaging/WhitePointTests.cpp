@@ -1,4 +1,5 @@
 // The white-balance model: Krystek's Planckian locus, tint across it, von Kries adaptation.
+#include "ChannelBalance.h"
 #include "FilterFixtures.h"
 #include "platform/imaging/SrgbTransfer.h"
 #include "platform/imaging/WhitePoint.h"
@@ -102,15 +103,6 @@ TEST(WhitePointTest, AnyNumbersGiveAFiniteMatrix) {
         }
 }
 
-// The sum of red minus the sum of blue: how warm a picture is.
-long warmth(const Bitmap& b) {
-    long sum = 0;
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x)
-            sum += long(b.row(y)[4 * x]) - long(b.row(y)[4 * x + 2]);
-    return sum;
-}
-
 // The Warmth adjustment's neutral temperatures, through the filter: each gives its own
 // picture, each warmer than the one before, and no temperature is flattened by a bound.
 TEST(WhitePointTest, WarmthNeutralsGiveDistinctPicturesInOrder) {
@@ -122,10 +114,10 @@ TEST(WhitePointTest, WarmthNeutralsGiveDistinctPicturesInOrder) {
                                     {{"inputNeutral", FilterVector{neutral, 500}},
                                      {"inputTargetNeutral", FilterVector{1000, 630}}});
         if (!last.isEmpty()) {
-            EXPECT_GT(warmth(out), previous) << neutral;
+            EXPECT_GT(test::redMinusBlue(out), previous) << neutral;
             EXPECT_GT(test::maxDifference(out, last), 0) << neutral;
         }
-        previous = warmth(out);
+        previous = test::redMinusBlue(out);
         last = std::move(out);
     }
 }
