@@ -69,7 +69,7 @@ void CropViewController::viewDidLoad() {
     widthConstraint_->setConstant(backupcropviewWidth);
     heightConstraint_->setConstant(backupcropviewWidth);
     scroll_->setDecelerationRate(ScrollView::fastDeceleration);
-    zoomToFill();
+    // The zoom to fill the box waits for the first layout, which gives the box its size.
     connectRatioStrip();
 }
 
@@ -90,13 +90,12 @@ void CropViewController::applyStoredRatio() {
 }
 
 // The box takes the row's shape and the photo fills it; a box of a new shape is laid out at
-// once, so the photo can be put under it.
+// once, so the photo fills the box as laid out and lies under it.
 void CropViewController::reshapeBox(int row) {
     const bool reshaped = applyRatio(row);
+    if (reshaped) AnchorLayout::layoutIfNeeded(view());
     zoomToFill();
-    if (!reshaped) return;
-    AnchorLayout::layoutIfNeeded(view());
-    centrePhoto();
+    if (reshaped) centrePhoto();
 }
 
 void CropViewController::selectRatio(int row) {
@@ -136,9 +135,9 @@ void CropViewController::showPicture(const ImagePtr& picture) {
 // before starts whole, and cropping it again cuts only what the person moves out of the box.
 void CropViewController::zoomToFill() {
     const ImagePtr& image = imageView_ ? imageView_->image() : nullptr;
-    // The box's size as the constraints give it, which the next layout applies.
-    const double boxWidth = widthConstraint_->constant(), boxHeight = heightConstraint_->constant();
-    if (!image || image->size().isEmpty() || boxWidth <= 0 || boxHeight <= 0) return;
+    // Only once laid out: before, the box has no size of its own.
+    const double boxWidth = cropView_->width(), boxHeight = cropView_->height();
+    if (!laidOut_ || !image || image->size().isEmpty() || boxWidth <= 0 || boxHeight <= 0) return;
     const Size size = image->size();
     const double scale = std::max(boxWidth / size.width, boxHeight / size.height);
     scroll_->setMinimumZoomScale(scale);
@@ -151,10 +150,10 @@ void CropViewController::viewDidLayoutSubviews() {
     if (!scroll_) return;
     AnchorLayout::layoutIfNeeded(view());
     if (!laidOut_) {
-        // The box now has the width the layout gives it: the stored ratio builds on that.
+        // The box now has the width the layout gives it: the stored ratio builds on that,
+        // and the photo fills the box.
         laidOut_ = true;
         applyStoredRatio();
-        AnchorLayout::layoutIfNeeded(view());
     }
     centrePhoto();
 }

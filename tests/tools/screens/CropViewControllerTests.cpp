@@ -183,7 +183,8 @@ TEST_F(CropScreenTest, ACropOfACroppedPictureStartsFromAllOfIt) {
     screen->cropAction();
     ASSERT_EQ(receiver->images.size(), 1u);
     const ImagePtr first = receiver->images.back();
-    EXPECT_NEAR(first->pixelWidth(), first->pixelHeight() * 4 / 3.0, 2);
+    // 4:3 to within the box's laid-out size in whole points (a point is 4 pixels here).
+    EXPECT_NEAR(first->pixelWidth(), first->pixelHeight() * 4 / 3.0, 5);
     auto* photo = screen->outlet<ImageView>("imageView");
     for (int i = 0; i < 5; ++i) {
         settle();
