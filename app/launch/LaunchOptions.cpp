@@ -20,6 +20,7 @@ const char* LaunchOptions::usage() {
 std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& args,
                                                   std::string& error) {
     LaunchOptions options;
+    bool filesOnly = false; // after "--", a word starting with '-' is a file's name
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> std::optional<std::string> {
@@ -64,11 +65,13 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             options.scale = s;
         } else if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0) {
             ++i; // Qt's own options, read by QApplication
-        } else if (!a.empty() && a[0] != '-' && options.slotFiles.size() < 2) {
-            options.slotFiles.push_back(a);
-        } else {
-            error = a[0] == '-' ? "unknown option " + a : "at most two files, one per slot: " + a;
+        } else if (a == "--") {
+            filesOnly = true;
+        } else if (!a.empty() && a[0] == '-' && !filesOnly) {
+            error = "unknown option " + a;
             return std::nullopt;
+        } else if (!a.empty()) {
+            (options.slotFiles.size() < 2 ? options.slotFiles : options.extraFiles).push_back(a);
         }
     }
     return options;

@@ -18,6 +18,9 @@ struct LaunchOptions {
     bool help = false;
     // Pictures or movies for the home screen's two slots (FIRST [SECOND]).
     std::vector<std::string> slotFiles;
+    // Files beyond the two a file manager may hand over ("Open with" on a selection): left
+    // closed, each with a line, rather than refusing to open at all.
+    std::vector<std::string> extraFiles;
 
     // Nothing, with `error` set, when the arguments do not read.
     static std::optional<LaunchOptions> parse(const std::vector<std::string>& args,

@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
         const int tags[] = {app::ViewController::firstSlotTag, app::ViewController::secondSlotTag};
         for (std::size_t i = 0; i < options->slotFiles.size(); ++i)
             home->fillSlotWithFile(tags[i], options->slotFiles[i]);
+        for (const auto& extra : options->extraFiles)
+            console().line("Duet blends two files at a time; not opening " + extra);
     }
     if (options->screenshotScreen) app::takeScreenshot(window, options->screenshotPath);
     if (options->quitAfterFirstFrame) app::quitAfterFirstPaint(*root->view());

@@ -5,7 +5,9 @@
 #include "platform/photos/ExifBlock.h"
 #include "platform/photos/LibraryIndex.h"
 #include "platform/photos/MediaFileReader.h"
+#include "platform/photos/ResultFileName.h"
 
+#include <cerrno>
 #include <chrono>
 
 namespace fs = std::filesystem;
@@ -14,6 +16,8 @@ namespace duet {
 namespace {
 
 constexpr double kJpegQuality = 0.92;
+// Results saved within one second are numbered; past this many something else is wrong.
+constexpr int kMaxNamesTried = 10000;
 
 double now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
@@ -26,7 +30,10 @@ Error cannotWrite(const std::string& what, const std::error_code& error) {
 
 } // namespace
 
-LibraryFolder::LibraryFolder(fs::path folder) : folder_(std::move(folder)) {}
+LibraryFolder::LibraryFolder(fs::path folder, Clock clock)
+    : folder_(std::move(folder)), clock_(std::move(clock)) {
+    if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+}
 
 Result<LibraryAsset> LibraryFolder::create(const ChangeRequest::Creation& creation) const {
     std::error_code error;
@@ -51,7 +58,6 @@ Result<LibraryAsset> LibraryFolder::copyFile(const ChangeRequest::Creation& crea
     if (!fs::is_regular_file(source, error))
         return photoLibraryError(kPhotoLibraryUnreadableFile, "no such file");
     fs::path incoming = folder_ / (".incoming-" + creation.identifier + *extension);
-    fs::path final = folder_ / (creation.identifier + *extension);
     fs::copy_file(source, incoming, fs::copy_options::overwrite_existing, error);
     if (error) {
         fs::remove(incoming, error);
@@ -60,7 +66,7 @@ Result<LibraryAsset> LibraryFolder::copyFile(const ChangeRequest::Creation& crea
     // A photo keeps its date when it moves into the library, even one without Exif.
     if (auto time = fs::last_write_time(source, error); !error)
         fs::last_write_time(incoming, time, error);
-    return settle(incoming, final, creation.mediaType);
+    return settle(incoming, *extension, creation.mediaType);
 }
 
 Result<LibraryAsset> LibraryFolder::writeImage(const ChangeRequest::Creation& creation) const {
@@ -81,10 +87,10 @@ Result<LibraryAsset> LibraryFolder::writeImage(const ChangeRequest::Creation& cr
     fs::path incoming = folder_ / (".incoming-" + creation.identifier + extension);
     if (auto written = writeFileAtomically(incoming, *bytes); !written)
         return photoLibraryError(kPhotoLibraryCannotWrite, written.error().description);
-    return settle(incoming, folder_ / (creation.identifier + extension), LibraryMediaType::Image);
+    return settle(incoming, extension, LibraryMediaType::Image);
 }
 
-Result<LibraryAsset> LibraryFolder::settle(const fs::path& incoming, const fs::path& final,
+Result<LibraryAsset> LibraryFolder::settle(const fs::path& incoming, const std::string& extension,
                                            LibraryMediaType expected) const {
     std::error_code error;
     auto read = MediaFileReader::read(incoming, true);
@@ -93,13 +99,30 @@ Result<LibraryAsset> LibraryFolder::settle(const fs::path& incoming, const fs::p
         if (!read) return read.error();
         return photoLibraryError(kPhotoLibraryUnsupportedType, "the file is of the wrong kind");
     }
-    fs::rename(incoming, final, error);
-    if (error) {
+    auto named = nameAfterNow(incoming, extension);
+    if (!named) {
         fs::remove(incoming, error);
-        return cannotWrite("cannot name " + final.string(), error);
+        return named.error();
     }
-    read->filePath = final.lexically_normal();
+    read->filePath = named->lexically_normal();
     return read;
+}
+
+// The result takes the first free name of its time; a name taken between the look and the
+// rename is never replaced, the next one is tried.
+Result<fs::path> LibraryFolder::nameAfterNow(const fs::path& incoming,
+                                             const std::string& extension) const {
+    auto when = clock_();
+    for (int counter = 1; counter <= kMaxNamesTried; ++counter) {
+        fs::path final = folder_ / ResultFileName::make(when, extension, counter);
+        Status renamed = renameWithoutReplacing(incoming, final);
+        if (renamed) return final;
+        if (renamed.error().code != EEXIST)
+            return photoLibraryError(kPhotoLibraryCannotWrite, renamed.error().description);
+    }
+    return photoLibraryError(kPhotoLibraryCannotWrite,
+                             "every name for a result of this second is taken in " +
+                                 folder_.string());
 }
 
 void LibraryFolder::discard(const LibraryAsset& asset) const {

@@ -46,6 +46,7 @@ PhotoLibraryConfiguration PhotoLibraryConfiguration::standard() {
     }
     fs::path pictures = UserDirectories::pictures();
     configuration.ownFolder = pictures / "Duet";
+    configuration.ownVideoFolder = UserDirectories::videos() / "Duet";
     configuration.offeredFolders = {pictures, UserDirectories::videos()};
     // The index is Duet's own business, not a file to find among the person's pictures.
     configuration.databaseFile = Files::home() / kDatabaseName;
@@ -71,6 +72,9 @@ PhotoLibrary& PhotoLibrary::shared() {
 
 Result<std::unique_ptr<PhotoLibrary>> PhotoLibrary::open(PhotoLibraryConfiguration configuration) {
     configuration.ownFolder = absoluteFolder(configuration.ownFolder);
+    configuration.ownVideoFolder = configuration.ownVideoFolder.empty()
+                                       ? configuration.ownFolder
+                                       : absoluteFolder(configuration.ownVideoFolder);
     for (auto& folder : configuration.offeredFolders)
         folder = absoluteFolder(folder);
     if (configuration.databaseFile.empty())
@@ -89,7 +93,9 @@ Result<std::unique_ptr<PhotoLibrary>> PhotoLibrary::open(PhotoLibraryConfigurati
 PhotoLibrary::PhotoLibrary(PhotoLibraryConfiguration configuration,
                            std::unique_ptr<LibraryIndex> index)
     : configuration_(std::move(configuration)),
-      ownFolder_(std::make_unique<LibraryFolder>(configuration_.ownFolder)),
+      ownFolder_(std::make_unique<LibraryFolder>(configuration_.ownFolder, configuration_.clock)),
+      ownVideoFolder_(
+          std::make_unique<LibraryFolder>(configuration_.ownVideoFolder, configuration_.clock)),
       index_(std::move(index)), cache_(configuration_.thumbnailCacheBytes),
       queue_(std::make_unique<SerialQueue>("Photo library queue")) {
     useFolders(grantedFolders());
@@ -108,13 +114,16 @@ std::vector<fs::path> PhotoLibrary::folders() const {
     return folders_;
 }
 
-// The own folder first, then the extra ones and the granted ones, each once; limited access
-// reads only the chosen folders (and the results saved in the own folder). The own folder
-// is quiet when missing: it only exists once something was saved.
+// The own folders first (pictures, then movies), then the extra ones and the granted ones,
+// each once; limited access reads only the chosen folders (and the results saved in the own
+// folders). The own folders are quiet when missing: they only exist once something was saved.
 void PhotoLibrary::useFolders(const std::vector<fs::path>& granted) {
     std::set<fs::path> seen;
     std::vector<fs::path> folders{configuration_.ownFolder};
     seen.insert(configuration_.ownFolder);
+    if (seen.insert(configuration_.ownVideoFolder).second)
+        folders.push_back(configuration_.ownVideoFolder);
+    std::set<fs::path> own = seen;
     const std::vector<fs::path> none;
     const auto& extra =
         authorizationStatus() == AuthorizationStatus::Limited ? none : configuration_.extraFolders;
@@ -124,7 +133,7 @@ void PhotoLibrary::useFolders(const std::vector<fs::path>& granted) {
                 folders.push_back(folder);
     std::lock_guard lock(indexMutex_);
     folders_ = folders;
-    scanner_ = std::make_unique<LibraryScanner>(folders, std::set<fs::path>{folders.front()});
+    scanner_ = std::make_unique<LibraryScanner>(folders, own);
     scanned_ = false;
 }
 
@@ -364,7 +373,9 @@ std::optional<Error> PhotoLibrary::applyChanges(const ChangeRequest& request) {
             ownFolder_->discard(asset);
     };
     for (const auto& creation : request.creations()) {
-        auto asset = ownFolder_->create(creation);
+        const LibraryFolder& folder =
+            creation.mediaType == LibraryMediaType::Video ? *ownVideoFolder_ : *ownFolder_;
+        auto asset = folder.create(creation);
         if (!asset) {
             undo();
             return asset.error();

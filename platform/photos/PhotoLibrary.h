@@ -32,6 +32,10 @@ struct PhotoLibraryConfiguration {
     // Where created assets (saved results) are written, made on the first save; scanned
     // like the other folders.
     std::filesystem::path ownFolder;
+    // Where saved movies go, beside the person's other videos; ownFolder when empty.
+    std::filesystem::path ownVideoFolder;
+    // The time saved results are named after (ResultFileName); the system's clock when empty.
+    std::function<std::chrono::system_clock::time_point()> clock;
     // Further folders whose photos and videos the library always shows (read only).
     std::vector<std::filesystem::path> extraFolders;
     // The folders the access question names; with Authorized they are all read, with
@@ -167,6 +171,7 @@ private:
     PhotoLibraryConfiguration configuration_;
     std::vector<std::filesystem::path> folders_;
     std::unique_ptr<LibraryFolder> ownFolder_;
+    std::unique_ptr<LibraryFolder> ownVideoFolder_;
     std::unique_ptr<LibraryScanner> scanner_;
     // Scans and changes both hold this lock throughout, so a scan never meets a
     // half-added asset.

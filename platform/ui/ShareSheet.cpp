@@ -3,6 +3,10 @@
 #include "platform/base/Console.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegDataSource.h"
+#include "platform/photos/MediaFileReader.h"
+#include "platform/photos/ResultFileName.h"
+#include "platform/photos/UserDirectories.h"
 #include "platform/ui/ImageConversion.h"
 
 #include <QApplication>
@@ -100,14 +104,29 @@ void ShareSheet::addActivities() {
 std::optional<std::filesystem::path> ShareSheet::fileToShare() {
     if (!file_.empty()) return file_;
     if (!picture_ || !picture_->uprightBitmap()) return std::nullopt;
-    auto png = encodePNG(*picture_->uprightBitmap());
-    const auto path = Files::temp() / "Shared Picture.png";
-    if (!png || !writeFileAtomically(path, png.value())) {
+    // A JPEG result still holds the bytes its sheet encoded: those are shared as they are.
+    // Any other picture is shared as PNG, which keeps every pixel.
+    std::vector<uint8_t> bytes;
+    std::string extension = ".png";
+    if (auto jpeg = jpegDataOf(*picture_)) {
+        bytes = *jpeg, extension = ".jpg";
+    } else if (auto png = encodePNG(*picture_->uprightBitmap())) {
+        bytes = std::move(*png);
+    }
+    const auto path = Files::temp() / ("Shared Picture" + extension);
+    if (bytes.empty() || !writeFileAtomically(path, bytes)) {
         console().line("Could not prepare the picture for sharing");
         return std::nullopt;
     }
     file_ = path;
     return file_;
+}
+
+std::filesystem::path ShareSheet::suggestedSaveLocation(const std::filesystem::path& file) {
+    bool movie = MediaFileReader::mediaTypeForPath(file) == LibraryMediaType::Video;
+    std::filesystem::path folder = movie ? UserDirectories::videos() : UserDirectories::pictures();
+    return folder /
+           ResultFileName::make(std::chrono::system_clock::now(), file.extension().string());
 }
 
 void ShareSheet::run(const std::string& activity) {
@@ -121,8 +140,7 @@ void ShareSheet::run(const std::string& activity) {
             desktop.copyFile(*file);
             done = true;
         } else if (activity == "save") {
-            const auto target = desktop.chooseSaveLocation(
-                std::filesystem::path(Files::documents()) / file->filename());
+            const auto target = desktop.chooseSaveLocation(suggestedSaveLocation(*file));
             std::error_code error;
             done = target &&
                    std::filesystem::copy_file(

@@ -47,6 +47,10 @@ public:
 
     ShareSheet(ImagePtr picture, std::filesystem::path file, Completion completion);
 
+    // Where "Save to Files…" proposes to put a copy of file: the person's Pictures (or, for a
+    // movie, Videos) folder, named like a saved result with the file's own extension.
+    static std::filesystem::path suggestedSaveLocation(const std::filesystem::path& file);
+
 private:
     void addActivities();
     void run(const std::string& activity);

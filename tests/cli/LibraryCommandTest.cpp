@@ -14,6 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How many results the library saved in folder: files named "Duet <date> <time>" with the
+// extension.
+size_t savedFiles(const fs::path& folder, const std::string& extension) {
+    const std::regex saved(R"(Duet \d{4}-\d\d-\d\d \d\d-\d\d-\d\d( \(\d+\))?)");
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        count += entry.path().extension() == extension &&
+                 std::regex_match(entry.path().stem().string(), saved);
+    return count;
+}
+
 class LibraryCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,7 +96,7 @@ TEST_F(LibraryCommandTest, AddCopiesTheFileInAndPrintsItsIdentifier) {
     ASSERT_EQ(added.status, 0) << added.err;
     ASSERT_EQ(added.outLines().size(), 1u);
     std::string id = added.outLines()[0];
-    EXPECT_TRUE(fs::exists(dir / "lib" / (id + ".jpg")));
+    EXPECT_EQ(savedFiles(dir / "lib", ".jpg"), 1u);
     EXPECT_TRUE(fs::exists(dir / "outside.jpg"));
     auto listed = library("list");
     EXPECT_NE(listed.out.find(id + "  image  2022-04-15T05:20:00Z  80x40  "), std::string::npos)
@@ -143,7 +154,7 @@ TEST_F(LibraryCommandTest, WithoutAFolderTheAppsOwnLibraryIsUsed) {
     auto added = run("library add outside.jpg");
     ASSERT_EQ(added.status, 0) << added.err;
     std::string id = added.outLines().at(0);
-    EXPECT_TRUE(fs::exists(dir / "home" / "Photo Library" / (id + ".jpg")));
+    EXPECT_EQ(savedFiles(dir / "home" / "Photo Library", ".jpg"), 1u);
     auto listed = run("library list");
     ASSERT_EQ(listed.status, 0) << listed.err;
     ASSERT_EQ(listed.outLines().size(), 1u) << listed.out;

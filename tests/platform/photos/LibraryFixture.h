@@ -10,6 +10,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/photos/ExifBlock.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/ResultFileName.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -128,6 +129,12 @@ protected:
     }
 
     std::filesystem::path ownFolder() const { return home.path() / "Library"; }
+    // The time results are saved at, and the name it gives them (" (2)" and on after).
+    std::chrono::system_clock::time_point savedAt =
+        std::chrono::system_clock::from_time_t(1735732800); // 2025-01-01 12:00 UTC
+    std::string savedName(const std::string& extension, int counter = 1) const {
+        return ResultFileName::make(savedAt, extension, counter);
+    }
     std::filesystem::path extraFolder() const { return home.path() / "Extra"; }
     std::filesystem::path outside() const { return home.path() / "Outside"; }
 
@@ -136,6 +143,7 @@ protected:
         configuration.ownFolder = ownFolder();
         configuration.extraFolders = {extraFolder()};
         configuration.defaults = &defaults;
+        configuration.clock = [this] { return savedAt; };
         auto library = PhotoLibrary::open(configuration);
         EXPECT_TRUE(library.ok());
         return library ? std::move(*library) : nullptr;

@@ -50,13 +50,14 @@ TEST_F(PhotoLibraryChangeTest, TwoAddedPhotosGiveTwoAssetsAndTwoFilesNamedByTheL
     EXPECT_TRUE(outcome.onQueue);
     EXPECT_NE(first.localIdentifier, second.localIdentifier);
 
-    EXPECT_EQ(ownFiles(), (std::set<std::string>{first.localIdentifier + ".jpg",
-                                                 second.localIdentifier + ".jpg"}));
+    // Both saved in the same second: the second one is numbered.
+    EXPECT_EQ(ownFiles(), (std::set<std::string>{savedName(".jpg"), savedName(".jpg", 2)}));
     EXPECT_TRUE(fs::exists(outside() / "Holiday Photo.JPG")); // copied, not moved
-    for (const auto& placeholder : {first, second}) {
+    for (const auto& [placeholder, name] :
+         {std::pair{first, savedName(".jpg")}, std::pair{second, savedName(".jpg", 2)}}) {
         auto asset = library->asset(placeholder.localIdentifier);
         ASSERT_TRUE(asset);
-        EXPECT_EQ(asset->filePath, ownFolder() / (placeholder.localIdentifier + ".jpg"));
+        EXPECT_EQ(asset->filePath, ownFolder() / name);
         EXPECT_EQ(asset->creationDate, utc(2021, 8, 1));
         EXPECT_EQ(asset->pixelWidth, 60);
     }
@@ -79,7 +80,7 @@ TEST_F(PhotoLibraryChangeTest, ACopyKeepsTheDateOfAFileWithoutExif) {
     auto asset = library->asset(added.localIdentifier);
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->creationDate, utc(2015, 4, 4));
-    EXPECT_EQ(asset->filePath.filename(), added.localIdentifier + ".jpeg");
+    EXPECT_EQ(asset->filePath.filename(), savedName(".jpeg"));
 }
 
 TEST_F(PhotoLibraryChangeTest, PicturesAreStoredAsJpegOrAsPngWhenTransparent) {
@@ -127,10 +128,10 @@ TEST_F(PhotoLibraryChangeTest, VideosAndTiffFilesAreCopiedIn) {
     auto clip = library->asset(video.localIdentifier);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->mediaType, LibraryMediaType::Video);
-    EXPECT_EQ(clip->filePath.filename(), video.localIdentifier + ".mov");
+    EXPECT_EQ(clip->filePath.filename(), savedName(".mov"));
     auto still = library->asset(picture.localIdentifier);
     ASSERT_TRUE(still);
-    EXPECT_EQ(still->filePath.filename(), picture.localIdentifier + ".tiff");
+    EXPECT_EQ(still->filePath.filename(), savedName(".tiff"));
     EXPECT_EQ(still->pixelWidth, 24);
 }
 
@@ -253,6 +254,39 @@ TEST_F(PhotoLibraryChangeTest, ObserversHearOfChangesAndOfRescansThatChangedSome
     ASSERT_TRUE(library->rescan().ok());
     library->drain();
     EXPECT_EQ(heard, std::vector<std::string>{"second"});
+}
+
+TEST_F(PhotoLibraryChangeTest, SavedMoviesGoToTheirOwnFolderBesideTheVideosAndAreListed) {
+    ASSERT_TRUE(writeClip(outside() / "merged.mp4", {}).ok());
+    auto tiff = encodeTIFF(halvesPicture(24, 16));
+    ASSERT_TRUE(tiff.ok());
+    ASSERT_TRUE(writeFileAtomically(outside() / "export.tiff", *tiff).ok());
+    PhotoLibraryConfiguration configuration;
+    configuration.ownFolder = ownFolder();
+    configuration.ownVideoFolder = home.path() / "Videos" / "Duet";
+    configuration.defaults = &defaults;
+    configuration.clock = [this] { return savedAt; };
+    auto library = PhotoLibrary::open(configuration);
+    ASSERT_TRUE(library);
+    authorize(**library);
+    AssetPlaceholder movie, picture;
+    ASSERT_TRUE(change(**library, [&](ChangeRequest& request) {
+                    movie = request.createAssetFromVideoFile(outside() / "merged.mp4");
+                    picture = request.createAssetFromImageFile(outside() / "export.tiff");
+                }).success);
+    EXPECT_EQ((*library)->asset(movie.localIdentifier)->filePath,
+              home.path() / "Videos" / "Duet" / savedName(".mp4"));
+    EXPECT_EQ((*library)->asset(picture.localIdentifier)->filePath.parent_path(), ownFolder());
+
+    // Opened again, the library finds the movie in its folder by scanning.
+    library = Result<std::unique_ptr<PhotoLibrary>>(std::unique_ptr<PhotoLibrary>());
+    auto reopened = PhotoLibrary::open(configuration);
+    ASSERT_TRUE(reopened);
+    authorize(**reopened);
+    ASSERT_TRUE((*reopened)->rescan());
+    auto videos = (*reopened)->fetchAssets(LibraryMediaType::Video);
+    ASSERT_EQ(videos.count(), 1u);
+    EXPECT_EQ(videos[0].filePath.filename(), savedName(".mp4"));
 }
 
 } // namespace

@@ -1,16 +1,21 @@
 #include "TempDir.h"
 #include "UiFixture.h"
 #include "platform/base/Files.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegDataSource.h"
 #include "platform/ui/ShareSheet.h"
 
 #include <fstream>
+#include <regex>
 
 namespace duet::test {
 namespace {
 
 class RecordingDesktop : public ShareDesktop {
 public:
-    std::optional<std::filesystem::path> chooseSaveLocation(const std::filesystem::path&) override {
+    std::optional<std::filesystem::path>
+    chooseSaveLocation(const std::filesystem::path& suggested) override {
+        suggestions.push_back(suggested);
         return saveTo;
     }
     void copyPicture(const ImagePtr& picture) override {
@@ -28,6 +33,7 @@ public:
         return true;
     }
     std::optional<std::filesystem::path> saveTo;
+    std::vector<std::filesystem::path> suggestions;
     std::filesystem::path opened;
     std::vector<std::string> calls;
 };
@@ -82,6 +88,34 @@ TEST_F(ShareSheetTest, AFileGoesToMailOrAChosenFolderAndCancelReportsNothingDone
     desktop->saveTo.reset();
     EXPECT_EQ(choose(ShareSheet::forFile(file, record()), "Save to Files…"), "save not done");
     EXPECT_EQ(choose(ShareSheet::forFile(file, record()), "Cancel"), " not done");
+}
+
+TEST_F(ShareSheetTest, SaveToFilesSuggestsAResultNameWithTheFilesOwnTypeInPicturesOrVideos) {
+    ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+    ::setenv("HOME", home.path().c_str(), 1);
+    const auto movie = home.path() / "mergedVideo.mp4";
+    std::ofstream(movie) << "movie";
+    choose(ShareSheet::forFile(movie, record()), "Save to Files…");
+    // A JPEG result is shared as the JPEG its sheet encoded, an opaque one too.
+    auto jpeg = encodeJPEG(Bitmap(8, 6), 0.9);
+    ASSERT_TRUE(jpeg);
+    auto source = JpegDataSource::make(std::make_shared<const std::vector<uint8_t>>(*jpeg));
+    ASSERT_TRUE(source);
+    choose(ShareSheet::forPicture(Image::lazy(source, 1.0), record()), "Save to Files…");
+    choose(ShareSheet::forPicture(Image::make(Bitmap(8, 6)), record()), "Save to Files…");
+
+    ASSERT_EQ(desktop->suggestions.size(), 3u);
+    const std::regex name(R"(Duet \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.(mp4|jpg|png))");
+    const std::pair<std::filesystem::path, std::string> wanted[] = {
+        {home.path() / "Videos", ".mp4"},
+        {home.path() / "Pictures", ".jpg"},
+        {home.path() / "Pictures", ".png"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& suggested = desktop->suggestions[i];
+        EXPECT_EQ(suggested.parent_path(), wanted[i].first) << suggested;
+        EXPECT_EQ(suggested.extension(), wanted[i].second) << suggested;
+        EXPECT_TRUE(std::regex_match(suggested.filename().string(), name)) << suggested;
+    }
 }
 
 } // namespace
