@@ -195,14 +195,18 @@ TEST_F(CollectionViewTest, TheFlowLayoutHonoursDelegateSizesInsetsAndSpacingsInB
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // The view keeps the item count it last read until reloadData, as a collection view
+        // does; the new data and the hooks that index it go in together with a reload, before
+        // anything below lays the view out again.
         setItems(int(c.sizes.size()));
-        view->resize(c.bounds.toSize());
-        view->flowLayout()->setScrollDirection(c.direction);
         auto& d = view->delegate();
         d.sizeForItem = [&](IndexPath p) { return c.sizes[size_t(p.item)]; };
         d.insetForSection = [&](int) { return c.sectionInset; };
         d.minimumLineSpacing = [&](int) { return c.lineSpacing; };
         d.minimumInteritemSpacing = [&](int) { return c.interitemSpacing; };
+        view->reloadData();
+        view->resize(c.bounds.toSize());
+        view->flowLayout()->setScrollDirection(c.direction);
         view->setContentInset(c.contentInset);
         view->reloadData();
         for (size_t i = 0; i < c.shown.size(); ++i)

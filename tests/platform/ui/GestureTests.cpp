@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QtTest/QTest>
+#include <memory>
 
 namespace duet::test {
 namespace {
@@ -99,7 +100,9 @@ namespace duet::test {
 namespace {
 
 TEST_F(GestureTest, OnAPinchableViewOneFingerStillPansAndTwoFingersPinch) {
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // The caller owns the device; deleting it also takes it off the window system's list.
+    std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* screen = device.get();
     double scale = 1;
     std::vector<State> pans;
     new PinchGestureRecognizer(view, [&](GestureRecognizer& g) {

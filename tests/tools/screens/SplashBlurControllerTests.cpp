@@ -14,6 +14,7 @@
 #include "tools/screens/SplashBlurController.h"
 
 #include <QTest>
+#include <memory>
 
 namespace duet::test {
 namespace {
@@ -128,7 +129,9 @@ TEST_F(SplashScreenTest, TheMaskFollowsADragAndAPinch) {
     open();
     screen->SahpeButtonTapped(0);
     ImageView* shape = screen->maskImageView();
-    QPointingDevice* touch = QTest::createTouchDevice();
+    // The caller owns the device; deleting it also takes it off the window system's list.
+    std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* touch = device.get();
     QTest::touchEvent(shape, touch).press(0, {100, 100});
     QTest::touchEvent(shape, touch).move(0, {130, 80});
     QTest::touchEvent(shape, touch).release(0, {130, 80});
