@@ -1,6 +1,7 @@
 #include "platform/base/Console.h"
 
 #include "platform/base/ConsoleCapture.h"
+#include "platform/base/ControlEscape.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,13 +24,16 @@ void Console::warning(std::string_view text) {
 }
 
 void Console::write(std::string_view prefix, std::string_view text, std::FILE* stream) {
+    // Our own texts hold no control characters, so escaping the whole line is escaping what
+    // came from outside, here once for every caller.
+    const std::string shown = escapeControlCharacters(text);
     std::lock_guard lock(mutex_);
     if (!captures_.empty()) {
-        captures_.back()->append(std::string(prefix) + std::string(text));
+        captures_.back()->append(std::string(prefix) + shown);
         return;
     }
     if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), stream);
-    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fwrite(shown.data(), 1, shown.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }

@@ -11,6 +11,8 @@ class ConsoleCapture;
 
 // Where the fixed texts the program prints go. Lines from different threads never mix:
 // each arrives whole and flushed. While a ConsoleCapture lives, lines go to it instead.
+// Control characters in a line are written as escapes (escapeControlCharacters), so outside
+// text inside a line can neither start another line nor drive the terminal.
 class Console {
 public:
     void line(std::string_view text);
