@@ -1,10 +1,13 @@
 #include "CliRunner.h"
 #include "ManualMainQueue.h"
 #include "TempDir.h"
+#include "platform/services/NotificationChannel.h"
 #include "platform/services/NotificationListener.h"
+#include "platform/services/UniqueFd.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 namespace duet {
 namespace {
@@ -54,10 +57,28 @@ TEST_F(NotifyCliTest, FailsClearlyWhenNoAppListens) {
         << run.err;
 }
 
+TEST_F(NotifyCliTest, IdleConnectionsToTheAppDoNotStopANotification) {
+    listen();
+    std::vector<UniqueFd> idle;
+    auto address = NotificationChannel::address(dir / "home" / "run" / "notifications.sock");
+    for (int i = 0; i < 8; ++i) {
+        idle.emplace_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(::connect(idle.back().get(), reinterpret_cast<const sockaddr*>(&*address),
+                            sizeof *address),
+                  0);
+    }
+    auto run = test::runCli(dir.path(), "notify --badge 10");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "notification delivered\n");
+}
+
 TEST_F(NotifyCliTest, NeedsExactlyOneOfBadgeAndJson) {
     for (const char* args :
-         {"notify", "notify --badge 1 --json {}", "notify --badge -1", "notify --badge 1.5"})
-        EXPECT_EQ(test::runCli(dir.path(), args).status, 2) << args;
+         {"notify", "notify --badge 1 --json {}", "notify --badge -1", "notify --badge 1.5"}) {
+        auto run = test::runCli(dir.path(), args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.err.find("duet-cli"), std::string::npos) << args << ": " << run.err;
+    }
 }
 
 } // namespace

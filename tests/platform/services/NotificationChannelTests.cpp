@@ -5,11 +5,13 @@
 #include "platform/services/NotificationListener.h"
 #include "platform/services/NotificationSender.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 
 namespace duet {
@@ -97,6 +99,98 @@ TEST_F(ChannelTest, AMessageOfExactlyTheLimitIsTaken) {
     text.insert(8, NotificationChannel::kMessageLimit - text.size(), 'x');
     ASSERT_EQ(text.size(), NotificationChannel::kMessageLimit);
     EXPECT_TRUE(NotificationSender::sendText(socket, text).ok());
+}
+
+// A sender that connects and then writes only what the test tells it to, on a listener whose
+// clock the test moves.
+struct SlowSenderTest : ChannelTest {
+    std::atomic<double> now = 0;
+
+    std::unique_ptr<NotificationListener> listenOnTheTestClock(std::size_t maximumSenders = 32) {
+        NotificationListener::Options options;
+        options.clock = [this] { return now.load(); };
+        options.maximumSenders = maximumSenders;
+        auto listener = NotificationListener::start(
+            socket, [this](nlohmann::json info) { received.push_back(std::move(info)); }, options);
+        EXPECT_TRUE(listener.ok()) << listener.error().toString();
+        return listener ? std::move(*listener) : nullptr;
+    }
+    UniqueFd connectSender() {
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        auto address = NotificationChannel::address(socket);
+        EXPECT_EQ(
+            ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+        // Only a safety net: the listener answers as soon as it has something to say.
+        timeval limit{5, 0};
+        ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        return fd;
+    }
+    // Once the listener has given up on a sender, its writes fail; that is not the point.
+    static void write(const UniqueFd& fd, const std::string& bytes) {
+        (void)::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    static std::string answer(const UniqueFd& fd) {
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = ::recv(fd.get(), buffer, sizeof buffer, 0)) > 0;)
+            text.append(buffer, std::size_t(n));
+        return text;
+    }
+    void expectAGoodSenderIsServed(int badge) {
+        Status sent = NotificationSender::send(socket, {{"badge", badge}});
+        ASSERT_TRUE(sent.ok()) << sent.error().toString();
+    }
+};
+
+TEST_F(SlowSenderTest, ATricklingSenderHoldsNobodyUpAndIsDroppedAtItsDeadline) {
+    auto listener = listenOnTheTestClock();
+    ConsoleCapture console;
+    UniqueFd slow = connectSender();
+    write(slow, "{\"badge\":");
+    // Served while the slow message is still open; the slow sender is in by now too, having
+    // connected first.
+    expectAGoodSenderIsServed(3);
+
+    // A byte every 1.5 s: no pause is long, but the whole message is late.
+    now = 1.5;
+    write(slow, " ");
+    now = 3.0;
+    write(slow, "7");
+    EXPECT_EQ(answer(slow), "refused: not sent in full within 2 s\n");
+    EXPECT_EQ(console.lines(),
+              std::vector<std::string>{"Notification dropped: not sent in full within 2 s"});
+
+    ASSERT_TRUE(queue->waitForTask(5s));
+    queue->runPending();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (nlohmann::json{{"badge", 3}}));
+}
+
+TEST_F(SlowSenderTest, IdleConnectionsDoNotStopANotificationAndGoAtTheirDeadline) {
+    auto listener = listenOnTheTestClock();
+    ConsoleCapture console;
+    std::vector<UniqueFd> idle;
+    for (int i = 0; i < 8; ++i)
+        idle.push_back(connectSender());
+    expectAGoodSenderIsServed(10);
+
+    now = 2.0;
+    expectAGoodSenderIsServed(11); // the turn that serves it also ends the idle ones
+    for (const UniqueFd& fd : idle)
+        EXPECT_EQ(answer(fd), "refused: not sent in full within 2 s\n");
+    EXPECT_EQ(console.lines().size(), 8u);
+}
+
+TEST_F(SlowSenderTest, ASenderBeyondTheMostServedAtOnceIsRefusedAtOnce) {
+    auto listener = listenOnTheTestClock(2);
+    ConsoleCapture console;
+    UniqueFd first = connectSender(), second = connectSender();
+    write(first, "{");
+    UniqueFd third = connectSender();
+    EXPECT_EQ(answer(third), "refused: more than 2 senders at once\n");
+    write(first, "}");
+    ::shutdown(first.get(), SHUT_WR);
+    EXPECT_EQ(answer(first), "ok\n") << "the senders already in are still served";
 }
 
 TEST_F(ChannelTest, NobodyListeningIsAClearError) {
