@@ -113,6 +113,11 @@ void AppDelegate::updateBadge(Application& application, const nlohmann::json& us
         console().line("Notification badge ignored: " + badge->dump() + " is out of range");
         return;
     }
+    // A badge counts something; a negative count is a sender's mistake, not a number to show.
+    if (badge->get<int64_t>() < 0) {
+        console().line("Notification badge ignored: " + badge->dump() + " is negative");
+        return;
+    }
     application.setApplicationIconBadgeNumber(badge->get<int>());
 }
 

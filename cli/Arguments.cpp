@@ -3,6 +3,7 @@
 #include "cli/JobCommands.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace duet::cli {
@@ -48,13 +49,24 @@ std::string Arguments::required(const std::string& option) const {
     return *v;
 }
 
+namespace {
+
+// "0" and "2147483647", not "0.000000" and "2147483647.000000".
+std::string boundText(double bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", bound);
+    return text;
+}
+
+} // namespace
+
 double Arguments::number(const std::string& option, double fallback, double min, double max) const {
     auto v = value(option);
     if (!v) return fallback;
     double x = parseNumber(*v, "--" + option);
     if (x < min || x > max)
-        throw UsageError("--" + option + " must be between " + std::to_string(min) + " and " +
-                         std::to_string(max));
+        throw UsageError("--" + option + " must be between " + boundText(min) + " and " +
+                         boundText(max));
     return x;
 }
 

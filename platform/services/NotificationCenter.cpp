@@ -3,6 +3,7 @@
 #include "platform/base/Console.h"
 #include "platform/base/Info.h"
 #include "platform/base/MainQueue.h"
+#include "platform/base/TextLength.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/services/NotificationCenterDelegate.h"
 #include "platform/services/SystemPrompts.h"
@@ -10,9 +11,15 @@
 namespace duet {
 namespace {
 
-std::string textEntry(const nlohmann::json& userInfo, const char* key) {
+// A title or body past these lengths is cut: a sender may put 64 KB into either, and the
+// toast that shows them has room for a few lines.
+constexpr std::size_t kTitleLength = 80;
+constexpr std::size_t kBodyLength = 200;
+
+std::string textEntry(const nlohmann::json& userInfo, const char* key, std::size_t limit) {
     auto found = userInfo.find(key);
-    return found != userInfo.end() && found->is_string() ? found->get<std::string>() : "";
+    if (found == userInfo.end() || !found->is_string()) return "";
+    return cutToLength(found->get_ref<const std::string&>(), limit);
 }
 
 } // namespace
@@ -20,8 +27,8 @@ std::string textEntry(const nlohmann::json& userInfo, const char* key) {
 // "Title: body", either part alone, or nothing when the sender sent neither.
 std::string NotificationCenter::alertText(const Notification& notification) {
     if (!notification.userInfo.is_object()) return {};
-    std::string title = textEntry(notification.userInfo, "title");
-    std::string body = textEntry(notification.userInfo, "body");
+    std::string title = textEntry(notification.userInfo, "title", kTitleLength);
+    std::string body = textEntry(notification.userInfo, "body", kBodyLength);
     if (title.empty() || body.empty()) return title + body;
     return title + ": " + body;
 }

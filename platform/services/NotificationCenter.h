@@ -28,7 +28,8 @@ public:
 
     // The app's centre, over UserDefaults::standard().
     static NotificationCenter& current();
-    // The words a shown notification reads: "title: body", or whichever of the two it has.
+    // The words a shown notification reads: "title: body", or whichever of the two it has,
+    // each cut to a length a toast can show (80 characters of title, 200 of body).
     static std::string alertText(const Notification& notification);
     explicit NotificationCenter(UserDefaults& settings);
 

@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnusableBadge{"Text", "5"}, UnusableBadge{"Fraction", 5.5},
                     UnusableBadge{"WholeFloat", 5.0}, UnusableBadge{"Boolean", true},
                     UnusableBadge{"Null", nullptr}, UnusableBadge{"Object", {{"n", 5}}},
+                    UnusableBadge{"Negative", -1}, UnusableBadge{"MostNegative", -2147483648ll},
                     UnusableBadge{"TooLarge", 4294967296ll},
                     UnusableBadge{"TooLargeUnsigned", 18446744073709551615ull}),
     [](const auto& info) { return info.param.name; });

@@ -1,6 +1,7 @@
 #include "ManualMainQueue.h"
 #include "ScriptedPromptPresenter.h"
 #include "TempDir.h"
+#include "platform/base/TextLength.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/services/NotificationCenterDelegate.h"
@@ -155,6 +156,39 @@ TEST_F(NotificationCenterTest, ResponsesReachTheDelegate) {
     ASSERT_EQ(delegate->responses.size(), 1u);
     EXPECT_EQ(delegate->responses[0].notification.userInfo["badge"], 2);
     EXPECT_TRUE(done);
+}
+
+} // namespace
+} // namespace duet
+
+namespace duet {
+namespace {
+
+TEST(AlertTextTest, LongTitlesAndBodiesAreCutToWhatAToastCanShow) {
+    const std::string hugeTitle(64 * 1024, 'T');
+    const std::string text = NotificationCenter::alertText(
+        {"1", {{"title", hugeTitle}, {"body", std::string(5000, 'b')}}});
+    EXPECT_EQ(text,
+              std::string(80, 'T') + "\xe2\x80\xa6: " + std::string(200, 'b') + "\xe2\x80\xa6");
+    EXPECT_EQ(NotificationCenter::alertText({"2", {{"title", "Hi"}, {"body", "there"}}}),
+              "Hi: there");
+}
+
+TEST(AlertTextTest, CuttingCountsCharactersAndNeverSplitsOne) {
+    const struct {
+        std::string text;
+        std::size_t limit;
+        std::string cut;
+    } cases[] = {
+        {"short", 10, "short"},
+        {"exact", 5, "exact"},
+        {"longer", 4, "long\xe2\x80\xa6"},
+        {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", 3, "\xc3\xa4\xc3\xb6\xc3\xbc\xe2\x80\xa6"},
+        {"\xf0\x9f\x8c\xb8\xf0\x9f\x8c\xb8", 1, "\xf0\x9f\x8c\xb8\xe2\x80\xa6"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cutToLength(c.text, c.limit), c.cut) << c.text;
 }
 
 } // namespace
