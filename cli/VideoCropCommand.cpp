@@ -33,7 +33,7 @@ int runVideoCrop(const std::vector<std::string>& words) {
     AssetPtr clip = VideoJob::openMovie(args.positionals()[0]);
 
     const std::filesystem::path movie = cropOutputLocation();
-    clearCropOutput();
+    const Status cleared = clearCropOutput();
     bool done = false;
     std::optional<Error> error;
     exportCroppedVideo(
@@ -44,6 +44,7 @@ int runVideoCrop(const std::vector<std::string>& words) {
         },
         region, clip);
     VideoJob::wait([&] { return done; }, [] { return -1.0; });
+    if (error) error->description = cropFailureReason(error, cleared);
     VideoJob::check(error);
     VideoJob::deliver(movie, output);
     return 0;

@@ -12,9 +12,9 @@ std::optional<std::filesystem::path> writePNG(const Image& image, const std::str
     auto pixels = image.uprightBitmap();
     if (!pixels || pixels->isEmpty()) return std::nullopt;
     auto png = encodePNG(*pixels);
-    if (!png) return std::nullopt;
     std::filesystem::path target = Files::documents() / (name + ".png");
-    if (auto written = writeFileAtomically(target, *png); !written) {
+    Status written = png ? writeFileAtomically(target, *png) : Status(png.error());
+    if (!written) {
         console().line("Error saving image: " + written.error().description);
         return std::nullopt;
     }

@@ -15,14 +15,19 @@ TiffFunction& TiffFunction::shared() {
 
 namespace {
 
+constexpr std::string_view kFailureLine = "Error saving image as TIFF: ";
+
 // The picture as TIFF bytes; pictures that carry no colour space of their own are sRGB.
-std::optional<std::vector<uint8_t>> tiffData(const ImagePtr& image) {
+// Nothing for a picture without pixels, which has nothing to save.
+std::optional<Result<std::vector<uint8_t>>> tiffData(const ImagePtr& image) {
     if (!image) return std::nullopt;
     auto pixels = image->uprightBitmap();
     if (!pixels || pixels->isEmpty()) return std::nullopt;
-    auto encoded = encodeTIFF(*pixels);
-    if (!encoded) return std::nullopt;
-    return std::move(*encoded);
+    return encodeTIFF(*pixels);
+}
+
+void reportFailure(const Error& error) {
+    console().line(std::string(kFailureLine) + error.description);
 }
 
 } // namespace
@@ -30,9 +35,13 @@ std::optional<std::vector<uint8_t>> tiffData(const ImagePtr& image) {
 void TiffFunction::writeTIFF(const ImagePtr& image, Completion completion) const {
     auto data = tiffData(image);
     if (!data) return completion(false, std::nullopt);
+    if (!*data) {
+        reportFailure(data->error());
+        return completion(false, std::nullopt);
+    }
     std::filesystem::path file = Files::temp() / (makeUuid() + ".tiff");
-    if (Status written = writeFileAtomically(file, *data); !written) {
-        console().line("Error saving image as TIFF: " + written.error().description);
+    if (Status written = writeFileAtomically(file, **data); !written) {
+        reportFailure(written.error());
         return completion(false, std::nullopt);
     }
     auto placeholder = std::make_shared<std::optional<AssetPlaceholder>>();
@@ -40,7 +49,10 @@ void TiffFunction::writeTIFF(const ImagePtr& image, Completion completion) const
         [file, placeholder](ChangeRequest& request) {
             *placeholder = request.createAssetFromImageFile(file);
         },
-        [file, placeholder, completion](bool success, std::optional<Error>) {
+        [file, placeholder, completion](bool success, std::optional<Error> error) {
+            // The photo library's refusal (access denied, a read-only or full Pictures
+            // folder) is a failed save too, and says why.
+            if (error) reportFailure(*error);
             if (success && *placeholder)
                 completion(true, file);
             else

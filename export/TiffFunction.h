@@ -22,7 +22,8 @@ public:
 
     // Encodes and writes on the calling thread; the completion runs on the library's queue
     // once the library change is done, or on the calling thread when encoding or writing
-    // failed (the console gets "Error saving image as TIFF: " and the reason for the latter).
+    // failed. Every failure but a picture without pixels writes "Error saving image as
+    // TIFF: " and its reason to the console: the encoder's, the file's or the library's.
     void writeTIFF(const ImagePtr& image, Completion completion) const;
 
 private:

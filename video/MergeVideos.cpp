@@ -4,6 +4,7 @@
 #include "platform/base/Console.h"
 #include "platform/base/Files.h"
 #include "platform/base/MainQueue.h"
+#include "platform/media/MediaError.h"
 
 #include <cmath>
 
@@ -170,24 +171,22 @@ void MergeVideos::blendVideos(const std::filesystem::path& first,
                               const std::filesystem::path& second, ExportCompletion completion) {
     CompositionPlan plan = blendPlan({openOrNothing(first), openOrNothing(second)});
     std::filesystem::path output = blendOutputPath();
-    std::error_code ignored;
-    std::filesystem::remove(output, ignored);
-    startExport(std::move(plan), output, false, std::move(completion));
+    // A refused removal goes unsaid here; the export that then fails tells its cause.
+    Status removed = removeFileIfPresent(output);
+    startExport(std::move(plan), output, false, std::move(completion), removed);
 }
 
 void MergeVideos::mergeVideos(const std::vector<AssetPtr>& clips, bool fadeOut,
                               ExportCompletion completion) {
     CompositionPlan plan = mergePlan(clips, fadeOut);
     std::filesystem::path output = mergeOutputPath();
-    if (std::filesystem::exists(output)) {
-        std::error_code ec;
-        if (!std::filesystem::remove(output, ec) || ec) console().line("Failed to delete file");
-    }
-    startExport(std::move(plan), output, true, std::move(completion));
+    Status removed = removeFileIfPresent(output);
+    if (!removed) console().line("Failed to delete file");
+    startExport(std::move(plan), output, true, std::move(completion), removed);
 }
 
 void MergeVideos::startExport(CompositionPlan plan, const std::filesystem::path& output,
-                              bool merging, ExportCompletion completion) {
+                              bool merging, ExportCompletion completion, Status removed) {
     auto session = ExportSession::make(std::move(plan.composition), ExportPreset::HighestQuality);
     session->setOutputPath(output);
     session->setOutputFileType(MovieFileType::MPEG4);
@@ -195,22 +194,27 @@ void MergeVideos::startExport(CompositionPlan plan, const std::filesystem::path&
     session->setVideoComposition(std::move(plan.videoComposition));
     *session_ = session;
     std::weak_ptr<ExportSession> weak = session;
-    session->exportAsynchronously([weak, output, merging, completion = std::move(completion)] {
-        auto finished = weak.lock();
-        if (!finished || !completion) return;
-        ExportStatus status = finished->status();
-        std::optional<Error> error = finished->error();
-        auto deliver = [status, error, output, completion] {
-            if (status == ExportStatus::Completed)
-                completion(output, std::nullopt);
-            else if (status == ExportStatus::Failed)
-                completion(output, error);
-        };
-        if (merging)
-            mainQueue().async(deliver);
-        else
-            deliver();
-    });
+    session->exportAsynchronously(
+        [weak, output, merging, removed, completion = std::move(completion)] {
+            auto finished = weak.lock();
+            if (!finished || !completion) return;
+            ExportStatus status = finished->status();
+            std::optional<Error> error = finished->error();
+            // The old movie that could not be removed is what stopped the export; its removal's
+            // cause says more than "a file is in the way".
+            if (error && !removed)
+                error = mediaError(kMediaCannotWrite, removed.error().description);
+            auto deliver = [status, error, output, completion] {
+                if (status == ExportStatus::Completed)
+                    completion(output, std::nullopt);
+                else if (status == ExportStatus::Failed)
+                    completion(output, error);
+            };
+            if (merging)
+                mainQueue().async(deliver);
+            else
+                deliver();
+        });
 }
 
 } // namespace duet

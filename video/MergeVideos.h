@@ -70,8 +70,9 @@ private:
     static std::optional<int> insertClip(Composition& composition, const AssetPtr& clip,
                                          const std::optional<AssetTrack>& music,
                                          const AssetPtr& musicAsset, const MediaTime& at);
+    // `removed` is how the removal of the old output went.
     void startExport(CompositionPlan plan, const std::filesystem::path& output, bool merging,
-                     ExportCompletion completion);
+                     ExportCompletion completion, Status removed);
 
     std::shared_ptr<std::weak_ptr<ExportSession>> session_ =
         std::make_shared<std::weak_ptr<ExportSession>>();

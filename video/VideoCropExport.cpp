@@ -57,9 +57,8 @@ std::filesystem::path cropOutputLocation() {
     return Files::temp() / "CropedVideo.mp4";
 }
 
-void clearCropOutput() {
-    std::error_code ignored;
-    std::filesystem::remove_all(cropOutputLocation(), ignored);
+Status clearCropOutput() {
+    return removeTreeIfPresent(cropOutputLocation());
 }
 
 int cropOrientationCode(const AffineTransform& t) {
@@ -129,6 +128,11 @@ void exportCroppedVideo(int trackIndex, const std::filesystem::path& output,
         auto finished = weak.lock();
         deliver(completion, finished ? finished->error() : std::nullopt);
     });
+}
+
+std::string cropFailureReason(const std::optional<Error>& error, const Status& removal) {
+    if (!removal) return removal.error().description;
+    return error ? error->description : "unknown error";
 }
 
 } // namespace duet

@@ -17,8 +17,8 @@ namespace duet {
 std::filesystem::path cropOutputLocation();
 // Clears the crop's movie for the next crop. The folder is the app's own, so whatever lies
 // there (a file, or a folder and all it holds) is removed; what cannot be removed fails the
-// export that meets it, which says so.
-void clearCropOutput();
+// export that meets it, and the refusal returned here says why (cropFailureReason).
+Status clearCropOutput();
 
 // (the export's error or none, true exactly when there is an error). Runs on the main queue.
 using CropCompletion = std::function<void(std::optional<Error> error, bool failed)>;
@@ -49,5 +49,10 @@ Result<VideoComposition> cropComposition(const AssetPtr& clip, int trackIndex, c
 // at once; the completion runs once on the main queue, also when the export cannot start.
 void exportCroppedVideo(int trackIndex, const std::filesystem::path& output,
                         CropCompletion completion, const Rect& crop, const AssetPtr& clip);
+
+// Why a crop into `output` failed: when the old output could not be removed beforehand
+// (`removal`), that refusal and its cause, since the export then only met the file in its
+// way; else the export's own error.
+std::string cropFailureReason(const std::optional<Error>& error, const Status& removal);
 
 } // namespace duet

@@ -134,6 +134,20 @@ Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes)
     return success();
 }
 
+Status removeFileIfPresent(const fs::path& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return success();
+    // A folder at the path is removed only when empty, as a removal of the file would.
+    if (errno == EISDIR && ::rmdir(path.c_str()) == 0) return success();
+    return fileError(path, "cannot remove", errno);
+}
+
+Status removeTreeIfPresent(const fs::path& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error) return fileError(path, "cannot remove", error.value());
+    return success();
+}
+
 Status renameWithoutReplacing(const fs::path& from, const fs::path& path) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
         return fileError(path, errno == EEXIST ? "a file is in the way at" : "cannot move into",

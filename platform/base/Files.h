@@ -34,6 +34,13 @@ Result<std::vector<uint8_t>> readFileStart(const std::filesystem::path& path, st
 Status writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 Status writeFileAtomically(const std::filesystem::path& path, const std::string& text);
 
+// Removes the file at path when there is one; a file that is not there is no error. A
+// refused removal says why ("cannot remove PATH: Permission denied"), so that what fails
+// later because the file is still in the way can give the real cause.
+Status removeFileIfPresent(const std::filesystem::path& path);
+// The same for whatever lies at the path, a folder with all it holds included.
+Status removeTreeIfPresent(const std::filesystem::path& path);
+
 // Renames from to path unless path already exists, in one step: a file that appears at path
 // between a check and a rename would otherwise be replaced. The error's code is EEXIST then.
 Status renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& path);

@@ -28,6 +28,14 @@ Error cannotWrite(const std::string& what, const std::error_code& error) {
     return photoLibraryError(kPhotoLibraryCannotWrite, what + ": " + error.message());
 }
 
+// Takes a half-made file away. The error is made before, from the failure's own code: the
+// removal has one of its own, which would otherwise read "Success".
+Error discardIncoming(const fs::path& incoming, Error why) {
+    std::error_code ignored;
+    fs::remove(incoming, ignored);
+    return why;
+}
+
 } // namespace
 
 LibraryFolder::LibraryFolder(fs::path folder, Clock clock)
@@ -59,10 +67,7 @@ Result<LibraryAsset> LibraryFolder::copyFile(const ChangeRequest::Creation& crea
         return photoLibraryError(kPhotoLibraryUnreadableFile, "no such file");
     fs::path incoming = folder_ / (".incoming-" + creation.identifier + *extension);
     fs::copy_file(source, incoming, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        fs::remove(incoming, error);
-        return cannotWrite("cannot copy it", error);
-    }
+    if (error) return discardIncoming(incoming, cannotWrite("cannot copy it", error));
     // A photo keeps its date when it moves into the library, even one without Exif.
     if (auto time = fs::last_write_time(source, error); !error)
         fs::last_write_time(incoming, time, error);
@@ -94,16 +99,12 @@ Result<LibraryAsset> LibraryFolder::settle(const fs::path& incoming, const std::
                                            LibraryMediaType expected) const {
     std::error_code error;
     auto read = MediaFileReader::read(incoming, true);
-    if (!read || read->mediaType != expected) {
-        fs::remove(incoming, error);
-        if (!read) return read.error();
-        return photoLibraryError(kPhotoLibraryUnsupportedType, "the file is of the wrong kind");
-    }
+    if (!read) return discardIncoming(incoming, read.error());
+    if (read->mediaType != expected)
+        return discardIncoming(incoming, photoLibraryError(kPhotoLibraryUnsupportedType,
+                                                           "the file is of the wrong kind"));
     auto named = nameAfterNow(incoming, extension);
-    if (!named) {
-        fs::remove(incoming, error);
-        return named.error();
-    }
+    if (!named) return discardIncoming(incoming, named.error());
     read->filePath = named->lexically_normal();
     return read;
 }

@@ -1,7 +1,9 @@
 #include "ExportFixtures.h"
 #include "PdfInspection.h"
+#include "SmallDisk.h"
 #include "TempDir.h"
 #include "export/TIFFDownload.h"
+#include "platform/base/ConsoleCapture.h"
 #include "platform/base/Files.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/graphics/ImageCodec.h"
@@ -22,7 +24,9 @@ protected:
     std::unique_ptr<PhotoLibrary> openLibrary(const char* access) {
         EXPECT_TRUE(defaults->set("PhotoLibraryAccess", std::string(access)).ok());
         PhotoLibraryConfiguration configuration;
-        configuration.ownFolder = home.path() / "Photo Library";
+        configuration.ownFolder = ownFolder();
+        // Beside the folder, so that a disk laid over the folder meets only the saved files.
+        configuration.databaseFile = home.path() / "Library.sqlite";
         configuration.defaults = defaults.get();
         auto library = PhotoLibrary::open(configuration);
         EXPECT_TRUE(library.ok());
@@ -48,6 +52,8 @@ protected:
         EXPECT_TRUE(called);
         return record;
     }
+
+    std::filesystem::path ownFolder() const { return home.path() / "Photo Library"; }
 
     test::TempHome home;
     std::unique_ptr<UserDefaults> defaults;
@@ -88,11 +94,39 @@ TEST_F(TiffWriterTest, FileIsEightBitRgbaWithItsTransparency) {
 TEST_F(TiffWriterTest, RefusedLibraryHandsNothingOnAndKeepsTheFile) {
     auto library = openLibrary("denied");
     ASSERT_TRUE(library);
+    ConsoleCapture console;
     EXPECT_FALSE(download(*library, test::halvesPicture(10, 10)));
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(console.lines()[0].rfind("Error saving image as TIFF: ", 0), 0u);
     size_t tiffs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Files::temp()))
         tiffs += entry.path().extension() == ".tiff";
     EXPECT_EQ(tiffs, 1u);
+}
+
+TEST_F(TiffWriterTest, AFullOrReadOnlyPicturesFolderSaysWhyInOneLine) {
+    const struct {
+        const char* name;
+        bool full;
+        const char* cause;
+    } cases[] = {{"full", true, "No space left on device"},
+                 {"read-only", false, "Read-only file system"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto library = openLibrary("authorized");
+        ASSERT_TRUE(library);
+        test::SmallDisk disk(ownFolder());
+        if (!disk.mounted()) GTEST_SKIP() << disk.whyNotMounted();
+        c.full ? disk.fill() : disk.makeReadOnly();
+        ConsoleCapture console;
+        // Big enough that no corner of the last page of the full disk takes it.
+        EXPECT_FALSE(download(*library, test::halvesPicture(300, 200)));
+        ASSERT_EQ(console.lines().size(), 1u);
+        const std::string line = console.lines()[0];
+        EXPECT_EQ(line.rfind("Error saving image as TIFF: Cannot add ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+        EXPECT_EQ(line.find("Success"), std::string::npos) << line;
+    }
 }
 
 TEST_F(TiffWriterTest, EmptyPictureWritesNothing) {

@@ -1,8 +1,10 @@
 // The composer end to end: real clips made here, real exports, frames read back.
 #include "ClipFactory.h"
 #include "ManualMainQueue.h"
+#include "SmallDisk.h"
 #include "TempDir.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/ConsoleCapture.h"
 #include "platform/base/Files.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/ImageGenerator.h"
@@ -148,6 +150,31 @@ TEST_F(ComposerExportTest, BadInputEndsInAnErrorThroughTheCallback) {
     Outcome none = merge({});
     EXPECT_TRUE(none.error);
     EXPECT_EQ(none.location, Files::temp() / "mergedVideo.mp4");
+}
+
+TEST_F(ComposerExportTest, AnOldMovieThatCannotBeRemovedIsNamedWithTheCause) {
+    auto first = clip("first.mp4", {200, 200, 200}, 1);
+    const struct {
+        const char* name;
+        std::filesystem::path folder;
+        bool merging;
+    } cases[] = {{"blend", Files::documents(), false}, {"merge", Files::temp(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SmallDisk disk(c.folder);
+        if (!disk.mounted()) GTEST_SKIP() << disk.whyNotMounted();
+        const auto old = c.folder / (c.merging ? "mergedVideo.mp4" : "BlendFx1.mp4");
+        ASSERT_TRUE(writeFileAtomically(old, std::string("the last result")));
+        disk.makeReadOnly();
+        ConsoleCapture console;
+        Outcome out = c.merging ? merge({open(first)}) : blend(first, first);
+        ASSERT_TRUE(out.error);
+        EXPECT_EQ(out.error->description,
+                  "cannot remove " + old.string() + ": Read-only file system");
+        // The merge says so on the console as well, in its own words.
+        EXPECT_EQ(console.lines(), c.merging ? std::vector<std::string>{"Failed to delete file"}
+                                             : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ComposerExportTest, ConverterPresetsAndErrors) {

@@ -201,3 +201,15 @@ TEST_F(CropExportTest, FailuresStillCompleteOnTheMainQueue) {
 
 } // namespace
 } // namespace duet
+
+namespace duet {
+
+TEST(CropFailureReasonTest, ARefusedRemovalOfTheOldCropIsTheCauseItGives) {
+    const Error inTheWay{"Media", 3, "a file is in the way at /tmp/CropedVideo.mp4"};
+    const Error refused{"File", EROFS, "cannot remove /tmp/CropedVideo.mp4: Read-only file system"};
+    EXPECT_EQ(cropFailureReason(inTheWay, refused), refused.description);
+    EXPECT_EQ(cropFailureReason(inTheWay, success()), inTheWay.description);
+    EXPECT_EQ(cropFailureReason(std::nullopt, success()), "unknown error");
+}
+
+} // namespace duet

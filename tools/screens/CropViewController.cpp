@@ -224,16 +224,16 @@ void CropViewController::cropVideo(const Rect& relative, Size displayed) {
         return;
     }
     const std::filesystem::path output = croppedVideoLocation();
-    clearCropOutput();
+    const Status removed = clearCropOutput();
     // The receiver may close this screen on the picture, long before the file is written,
     // so the completion holds the receiver, not the screen.
     auto receiver = mydelegate;
     exportCroppedVideo(
         0, output,
-        [receiver, output](std::optional<Error> error, bool failed) {
+        [receiver, output, removed](std::optional<Error> error, bool failed) {
             if (failed) {
                 console().line("CropViewController: cropping the video failed: " +
-                               (error ? error->description : std::string("unknown error")));
+                               cropFailureReason(error, removed));
                 return;
             }
             if (receiver) receiver->didFinishWithVideo(output);

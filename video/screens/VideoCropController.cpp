@@ -109,7 +109,7 @@ void VideoCropController::videocropDone() {
     ProgressOverlay::show("Cropping video..");
     exporting_ = true;
     const std::filesystem::path output = cropOutputLocation();
-    clearCropOutput();
+    const Status removed = clearCropOutput();
     if (!videoUrl) return cropFailed("there is no video to crop");
     auto clip = Asset::open(*videoUrl);
     if (!clip) return cropFailed("the video cannot be opened: " + clip.error().description);
@@ -121,14 +121,13 @@ void VideoCropController::videocropDone() {
         std::static_pointer_cast<VideoCropController>(shared_from_this());
     exportCroppedVideo(
         0, output,
-        [weak, output](std::optional<Error> error, bool failed) {
+        [weak, output, removed](std::optional<Error> error, bool failed) {
             auto screen = weak.lock();
             if (!screen) return ProgressOverlay::dismiss();
             // A failed crop hands nothing back: the slot keeps waiting and the person can try
             // again or cancel here.
             if (failed)
-                return screen->cropFailed("cropping failed: " +
-                                          (error ? error->description : std::string("unknown")));
+                return screen->cropFailed("cropping failed: " + cropFailureReason(error, removed));
             screen->exporting_ = false;
             if (auto receiver = screen->mydelegate.lock())
                 receiver->didFinishWithVideo(output);

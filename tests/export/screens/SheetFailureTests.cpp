@@ -3,6 +3,7 @@
 #include "../ExportFixtures.h"
 #include "ReadOnlyFolder.h"
 #include "SaveRoadFixture.h"
+#include "SmallDisk.h"
 #include "export/TiffFunction.h"
 #include "export/screens/MP4VideoController.h"
 #include "export/screens/TiffController.h"
@@ -78,6 +79,54 @@ TEST_F(FailureTest, AReadOnlyDocumentsFolderKeepsThePreviousFileAndTheSheetCanTr
         ASSERT_EQ(editor->results.size(), 1u) << "the sheet is ready for another try";
         EXPECT_NE(contents(previous), "the previous export");
         editor->results.clear();
+    }
+}
+
+TEST_F(FailureTest, AFullOrReadOnlyDocumentsDiskGivesEachWriterItsLineWithTheCause) {
+    struct Case {
+        SavingtypeMethod format;
+        const char* button;
+        const char* console;
+    };
+    const std::vector<Case> writers = {
+        {SavingtypeMethod::PNG, "downloadBtn", "Error saving image: "},
+        {SavingtypeMethod::PDFStandard, "downloadbtn", "Could not create PDF file: "},
+        {SavingtypeMethod::PDFPrint, "downloadbtn", "Could not create PDF file: "},
+        {SavingtypeMethod::SVG, "downloadBtn", "Failed to save SVG file: "},
+        {SavingtypeMethod::MP4Video, "downloadButton", "Error converting video: "},
+    };
+    const struct {
+        const char* name;
+        bool full;
+        const char* cause;
+    } disks[] = {{"full", true, "No space left on device"},
+                 {"read-only", false, "Read-only file system"}};
+    // A picture whose files no corner of the full disk's last page can take.
+    usePhoto(halvesPicture(600, 400));
+    for (const auto& d : disks) {
+        for (const Case& c : writers) {
+            SCOPED_TRACE(std::string(d.name) + " " + c.console);
+            SmallDisk disk(Files::documents());
+            if (!disk.mounted()) GTEST_SKIP() << disk.whyNotMounted();
+            d.full ? disk.fill() : disk.makeReadOnly();
+            auto sheet = open(c.format);
+            const std::size_t before = console_.lines().size();
+            const auto failureLine = [&]() -> std::optional<std::string> {
+                const auto lines = console_.lines();
+                for (std::size_t i = before; i < lines.size(); ++i)
+                    if (lines[i].rfind(c.console, 0) == 0) return lines[i];
+                return std::nullopt;
+            };
+            press(*sheet, c.button);
+            // The movie is made on threads of its own.
+            ASSERT_TRUE(runUntil([&] { return failureLine().has_value(); }));
+            settle();
+            expectSheetStays(sheet);
+            EXPECT_NE(failureLine()->find(d.cause), std::string::npos) << *failureLine();
+            EXPECT_EQ(failureLine()->find("Success"), std::string::npos) << *failureLine();
+            editor->dismiss(false);
+            settle();
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "TempDir.h"
 #include "platform/base/Files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace duet {
@@ -49,6 +51,27 @@ TEST(FilesWorkRoot, MovesDocumentsAndTempButNotTheHome) {
     EXPECT_EQ(Files::home(), home);
     Files::setWorkRoot({});
     EXPECT_EQ(Files::documents(), home / "Documents");
+}
+
+} // namespace duet
+
+namespace duet {
+
+TEST(RemoveFileIfPresent, RemovesAFileTakesNoneAsDoneAndGivesARefusalsCause) {
+    test::TempDir dir;
+    ASSERT_TRUE(writeFileAtomically(dir / "old.mp4", std::string("old")));
+    EXPECT_TRUE(removeFileIfPresent(dir / "old.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "old.mp4"));
+    EXPECT_TRUE(removeFileIfPresent(dir / "old.mp4")) << "nothing there is nothing to remove";
+    std::filesystem::create_directories(dir / "empty");
+    EXPECT_TRUE(removeFileIfPresent(dir / "empty"));
+
+    std::filesystem::create_directories(dir / "full" / "inside");
+    Status refused = removeFileIfPresent(dir / "full");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().domain, "File");
+    EXPECT_EQ(refused.error().description,
+              "cannot remove " + (dir / "full").string() + ": " + std::strerror(ENOTEMPTY));
 }
 
 } // namespace duet

@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "SmallDisk.h"
 
 #include <atomic>
 #include <set>
@@ -208,6 +209,39 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
+
+TEST_F(PhotoLibraryChangeTest, AFullOrReadOnlyFolderGivesTheRealCauseForMoviesAndPictures) {
+    fs::create_directories(outside());
+    ASSERT_TRUE(writeClip(outside() / "clip.mp4", {}).ok());
+    const struct {
+        const char* name;
+        bool full;
+        bool movie;
+        const char* cause;
+    } cases[] = {{"movie, full", true, true, "No space left on device"},
+                 {"movie, read-only", false, true, "Read-only file system"},
+                 {"picture, full", true, false, "No space left on device"},
+                 {"picture, read-only", false, false, "Read-only file system"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto library = openScanned();
+        SmallDisk disk(ownFolder());
+        if (!disk.mounted()) GTEST_SKIP() << disk.whyNotMounted();
+        c.full ? disk.fill() : disk.makeReadOnly();
+        ChangeOutcome outcome = change(*library, [&](ChangeRequest& request) {
+            if (c.movie)
+                request.createAssetFromVideoFile(outside() / "clip.mp4");
+            else
+                request.createAsset(Image::make(halvesPicture(400, 300)));
+        });
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, kPhotoLibraryCannotWrite);
+        EXPECT_NE(outcome.error->description.find(c.cause), std::string::npos)
+            << outcome.error->description;
+        EXPECT_EQ(outcome.error->description.find("Success"), std::string::npos)
+            << outcome.error->description;
+    }
+}
 
 TEST_F(PhotoLibraryChangeTest, WithoutAccessNothingIsCreatedOrCopied) {
     writeJpeg(outside() / "good.jpg", 20, 20);
