@@ -14,7 +14,7 @@ endif
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz-image-decode fuzz-movie-open fuzz-property-list fuzz-stock-photo-list \
-               fuzz-promotion-records fuzz-filter-parameters
+               fuzz-promotion-records fuzz-filter-parameters fuzz-exif
 
 .PHONY: all build deps configure run test bench fuzz clean package
 

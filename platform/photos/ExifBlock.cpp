@@ -99,7 +99,9 @@ Result<std::vector<uint8_t>> ExifBlock::insertIntoJpeg(std::span<const uint8_t> 
     // After a JFIF APP0, where readers expect it to stay.
     if (jpeg[2] == 0xFF && jpeg[3] == 0xE0 && jpeg.size() >= 6) {
         size_t length = size_t(jpeg[4]) << 8 | jpeg[5];
-        if (4 + length <= jpeg.size()) at = 4 + length;
+        // A length counts its own two bytes; a shorter one is damage, and the block would
+        // land inside the APP0 header, where no reader finds it.
+        if (length >= 2 && 4 + length <= jpeg.size()) at = 4 + length;
     }
     size_t segmentLength = block->size() + 2;
     std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + long(at));

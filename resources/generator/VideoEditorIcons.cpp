@@ -92,7 +92,10 @@ const std::vector<VideoEditorIcons::Icon>& VideoEditorIcons::all() {
                  {"ic_replace", replace, 0.23f},
                  {"ic_close", closeMark, 1.0f},
                  {"ic_addimage", addImage, 1.0f}})
-            list.push_back({name, [shape, grey](int size) { return glyph(size, grey, shape); }});
+            // Copied by name: clang before 16 cannot capture a structured binding itself.
+            list.push_back({name, [shape = shape, grey = grey](int size) {
+                                return glyph(size, grey, shape);
+                            }});
         return list;
     }();
     return icons;

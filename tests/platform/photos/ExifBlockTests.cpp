@@ -37,6 +37,19 @@ TEST(ExifBlockTest, MissingOrDamagedExifReadsAsNothing) {
     EXPECT_FALSE(ExifBlock::readFromTiff(*tiff).dateTimeOriginal);
 }
 
+TEST(ExifBlockTest, ADateWrittenAfterADamagedAppZeroHeaderStillReadsBack) {
+    // Found by the Exif fuzz target: an APP0 whose length is shorter than the length field
+    // itself put the new block inside that header, where no reader found it.
+    auto plain = encodeJPEG(halvesPicture(8, 8), 0.9);
+    ASSERT_TRUE(plain.ok());
+    std::vector<uint8_t> damaged = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01};
+    damaged.insert(damaged.end(), plain->begin() + 2, plain->end());
+    double date = utc(2020, 9, 13, 12, 26, 40);
+    auto dated = ExifBlock::insertIntoJpeg(damaged, {date, ImageOrientation::Up});
+    ASSERT_TRUE(dated.ok());
+    EXPECT_EQ(ExifBlock::readFromJpeg(*dated).dateTimeOriginal, date);
+}
+
 TEST(ExifBlockTest, ParsesOnlyRealDates) {
     EXPECT_EQ(ExifBlock::parseDate("2021:02:03 04:05:06"), utc(2021, 2, 3, 4, 5, 6));
     EXPECT_EQ(ExifBlock::formatDate(utc(2021, 2, 3, 4, 5, 6)), "2021:02:03 04:05:06");
