@@ -2,8 +2,8 @@
 
 #include "cli/JobCommands.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace duet::cli {
@@ -51,11 +51,12 @@ std::string Arguments::required(const std::string& option) const {
 
 namespace {
 
-// "0" and "2147483647", not "0.000000" and "2147483647.000000".
+// The shortest text that reads back as the bound: "0" and "2147483647", not
+// "0.000000" and "2147483647.000000".
 std::string boundText(double bound) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.15g", bound);
-    return text;
+    auto written = std::to_chars(text, text + sizeof text, bound);
+    return std::string(text, written.ptr);
 }
 
 } // namespace

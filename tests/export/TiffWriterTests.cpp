@@ -105,19 +105,13 @@ TEST_F(TiffWriterTest, RefusedLibraryHandsNothingOnAndKeepsTheFile) {
 }
 
 TEST_F(TiffWriterTest, AFullOrReadOnlyPicturesFolderSaysWhyInOneLine) {
-    const struct {
-        const char* name;
-        bool full;
-        const char* cause;
-    } cases[] = {{"full", true, "No space left on device"},
-                 {"read-only", false, "Read-only file system"}};
-    for (const auto& c : cases) {
+    for (const test::DiskFault& c : test::kDiskFaults) {
         SCOPED_TRACE(c.name);
         auto library = openLibrary("authorized");
         ASSERT_TRUE(library);
         test::SmallDisk disk(ownFolder());
         if (!disk.mounted()) GTEST_SKIP() << disk.whyNotMounted();
-        c.full ? disk.fill() : disk.makeReadOnly();
+        disk.apply(c);
         ConsoleCapture console;
         // Big enough that no corner of the last page of the full disk takes it.
         EXPECT_FALSE(download(*library, test::halvesPicture(300, 200)));

@@ -1,9 +1,20 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
 namespace duet::test {
+
+// The two ways a disk refuses a writer, each with the words the system gives for it.
+struct DiskFault {
+    const char* name;
+    bool full; // else read-only
+    const char* cause;
+};
+inline constexpr std::array<DiskFault, 2> kDiskFaults = {
+    DiskFault{"full", true, "No space left on device"},
+    DiskFault{"read-only", false, "Read-only file system"}};
 
 // A small file system of its own (a 1 MB tmpfs) laid over an existing folder for the life of
 // the object, so that a test can fill it up or make it read-only for every thread of the
@@ -24,6 +35,8 @@ public:
     void fill() const;
     // From now on nothing in it can be written, made or removed.
     void makeReadOnly() const;
+    // Fills it or makes it read-only, as the fault says.
+    void apply(const DiskFault& fault) const { fault.full ? fill() : makeReadOnly(); }
 
 private:
     std::filesystem::path folder_;

@@ -95,20 +95,14 @@ TEST_F(FailureTest, AFullOrReadOnlyDocumentsDiskGivesEachWriterItsLineWithTheCau
         {SavingtypeMethod::SVG, "downloadBtn", "Failed to save SVG file: "},
         {SavingtypeMethod::MP4Video, "downloadButton", "Error converting video: "},
     };
-    const struct {
-        const char* name;
-        bool full;
-        const char* cause;
-    } disks[] = {{"full", true, "No space left on device"},
-                 {"read-only", false, "Read-only file system"}};
     // A picture whose files no corner of the full disk's last page can take.
     usePhoto(halvesPicture(600, 400));
-    for (const auto& d : disks) {
+    for (const DiskFault& d : kDiskFaults) {
         for (const Case& c : writers) {
             SCOPED_TRACE(std::string(d.name) + " " + c.console);
             SmallDisk disk(Files::documents());
             if (!disk.mounted()) GTEST_SKIP() << disk.whyNotMounted();
-            d.full ? disk.fill() : disk.makeReadOnly();
+            disk.apply(d);
             auto sheet = open(c.format);
             const std::size_t before = console_.lines().size();
             const auto failureLine = [&]() -> std::optional<std::string> {

@@ -213,33 +213,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PhotoLibraryChangeTest, AFullOrReadOnlyFolderGivesTheRealCauseForMoviesAndPictures) {
     fs::create_directories(outside());
     ASSERT_TRUE(writeClip(outside() / "clip.mp4", {}).ok());
-    const struct {
-        const char* name;
-        bool full;
-        bool movie;
-        const char* cause;
-    } cases[] = {{"movie, full", true, true, "No space left on device"},
-                 {"movie, read-only", false, true, "Read-only file system"},
-                 {"picture, full", true, false, "No space left on device"},
-                 {"picture, read-only", false, false, "Read-only file system"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto library = openScanned();
-        SmallDisk disk(ownFolder());
-        if (!disk.mounted()) GTEST_SKIP() << disk.whyNotMounted();
-        c.full ? disk.fill() : disk.makeReadOnly();
-        ChangeOutcome outcome = change(*library, [&](ChangeRequest& request) {
-            if (c.movie)
-                request.createAssetFromVideoFile(outside() / "clip.mp4");
-            else
-                request.createAsset(Image::make(halvesPicture(400, 300)));
-        });
-        ASSERT_TRUE(outcome.error);
-        EXPECT_EQ(outcome.error->code, kPhotoLibraryCannotWrite);
-        EXPECT_NE(outcome.error->description.find(c.cause), std::string::npos)
-            << outcome.error->description;
-        EXPECT_EQ(outcome.error->description.find("Success"), std::string::npos)
-            << outcome.error->description;
+    for (const DiskFault& fault : kDiskFaults) {
+        for (bool movie : {true, false}) {
+            SCOPED_TRACE(std::string(fault.name) + (movie ? ", movie" : ", picture"));
+            auto library = openScanned();
+            SmallDisk disk(ownFolder());
+            if (!disk.mounted()) GTEST_SKIP() << disk.whyNotMounted();
+            disk.apply(fault);
+            ChangeOutcome outcome = change(*library, [&](ChangeRequest& request) {
+                if (movie)
+                    request.createAssetFromVideoFile(outside() / "clip.mp4");
+                else
+                    request.createAsset(Image::make(halvesPicture(400, 300)));
+            });
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->code, kPhotoLibraryCannotWrite);
+            EXPECT_NE(outcome.error->description.find(fault.cause), std::string::npos)
+                << outcome.error->description;
+            EXPECT_EQ(outcome.error->description.find("Success"), std::string::npos)
+                << outcome.error->description;
+        }
     }
 }
 
