@@ -16,6 +16,10 @@ struct LaunchOptions {
     double scale = 1;                            // pixels per point of the screenshot
     bool quitAfterFirstFrame = false;            // for the launch benchmark
     bool help = false;
+    bool version = false;
+    // The window's starting size in points (WIDTHxHEIGHT); unset: the profile's, fitted to
+    // the screen.
+    std::optional<std::pair<int, int>> windowSize;
     // Pictures or movies for the home screen's two slots (FIRST [SECOND]).
     std::vector<std::string> slotFiles;
     // Files beyond the two a file manager may hand over ("Open with" on a selection): left

@@ -3,7 +3,6 @@
 #include "app/launch/FirstFrame.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/Screenshot.h"
-#include "app/launch/WindowFit.h"
 #include "app/screens/MainStoryboard.h"
 #include "app/screens/ViewController.h"
 #include "platform/base/Bundle.h"
@@ -18,8 +17,10 @@
 #include "platform/ui/QtAudioOutputModule.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <cstdlib>
 #include <iostream>
@@ -36,14 +37,26 @@ std::shared_ptr<ViewController> firstScreen(const app::LaunchOptions& options) {
                         : main.instantiateViewController(name);
 }
 
+constexpr double iconDelay = 0.3;
+
 // Screenshots render offscreen, so they look the same with or without a display, at the
 // density asked for.
-constexpr double iconDelay = 0.3;
 
 void prepareEnvironment(const app::LaunchOptions& options) {
     if (!options.screenshotScreen) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_SCALE_FACTOR", std::to_string(options.scale).c_str(), 1);
+}
+
+// The window starts at the size asked for, else at the profile's size made as small as the
+// screen needs; offscreen there is no screen to fit (its made-up size says nothing).
+void fitWindow(AppWindow& window, const app::LaunchOptions& options) {
+    const bool offscreen = QGuiApplication::platformName() == "offscreen";
+    const QSizeF room = offscreen ? QSizeF() : WindowFit::contentArea(window.screen());
+    if (!options.windowSize) return window.fitTo(room);
+    window.fitTo(room.isEmpty() ? QSizeF(options.windowSize->first, options.windowSize->second)
+                                : room);
+    window.resize(options.windowSize->first, options.windowSize->second);
 }
 
 } // namespace
@@ -52,10 +65,17 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options =
         app::LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options || options->help) {
-        if (!options) std::cerr << "duet: " << error << "\n";
-        std::cerr << app::LaunchOptions::usage();
-        return options ? 0 : 2;
+    if (!options) {
+        std::cerr << "duet: " << error << "\n" << app::LaunchOptions::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::LaunchOptions::usage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "duet " << Info::main().version() << "\n";
+        return 0;
     }
     prepareEnvironment(*options);
     FontConfigurationWarmUp fonts;
@@ -77,7 +97,7 @@ int main(int argc, char** argv) {
     app::registerMainStoryboard();
     AppWindow window(DeviceProfile::current());
     if (options->landscape) window.setOrientation(Orientation::Landscape);
-    if (!options->screenshotScreen) app::restartScaledIfTooBig(window.sizeInPoints(), argv);
+    fitWindow(window, *options);
     auto root = firstScreen(*options);
     if (!root) {
         std::cerr << "duet: no screen named " << options->screenshotScreen.value_or("gallery")

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,9 @@ namespace duet {
 
 namespace {
 AppWindow* currentWindow = nullptr;
-}
+// Below this a phone screen's controls no longer have room beside each other.
+const QSizeF smallest(360, 600);
+} // namespace
 
 AppWindow::AppWindow(DeviceProfile profile, QWidget* parent)
     : QWidget(parent), profile_(std::move(profile)), content_(new QWidget(this)) {
@@ -20,14 +23,13 @@ AppWindow::AppWindow(DeviceProfile profile, QWidget* parent)
     setObjectName("window");
     content_->setObjectName("windowContent");
     content_->setAutoFillBackground(true);
-    auto* rotate = new QAction(this);
-    rotate->setShortcut(QKeySequence("Ctrl+R"));
-    connect(rotate, &QAction::triggered, this, [this] {
+    addShortcut(QKeySequence("Ctrl+R"), [this] {
         setOrientation(orientation_ == Orientation::Portrait ? Orientation::Landscape
                                                              : Orientation::Portrait);
     });
-    addAction(rotate);
-    applySize();
+    addShortcut(QKeySequence(Qt::Key_F11), [this] { toggleFullScreen(); });
+    addShortcut(QKeySequence("Ctrl+Q"), [] { QApplication::quit(); });
+    applySize(profileSizeInPoints().toSize());
     updateTitle();
 }
 
@@ -35,6 +37,13 @@ AppWindow::~AppWindow() {
     if (currentWindow == this) currentWindow = nullptr;
     // Screens own their views; let them go before the window deletes its children.
     root_.reset();
+}
+
+void AppWindow::addShortcut(const QKeySequence& keys, std::function<void()> action) {
+    auto* a = new QAction(this);
+    a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, std::move(action));
+    addAction(a);
 }
 
 AppWindow* AppWindow::current() {
@@ -49,24 +58,62 @@ QMarginsF AppWindow::safeAreaInsetsFor(const DeviceProfile& profile, Orientation
 }
 
 QSizeF AppWindow::sizeInPoints() const {
+    return QSizeF(size());
+}
+
+QSizeF AppWindow::profileSizeInPoints() const {
     const QSizeF portrait(profile_.rootViewSize.width, profile_.rootViewSize.height);
     return orientation_ == Orientation::Portrait ? portrait : portrait.transposed();
 }
 
-void AppWindow::applySize() {
-    const QSize size = sizeInPoints().toSize();
-    setFixedSize(size);
-    content_->setGeometry(QRect(QPoint(0, 0), size));
+QSizeF AppWindow::minimumSizeFor(Orientation orientation, QSizeF fitted) {
+    QSizeF least = orientation == Orientation::Portrait ? smallest : smallest.transposed();
+    if (!fitted.isEmpty()) least = least.boundedTo(fitted);
+    return least;
+}
+
+void AppWindow::applyMinimum() {
+    // The minimum admits the fitted size, or the window would start past the screen's edge.
+    setMinimumSize(
+        minimumSizeFor(orientation_, WindowFit::fittedSize(profileSizeInPoints(), available_))
+            .toSize());
+}
+
+void AppWindow::applySize(QSize size) {
+    applyMinimum();
+    resize(size.expandedTo(minimumSize()));
+    // A hidden window hears of its new size only when it shows; its screens lay out now.
+    content_->setGeometry(QRect(QPoint(0, 0), this->size()));
     AnchorLayout::setSafeAreaInsets(this, safeAreaInsetsFor(profile_, orientation_));
+    AnchorLayout::layoutIfNeeded(content_);
+}
+
+void AppWindow::fitTo(QSizeF available) {
+    available_ = available;
+    applySize(WindowFit::fittedSize(profileSizeInPoints(), available).toSize());
+}
+
+void AppWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (content_->size() == size()) return;
+    content_->setGeometry(rect());
     AnchorLayout::layoutIfNeeded(content_);
 }
 
 void AppWindow::setOrientation(Orientation orientation) {
     if (orientation == orientation_) return;
     orientation_ = orientation;
+    const QSizeF turned = sizeInPoints().transposed();
     for (ViewController* c = root_.get(); c; c = c->presentedViewController())
-        c->viewWillTransitionToSize(sizeInPoints());
-    applySize();
+        c->viewWillTransitionToSize(turned);
+    applySize(turned.toSize());
+}
+
+void AppWindow::toggleFullScreen() {
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
 }
 
 void AppWindow::setRootViewController(std::shared_ptr<ViewController> root) {
