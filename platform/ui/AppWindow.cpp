@@ -2,6 +2,7 @@
 
 #include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QAction>
@@ -30,6 +31,13 @@ AppWindow::AppWindow(DeviceProfile profile, QWidget* parent)
     addShortcut(QKeySequence(Qt::Key_F11), [this] { toggleFullScreen(); });
     addShortcut(QKeySequence("Ctrl+Q"), [] { QApplication::quit(); });
     applySize(profileSizeInPoints().toSize());
+    // Whatever moves the focus (a click, a widget hidden under it, Qt's own choice of the
+    // next widget), it does not land in a covered screen.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this) return;
+        QWidget* scope = FocusScope::of(this);
+        if (scope && now != scope && !scope->isAncestorOf(now)) FocusScope::enter(scope);
+    });
     updateTitle();
 }
 
@@ -136,6 +144,7 @@ void AppWindow::showEvent(QShowEvent* event) {
     appeared_ = true;
     root_->viewWillAppear(false);
     root_->viewDidAppear(false);
+    FocusScope::enter(FocusScope::of(this));
 }
 
 void AppWindow::keyPressEvent(QKeyEvent* event) {
@@ -144,6 +153,14 @@ void AppWindow::keyPressEvent(QKeyEvent* event) {
     if (top && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
         return top->returnPressed();
     QWidget::keyPressEvent(event);
+}
+
+bool AppWindow::focusNextPrevChild(bool next) {
+    QWidget* scope = FocusScope::of(this);
+    if (!scope) return QWidget::focusNextPrevChild(next);
+    FocusScope::step(scope, next);
+    // Even with nothing to take the focus, Tab never leaves for a covered screen.
+    return true;
 }
 
 void AppWindow::setBadgeNumber(int badge) {

@@ -62,6 +62,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Shift+Tab stay within the top-most screen (FocusScope).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void applySize(QSize size);

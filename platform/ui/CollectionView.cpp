@@ -181,6 +181,7 @@ void CollectionView::layoutCells() {
         if (!layoutAgain_) break;
     }
     layingOut_ = false;
+    if (focusRing_) showFocusRing();
 }
 
 void CollectionView::showCell(const CollectionViewLayoutAttributes& attributes) {
@@ -372,28 +373,65 @@ std::optional<IndexPath> CollectionView::neighbour(IndexPath from, int key) cons
     return best;
 }
 
-// The arrows move a selection that the delegate hears of, as taps would, and keep the
-// chosen item in view.
 void CollectionView::keyPressEvent(QKeyEvent* event) {
-    const QPointF direction = keyDirection(event->key());
-    if (direction.isNull() || !allowsSelection_ || counts_.empty()) {
+    const int key = event->key();
+    const bool choose = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if ((keyDirection(key).isNull() && !choose) || !allowsSelection_ || counts_.empty()) {
         ScrollView::keyPressEvent(event);
         return;
     }
-    if (!prepared_) prepareLayout();
-    std::optional<IndexPath> target;
-    if (keyboardItem_ && isValid(*keyboardItem_))
-        target = neighbour(*keyboardItem_, event->key());
-    else
-        for (int s = 0; s < numberOfSections() && !target; ++s)
-            if (numberOfItems(s) > 0) target = IndexPath{s, 0};
     event->accept();
-    if (!target) return;
-    if (!allowsMultiple_ || !selected_.count(*target))
-        userSelect(*target);
+    if (choose)
+        chooseKeyboardItem();
     else
-        keyboardItem_ = target;
+        moveKeyboardItem(key);
+}
+
+std::optional<IndexPath> CollectionView::firstKeyboardItem() const {
+    if (!selected_.empty()) return *selected_.begin();
+    for (int s = 0; s < numberOfSections(); ++s)
+        if (numberOfItems(s) > 0) return IndexPath{s, 0};
+    return std::nullopt;
+}
+
+// The arrows move the ring, not the selection, so a list whose items open a screen (the
+// save formats) can be gone through before one is chosen; the ringed item stays in view.
+void CollectionView::moveKeyboardItem(int key) {
+    if (!prepared_) prepareLayout();
+    const std::optional<IndexPath> target = keyboardItem_ && isValid(*keyboardItem_)
+                                                ? neighbour(*keyboardItem_, key)
+                                                : firstKeyboardItem();
+    if (!target) return;
+    keyboardItem_ = target;
     scrollToItem(*target, ScrollPosition::Nearest, false);
+    showFocusRing();
+}
+
+void CollectionView::chooseKeyboardItem() {
+    if (!keyboardItem_ || !isValid(*keyboardItem_)) keyboardItem_ = firstKeyboardItem();
+    if (!keyboardItem_) return;
+    const IndexPath item = *keyboardItem_;
+    scrollToItem(item, ScrollPosition::Nearest, false);
+    userSelect(item);
+    showFocusRing();
+}
+
+void CollectionView::showFocusRing() {
+    if (!focusRing_) focusRing_ = new FocusRing(contentView());
+    CollectionViewCell* cell = keyboardItem_ ? cellForItem(*keyboardItem_) : nullptr;
+    focusRing_->surround(hasFocus() && cell && cell->isVisibleTo(this) ? cell->geometry()
+                                                                       : QRect());
+}
+
+void CollectionView::focusInEvent(QFocusEvent* event) {
+    ScrollView::focusInEvent(event);
+    if (!keyboardItem_ || !isValid(*keyboardItem_)) keyboardItem_ = firstKeyboardItem();
+    showFocusRing();
+}
+
+void CollectionView::focusOutEvent(QFocusEvent* event) {
+    ScrollView::focusOutEvent(event);
+    showFocusRing();
 }
 
 } // namespace duet

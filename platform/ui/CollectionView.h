@@ -2,6 +2,7 @@
 
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QMarginsF>
@@ -54,6 +55,9 @@ enum class ScrollPosition { Nearest, Start, Center, End };
 //
 // Item counts are read at each reload; the collection view lays out at once when the
 // data, the layout, the size, the inset or the offset change.
+//
+// The list is one stop of the Tab order: the arrow keys move a focus ring from item to
+// item and Enter or Space chooses the ringed item as a tap would.
 class CollectionView : public ScrollView {
     Q_OBJECT
 public:
@@ -101,6 +105,9 @@ public:
     void deselectItem(IndexPath indexPath, bool animated = false);
     std::vector<IndexPath> indexPathsForSelectedItems() const;
 
+    // The item the keyboard is on (a focus ring marks it while the list has the focus).
+    std::optional<IndexPath> keyboardItem() const { return keyboardItem_; }
+
     // The shown cell of an item; null when the item is not on screen.
     CollectionViewCell* cellForItem(IndexPath indexPath) const;
     std::vector<CollectionViewCell*> visibleCells() const;
@@ -117,8 +124,15 @@ protected:
     void didTap(QPointF inView) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The keyboard's place in the list: the arrows move it, Enter and Space choose it.
+    void moveKeyboardItem(int key);
+    void chooseKeyboardItem();
+    std::optional<IndexPath> firstKeyboardItem() const;
+    void showFocusRing();
     bool isValid(IndexPath indexPath) const;
     void readCounts();
     void prepareLayout();
@@ -151,6 +165,7 @@ private:
     bool allowsMultiple_ = false;
     // The item the arrow keys move from.
     std::optional<IndexPath> keyboardItem_;
+    FocusRing* focusRing_ = nullptr;
 };
 
 } // namespace duet

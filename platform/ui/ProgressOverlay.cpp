@@ -3,6 +3,7 @@
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/FocusScope.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -50,7 +51,11 @@ void ProgressOverlay::show(const QString& status, QWidget* window) {
 }
 
 void ProgressOverlay::dismiss() {
-    if (shown) delete shown.data();
+    if (!shown) return;
+    QWidget* window = shown->window();
+    delete shown.data();
+    // The focus it held goes back to the screen beneath, so its keys work again.
+    FocusScope::enter(FocusScope::of(window));
 }
 
 bool ProgressOverlay::isVisible() {

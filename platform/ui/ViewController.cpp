@@ -3,10 +3,12 @@
 #include "platform/base/MainQueue.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ViewLayer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <algorithm>
 #include <cstdlib>
@@ -137,6 +139,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     }
     presented_ = std::move(controller);
     presented_->presenting_ = this;
+    rememberFocus();
     runPresentation(animated, std::move(completion));
 }
 
@@ -195,6 +198,7 @@ void ViewController::runDismissal(bool animated, std::function<void()> completio
         if (covered) endAppearance(true, animated);
         presented->presenting_ = nullptr;
         if (presented_ == presented) presented_.reset();
+        if (!presented_) restoreFocus();
         if (completion) completion();
     });
 }
@@ -209,6 +213,7 @@ void ViewController::transition(ViewController& moving, bool in, bool animated,
         AnchorLayout::layoutIfNeeded(host);
         v->show();
         v->raise();
+        FocusScope::enter(v);
     }
     QPointer<QWidget> guard(v);
     auto finish = [guard, in, done = std::move(done)](bool) {
@@ -244,6 +249,21 @@ void ViewController::transition(ViewController& moving, bool in, bool animated,
             if (guard) ViewLayer::of(guard).setTransform({0, from + (to - from) * p});
         },
         finish);
+}
+
+void ViewController::rememberFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    focusBeforePresenting_ = view_ && focused && view_->isAncestorOf(focused) ? focused : nullptr;
+}
+
+// Back where the person left off before the screen above opened, or at the screen itself.
+void ViewController::restoreFocus() {
+    if (!view_ || !view_->isVisible()) return;
+    if (focusBeforePresenting_ && focusBeforePresenting_->isVisible())
+        focusBeforePresenting_->setFocus(Qt::OtherFocusReason);
+    else
+        FocusScope::enter(view_);
+    focusBeforePresenting_ = nullptr;
 }
 
 void ViewController::beginAppearance(bool appearing, bool animated) {

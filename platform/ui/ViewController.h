@@ -110,6 +110,8 @@ private:
     void runPresentation(bool animated, std::function<void()> completion);
     void runDismissal(bool animated, std::function<void()> completion);
     void transition(ViewController& moving, bool in, bool animated, std::function<void()> done);
+    void rememberFocus();
+    void restoreFocus();
 
     std::string interfaceName_;
     QPointer<QWidget> view_;
@@ -118,6 +120,8 @@ private:
     std::shared_ptr<ViewController> presented_;
     ViewController* parent_ = nullptr;
     std::vector<std::shared_ptr<ViewController>> children_;
+    // Where the focus was in this screen when it presented another.
+    QPointer<QWidget> focusBeforePresenting_;
     bool transitioning_ = false;
     bool viewDidLayoutHooked_ = false;
 };

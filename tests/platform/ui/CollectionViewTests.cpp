@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 #include "platform/base/Bundle.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -371,24 +372,49 @@ TEST_F(CollectionViewTest, TheWheelScrollsAndAStripTakesTheVerticalWheelSideways
     EXPECT_EQ(view->contentOffset(), QPointF(ScrollView::lineStep, 0));
 }
 
-TEST_F(CollectionViewTest, ArrowKeysMoveTheSelectionLikeTapsAndKeepItInView) {
+TEST_F(CollectionViewTest, ArrowKeysMoveAFocusRingThatEnterOrSpaceChooseLikeATap) {
     useTightGrid(90);
-    view->setFocus();
+    QApplication::setActiveWindow(window_.get());
+    view->setFocus(Qt::TabFocusReason);
+    auto* ring = view->findChild<FocusRing*>();
+    ASSERT_NE(ring, nullptr) << "the list shows where the keyboard is as soon as it has focus";
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->geometry(), cell(0)->geometry());
     QTest::keyClick(view, Qt::Key_Right);
     QTest::keyClick(view, Qt::Key_Right);
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(events, (std::vector<std::string>{"select 0", "deselect 0", "select 1", "deselect 1",
-                                                "select 4"}));
+    EXPECT_TRUE(events.empty()) << "moving chooses nothing";
+    EXPECT_EQ(view->keyboardItem(), (IndexPath{0, 5}));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(events, (std::vector<std::string>{"select 5"}));
     for (int row = 0; row < 10; ++row)
         QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 34}}));
     EXPECT_EQ(view->contentOffset(), QPointF(0, 200)) << "row 11 ends at the bottom edge";
-    ASSERT_NE(cell(34), nullptr);
-    EXPECT_TRUE(cell(34)->isSelected());
+    ASSERT_NE(cell(35), nullptr);
+    EXPECT_EQ(ring->geometry(), cell(35)->geometry()) << "the ring follows into the scrolled rows";
     events.clear();
-    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(events, (std::vector<std::string>{"deselect 5", "select 35"}));
+    EXPECT_TRUE(cell(35)->isSelected());
     QTest::keyClick(view, Qt::Key_Right); // item 35 is the last of its row
-    EXPECT_EQ(events, (std::vector<std::string>{"deselect 34", "select 35"}));
+    EXPECT_EQ(view->keyboardItem(), (IndexPath{0, 35}));
+    view->clearFocus();
+    EXPECT_FALSE(ring->isVisible()) << "no ring without the focus";
+}
+
+TEST_F(CollectionViewTest, TheKeyboardStartsAtTheSelectedItemAndTogglesAMultipleSelection) {
+    useTightGrid(9);
+    view->setAllowsMultipleSelection(true);
+    view->selectItem({0, 4});
+    view->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(view->keyboardItem(), (IndexPath{0, 4}));
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Enter);
+    EXPECT_EQ(events, (std::vector<std::string>{"deselect 4", "select 3"}));
+    view->setAllowsSelection(false);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->keyboardItem(), (IndexPath{0, 3})) << "a list without selection only scrolls";
 }
 
 TEST_F(CollectionViewTest, ReloadDataReadsTheChangedDataAndClearsTheSelection) {
