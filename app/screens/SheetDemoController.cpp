@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScreenScroller.h"
 #include "platform/ui/ViewLayer.h"
 
 #include <QPointer>
@@ -13,6 +14,8 @@ void SheetDemoController::viewDidLoad() {
     auto* container = outlet<QWidget>("containerView");
     ViewLayer::of(container).setCornerRadius(30, Corners::Top);
     ViewLayer::of(container).setClipsToBounds(true);
+    // A strip of the dimmed screen stays above the sheet in a window shorter than it.
+    ScreenScroller::keepWhole(view(), container, 40);
     new PanGestureRecognizer(container, [this](GestureRecognizer& g) {
         handlePan(static_cast<PanGestureRecognizer&>(g));
     });

@@ -17,6 +17,7 @@ void ColorProfileController::viewDidLoad() {
     rows->registerCell<ColorProfileCell>(ColorProfileCell::reuseIdentifier);
     ViewLayer::of(view()).setBackgroundColor(SheetLooks::dimColor());
     SheetLooks::roundTopCorners(outlet<QWidget>("containerView"), 30);
+    SheetLooks::keepWhole(outlet<QWidget>("containerView"));
     new TapGestureRecognizer(outlet<QWidget>("topView"),
                              [this](GestureRecognizer&) { handleTopTapWithSender(); });
 

@@ -64,6 +64,7 @@ void OptionSheetController::loadFrame(const Frame& frame) {
     ViewLayer::of(downloadButton).setCornerRadius(10);
     ViewLayer::of(downloadButton).setClipsToBounds(true);
     SheetLooks::roundTopCorners(outlet<QWidget>("containerView"), 30);
+    SheetLooks::keepWhole(outlet<QWidget>("containerView"));
     SheetLooks::borderBox(outlet<QWidget>(frame.fileTypeView));
     for (const char* box : frame.valueBoxes)
         SheetLooks::borderBox(outlet<QWidget>(box));

@@ -32,6 +32,7 @@ void SavingTypeController::viewDidLoad() {
     ViewLayer::of(handle).setClipsToBounds(true);
     auto* container = outlet<QWidget>("containerView");
     SheetLooks::roundTopCorners(container, 40);
+    SheetLooks::keepWhole(container);
     ViewLayer::of(view()).setBackgroundColor(SheetLooks::dimColor());
 
     new TapGestureRecognizer(top, [this](GestureRecognizer&) { handleTopTapWithSender(); });

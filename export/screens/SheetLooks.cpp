@@ -3,6 +3,7 @@
 #include "export/ColorFromHex.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScreenScroller.h"
 #include "platform/ui/ViewLayer.h"
 
 #include <QPointer>
@@ -30,6 +31,12 @@ void roundTopCorners(QWidget* container, double radius) {
     ViewLayer& layer = ViewLayer::of(container);
     layer.setClipsToBounds(true);
     layer.setCornerRadius(radius, Corners::Top);
+}
+
+void keepWhole(QWidget* container) {
+    // A strip of the dimmed screen stays above the sheet, to tap it closed.
+    constexpr double above = 40;
+    ScreenScroller::keepWhole(container->parentWidget(), container, above);
 }
 
 bool followDrag(PanGestureRecognizer& pan, QWidget* container, QWidget* screen) {

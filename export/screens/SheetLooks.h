@@ -20,6 +20,8 @@ QColor borderGrey();
 void borderBox(QWidget* box);
 // Clipped, with the radius on the two top corners only.
 void roundTopCorners(QWidget* container, double radius);
+// In a window shorter than the sheet, its screen grows to hold it whole and scrolls.
+void keepWhole(QWidget* container);
 
 // A sheet's container follows a downward drag (an upward one leaves it where it is). On
 // release, true when the drag went further than the screen's height / 3.5, so the caller

@@ -54,6 +54,12 @@ const MixedPicture* mixedPictureOf(const ImagePtr& image) {
 
 EditorCanvasView::EditorCanvasView(QWidget* parent) : QWidget(parent) {}
 
+void EditorCanvasView::setScale(double scale) {
+    if (scale <= 0 || scale == scale_) return;
+    scale_ = scale;
+    update();
+}
+
 void EditorCanvasView::setCanvas(std::shared_ptr<EditorCanvas> canvas) {
     canvas_ = std::move(canvas);
     pictures_.clear();
@@ -88,6 +94,7 @@ const QImage& EditorCanvasView::pictureOf(const Layer& layer) {
 void EditorCanvasView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRegion(event->region());
+    if (scale_ != 1) painter.scale(scale_, scale_);
     paintLayers(painter);
 }
 
@@ -246,8 +253,8 @@ bool EditorCanvasView::paintWithChildOver(QPainter& painter, const Layer& layer)
     const QRectF beneathInDevice = painter.deviceTransform().mapRect(toQRect(placement(layer)));
     painter.save();
     enterLayer(painter, child);
-    const QSizeF pixels = QSizeF(child.image()->size().width, child.image()->size().height) *
-                          child.image()->scale();
+    const QSizeF pixels =
+        QSizeF(child.image()->size().width, child.image()->size().height) * child.image()->scale();
     const QRectF childInDevice = painter.deviceTransform().mapRect(toQRect(placement(child)));
     // Enlarged, and not partly hidden by an opaque child (the plain path skips that part).
     bool drawn = childInDevice.width() > pixels.width() &&
@@ -257,8 +264,8 @@ bool EditorCanvasView::paintWithChildOver(QPainter& painter, const Layer& layer)
         painter.setOpacity(painter.opacity() * child.opacity());
         const QImage& picture = pictureOf(child);
         drawn = !picture.isNull() && !beneath.isNull() &&
-                drawScaledSmoothlyOver(painter, toQRect(placement(child)), picture,
-                                       beneathInDevice, beneath);
+                drawScaledSmoothlyOver(painter, toQRect(placement(child)), picture, beneathInDevice,
+                                       beneath);
     }
     painter.restore();
     return drawn;

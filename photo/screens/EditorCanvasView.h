@@ -30,7 +30,12 @@ public:
     void setCanvas(std::shared_ptr<EditorCanvas> canvas);
     const std::shared_ptr<EditorCanvas>& canvas() const { return canvas_; }
 
-    // Paints the layers into `painter`, whose user space is this view's points.
+    // Shown points per composed point: a window of another size than the device's shows
+    // the composed canvas scaled (1 by default).
+    void setScale(double scale);
+    double scale() const { return scale_; }
+
+    // Paints the layers into `painter`, whose user space is the composed canvas's points.
     void paintLayers(QPainter& painter);
 
 protected:
@@ -81,6 +86,7 @@ private:
     std::map<const Layer*, Converted> pictures_;
     QImage group_;
     unsigned paints_ = 0;
+    double scale_ = 1;
 };
 
 } // namespace duet

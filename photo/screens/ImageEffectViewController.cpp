@@ -5,6 +5,7 @@
 #include "export/screens/SaveRoad.h"
 #include "photo/Adjust.h"
 #include "photo/BlendFilter.h"
+#include "photo/EditorCanvas.h"
 #include "photo/Filter.h"
 #include "photo/ToolThumbnails.h"
 #include "photo/ViewSizePhoto.h"
@@ -67,11 +68,10 @@ DeviceProfile screenDevice() {
     return window ? window->profile() : DeviceProfile::current();
 }
 
+// The canvas is composed for the device's own upright screen, whatever size the window has
+// been given, so the saved picture is the same from any window; the window shows it scaled.
 Size rootSize(QWidget* view) {
-    if (const AppWindow* window = AppWindow::current()) {
-        const QSizeF size = window->sizeInPoints();
-        return {size.width(), size.height()};
-    }
+    if (const AppWindow* window = AppWindow::current()) return window->profile().rootViewSize;
     return {double(view->width()), double(view->height())};
 }
 
@@ -164,11 +164,10 @@ void ImageEffectViewController::layOutCanvas() {
         console().line("ImageEffectViewController: the second photo has no pixels");
     session_ =
         std::make_unique<EditorSession>(rootSize(view()), source0, source1, screenDevice().scale);
-    const Rect frame = session_->canvasFrame();
     canvasView_ = new EditorCanvasView(view());
     canvasView_->setObjectName("Backgroundview2images");
     canvasView_->setAccessibleName("Canvas");
-    canvasView_->setGeometry(QRectF(frame.x(), frame.y(), frame.width(), frame.height()).toRect());
+    placeCanvas();
     canvasView_->setCanvas(session_->canvas());
     canvasView_->lower();
     canvasView_->show();
@@ -212,7 +211,27 @@ void ImageEffectViewController::connectActions() {
     });
 }
 
+// The composed canvas, scaled to the room the window leaves it and centred there.
+void ImageEffectViewController::placeCanvas() {
+    if (!canvasView_ || !session_) return;
+    const Rect frame = session_->canvasFrame();
+    const Rect shown = aspectFitRect(
+        frame.size,
+        EditorCanvas::boundingRect({double(view()->width()), double(view()->height())}));
+    // At the device's own size the canvas shows exactly as composed, to the point.
+    const bool asComposed = std::abs(shown.width() - frame.width()) < 0.5 &&
+                            std::abs(shown.height() - frame.height()) < 0.5;
+    const Rect r = asComposed ? frame : shown;
+    canvasView_->setGeometry(QRectF(r.x(), r.y(), r.width(), r.height()).toRect());
+    canvasView_->setScale(asComposed || frame.width() <= 0 ? 1 : shown.width() / frame.width());
+}
+
+double ImageEffectViewController::canvasScale() const {
+    return canvasView_ ? canvasView_->scale() : 1;
+}
+
 void ImageEffectViewController::viewDidLayoutSubviews() {
+    placeCanvas();
     auto* bar = outlet<QWidget>("buttonsBackView");
     ViewLayer::of(bar).setCornerRadius(bar->height() / 2.0);
     ViewLayer::of(bar).setBorder(1.0, Qt::lightGray);
@@ -444,7 +463,8 @@ void ImageEffectViewController::pinchWithSender(PinchGestureRecognizer& sender) 
 }
 
 void ImageEffectViewController::panGestureAction(PanGestureRecognizer& sender) {
-    const QPointF moved = sender.translationInView(view());
+    // The finger moves over the shown canvas; the layers move in the composed one's points.
+    const QPointF moved = sender.translationInView(view()) / canvasScale();
     session_->pan(moved.x(), moved.y());
     sender.setTranslation({0, 0}, view());
     canvasView_->update();

@@ -123,6 +123,9 @@ protected:
 private:
     void loadInterstitial();
     void copyCatalogues();
+    void placeCanvas();
+    // Shown points per composed point of the canvas.
+    double canvasScale() const;
     void layOutCanvas();
     void connectActions();
     void connectReplaceList();

@@ -30,6 +30,7 @@ double edge(const QRectF& r, A a) {
     case A::Bottom:
         return r.bottom();
     case A::Width:
+    case A::MaxWidth:
         return r.width();
     case A::Height:
         return r.height();
@@ -172,16 +173,19 @@ QRectF AnchorLayout::place(QWidget* child, QSet<QWidget*>& placing) {
     QRectF frame = layer.frame();
     // Two rounds, so a size that follows the other axis (height=width*0.75) sees it.
     for (int round = 0; round < 2; ++round) {
-        std::optional<double> values[8];
+        std::optional<double> values[9];
         for (const auto* c : constraintsOf(child)) {
             if (!c->isActive()) continue;
             const double base = reference(*c, frame, placing) * c->multiplier();
             values[int(c->attribute())] =
                 c->isInset() ? base - c->constant() : base + c->constant();
         }
-        const auto [x, w] =
-            solveAxis(values[int(A::Left)], values[int(A::Right)], values[int(A::Width)],
-                      values[int(A::CenterX)], frame.x(), frame.width());
+        auto [x, w] = solveAxis(values[int(A::Left)], values[int(A::Right)], values[int(A::Width)],
+                                values[int(A::CenterX)], frame.x(), frame.width());
+        if (const auto most = values[int(A::MaxWidth)]; most && w > *most) {
+            x += (w - std::max(0.0, *most)) / 2;
+            w = std::max(0.0, *most);
+        }
         const auto [y, h] =
             solveAxis(values[int(A::Top)], values[int(A::Bottom)], values[int(A::Height)],
                       values[int(A::CenterY)], frame.y(), frame.height());

@@ -77,9 +77,17 @@ CollectionViewCell* CollectionView::dequeueReusableCell(const QString& identifie
     cell->indexPath_ = indexPath;
     if (cell->parentWidget() != contentView()) {
         cell->hide();
-        cell->setParent(contentView());
+        adopt(cell);
     }
     return cell;
+}
+
+// The list is one Tab stop: a control inside a cell (a remove button) is clicked, or
+// reached through the list's own keys, but is not a stop of its own.
+void CollectionView::adopt(CollectionViewCell* cell) {
+    cell->setParent(contentView());
+    for (QWidget* inside : cell->findChildren<QWidget*>())
+        if (inside->focusPolicy() & Qt::TabFocus) inside->setFocusPolicy(Qt::ClickFocus);
 }
 
 CollectionViewFlowLayout* CollectionView::flowLayout() {
@@ -205,7 +213,7 @@ void CollectionView::showCell(const CollectionViewLayoutAttributes& attributes) 
 CollectionViewCell* CollectionView::makeCell(IndexPath indexPath) {
     CollectionViewCell* cell =
         dataSource_.cellForItem ? dataSource_.cellForItem(*this, indexPath) : nullptr;
-    if (cell && cell->parentWidget() != contentView()) cell->setParent(contentView());
+    if (cell && cell->parentWidget() != contentView()) adopt(cell);
     if (cell) return cell;
     if (!missingCellReported_) {
         missingCellReported_ = true;

@@ -140,6 +140,7 @@ private:
     void showCell(const CollectionViewLayoutAttributes& attributes);
     CollectionViewCell* makeCell(IndexPath indexPath);
     void enqueue(CollectionViewCell* cell);
+    void adopt(CollectionViewCell* cell);
     void setSelectedState(IndexPath indexPath, bool selected);
     // A person chose an item: the selection changes and the delegate hears of it.
     void userSelect(IndexPath indexPath);

@@ -12,7 +12,7 @@ std::optional<LayoutConstraint::Attribute> attributeNamed(const QString& name) {
     static const std::pair<const char*, A> names[] = {
         {"left", A::Left},       {"right", A::Right},     {"top", A::Top},
         {"bottom", A::Bottom},   {"width", A::Width},     {"height", A::Height},
-        {"centerX", A::CenterX}, {"centerY", A::CenterY},
+        {"centerX", A::CenterX}, {"centerY", A::CenterY}, {"maxWidth", A::MaxWidth},
     };
     for (const auto& [text, attribute] : names)
         if (name == QLatin1String(text)) return attribute;
@@ -153,7 +153,8 @@ LayoutConstraint* LayoutConstraint::parse(QWidget* view, const QString& clause, 
     } else if (reference == QLatin1String("safe")) {
         target = Target::SafeArea;
     } else if (reference.isEmpty() &&
-               (*attribute == Attribute::Width || *attribute == Attribute::Height)) {
+               (*attribute == Attribute::Width || *attribute == Attribute::Height ||
+                *attribute == Attribute::MaxWidth)) {
         target = Target::Absolute;
     } else if (!reference.isEmpty() && reference != QLatin1String("parent")) {
         const auto own = attributeNamed(reference);

@@ -11,8 +11,8 @@ namespace duet {
 
 // One rule of a view's place in its parent, written in an interface file's "anchors"
 // property: `height=480 #viewHeightConst`, `top=@imageviewContainer.bottom+8`,
-// `bottom=safe`, `height=width*0.75`. A plain number is an inset from the parent's same
-// edge (right and bottom count inwards), a centre offset or a size; `@name.edge` reads a
+// `bottom=safe`, `height=width*0.75`, `maxWidth=820`. A plain number is an inset from the parent's
+// same edge (right and bottom count inwards), a centre offset or a size; `@name.edge` reads a
 // sibling, `safe` the parent's safe area, an attribute alone the view itself. The
 // constraint is an object a screen holds as an outlet (by the name after #) and whose
 // constant it changes; the change lays the parent out again on the next main-queue turn,
@@ -20,7 +20,9 @@ namespace duet {
 class LayoutConstraint : public QObject {
     Q_OBJECT
 public:
-    enum class Attribute { Left, Right, Top, Bottom, Width, Height, CenterX, CenterY };
+    // MaxWidth narrows a wider solution about its centre (`maxWidth=820` keeps a sheet a
+    // readable width in a wide window; `maxWidth=parent-176` leaves room beside a title).
+    enum class Attribute { Left, Right, Top, Bottom, Width, Height, CenterX, CenterY, MaxWidth };
     // Absolute: a size given as a plain number (`height=480`).
     enum class Target { Absolute, Parent, SafeArea, Sibling, Self };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFile.h"
+#include "platform/ui/KeyboardRow.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -96,8 +97,10 @@ void SplashBlurController::installBlur(std::optional<BlurStyle> style) {
 
 void SplashBlurController::buildShapeStrip() {
     shapescrollView_->adoptSubviews();
+    std::vector<Button*> buttons;
     for (int i = 0; i < shapeCount; ++i) {
         auto* button = new Button(shapescrollView_->contentView());
+        buttons.push_back(button);
         button->setObjectName(QString("shapeButton%1").arg(i + 1));
         button->setAccessibleName(QString("Shape %1").arg(i + 1));
         button->setGeometry(int(kButtonInset + kButtonStep * i), int(kButtonTop), int(kButtonSide),
@@ -109,6 +112,7 @@ void SplashBlurController::buildShapeStrip() {
         button->show();
     }
     shapescrollView_->setContentSize({shapeCount * kButtonStep, kButtonTop});
+    new KeyboardRow(shapescrollView_, std::move(buttons));
 }
 
 void SplashBlurController::viewDidLayoutSubviews() {
