@@ -54,6 +54,10 @@ constexpr std::size_t prefetchAhead = 24;
 constexpr double slotPictureSide = 200;
 constexpr double gridInsetTopBottom = 10, gridInsetSides = 25, gridSpacing = 10,
                  gridCellShorter = 40;
+// A cell of the two columns of a phone's 390-point grid.
+constexpr double phoneGridCellWidth = (390 - 2 * gridInsetSides - gridSpacing) / 2;
+// Windows shorter than this, and wider than tall, take the wide layout.
+constexpr int wideLayoutMaximumHeight = 600;
 
 // The picker's rules for the two slots' entries: the first slot replaces entry 0 (or
 // appends to an empty list); the second replaces entry 1 when there are two, else appends.
@@ -97,6 +101,28 @@ std::shared_ptr<ViewController> ViewController::self() {
 
 // --- Loading and appearing ---
 
+// A wide, short window (a phone on its side, a laptop's) puts the pair beside the grid, so
+// the grid keeps at least two rows; the banner stays along the bottom.
+void ViewController::prepareWideLayout() {
+    const QString context = QStringLiteral("ViewController (wide)");
+    wideLayout_.add(outlet<QWidget>("titleLabel"), "left=safe+20; width=200; top=safe+4; height=40",
+                    context);
+    wideLayout_.add(outlet<QWidget>("imageviewContainer"),
+                    "left=safe+16; width=340; top=@titleLabel.bottom+8; height=200", context);
+    wideLayout_.add(outlet<QWidget>("segmentControl"),
+                    "left=@imageviewContainer.right+16; right=safe+114; top=safe+8; height=32",
+                    context);
+    wideLayout_.add(outlet<QWidget>("collectionView"),
+                    "left=@imageviewContainer.right+4; right=safe; top=@segmentControl.bottom+6; "
+                    "bottom=@bannerView.top",
+                    context);
+}
+
+void ViewController::viewDidLayoutSubviews() {
+    const QSize size = view()->size();
+    wideLayout_.use(size.width() > size.height() && size.height() < wideLayoutMaximumHeight);
+}
+
 void ViewController::viewDidLoad() {
     outlet<Button>("doneButton")->hide();
     outlet<Label>("NextLbl")->hide();
@@ -115,6 +141,7 @@ void ViewController::viewDidLoad() {
     showPlaceholders();
     acceptDropsOnSlots();
     configureGrid();
+    prepareWideLayout();
     // The ad's picture is decoded with the library's set-up, after the first frame: the
     // screen shows at once and the ad is only needed when the person presses Next.
     mainQueue().after(librarySetUpDelay, whileAlive<ViewController>([](ViewController& home) {
@@ -301,9 +328,11 @@ void ViewController::configureGrid() {
         }
         return cell;
     };
+    // Two columns on the phone; a wider grid gains columns of the phone's cells.
     grid->delegate().sizeForItem = [grid](IndexPath) {
         const QMarginsF inset = grid->contentInset();
-        const double w = (grid->width() - inset.left() - inset.right() - gridSpacing) / 2;
+        const double w = std::min(phoneGridCellWidth,
+                                  (grid->width() - inset.left() - inset.right() - gridSpacing) / 2);
         return QSizeF(w, w - gridCellShorter);
     };
     grid->delegate().minimumInteritemSpacing = [](int) { return gridSpacing; };

@@ -8,6 +8,7 @@
 #include "platform/adkit/FullScreenContentDelegate.h"
 #include "platform/base/Geometry.h"
 #include "platform/photos/FetchResult.h"
+#include "platform/ui/AlternativeAnchors.h"
 #include "platform/ui/ViewController.h"
 
 #include <filesystem>
@@ -102,8 +103,11 @@ public:
     void splashBlurSlot(int tag);
     void removeSlot(int tag);
 
+    void viewDidLayoutSubviews() override;
+
 private:
     void configureGrid();
+    void prepareWideLayout();
     void acceptDropsOnSlots();
     void switchToSegment(int index);
     void clearSlot(int slot, bool isPhoto);
@@ -138,6 +142,7 @@ private:
 
     PhotoLibrary* library_;
     std::size_t prefetchedUpTo_ = 0;
+    AlternativeAnchors wideLayout_;
 };
 
 } // namespace duet::app

@@ -113,10 +113,15 @@ bool CropViewController::applyRatio(int row) {
     auto box = CropRatio::boxSize(row, widths);
     if (!box) return false;
     if (box->remembersWidth) cropviewWidth = box->width;
+    // A window shorter than the box (one on its side) gets the box in the same shape,
+    // within the picture's room.
+    const double room = scroll_->height();
+    const double shrink = box->height > room && room > 0 ? room / box->height : 1.0;
+    const double width = box->width * shrink, height = box->height * shrink;
     const bool reshaped =
-        widthConstraint_->constant() != box->width || heightConstraint_->constant() != box->height;
-    widthConstraint_->setConstant(box->width);
-    heightConstraint_->setConstant(box->height);
+        widthConstraint_->constant() != width || heightConstraint_->constant() != height;
+    widthConstraint_->setConstant(width);
+    heightConstraint_->setConstant(height);
     return reshaped;
 }
 

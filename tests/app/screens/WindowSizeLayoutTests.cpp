@@ -71,12 +71,13 @@ protected:
         window_->show();
     }
     std::shared_ptr<ViewController> open(const std::string& identifier, const WindowCase& c) {
-        auto screen = Storyboard::named("Main").instantiateViewController(identifier);
-        window_->setRootViewController(screen);
+        // The window has its size first, as at launch; a resize later is a test of its own.
         window_->setOrientation(c.orientation);
         window_->fitTo({});
         window_->setMinimumSize(1, 1);
         window_->resize(c.size);
+        auto screen = Storyboard::named("Main").instantiateViewController(identifier);
+        window_->setRootViewController(screen);
         settle();
         AnchorLayout::layoutIfNeeded(window_.get());
         return screen;
