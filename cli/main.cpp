@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/ScratchHome.h"
+#include "platform/base/Info.h"
 
 #include <cstdio>
 #include <exception>
@@ -151,7 +152,8 @@ namespace {
 
 void printHelp(std::FILE* to) {
     std::fprintf(to,
-                 "usage: duet-cli [--shared-folders] COMMAND [ARGS]\n\n"
+                 "usage: duet-cli [--shared-folders] COMMAND [ARGS]\n"
+                 "       duet-cli --version | --help\n\n"
                  "Each run keeps its documents and temporary files in a folder of its own under\n"
                  "the home, removed when it ends, so that runs side by side never meet;\n"
                  "--shared-folders uses the home's own Documents and tmp instead.\n\n"
@@ -180,6 +182,10 @@ int run(std::vector<std::string> words) {
     }
     if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
         printHelp(stdout);
+        return 0;
+    }
+    if (words[0] == "--version") {
+        std::printf("duet-cli %s\n", Info::main().version().c_str());
         return 0;
     }
     for (const auto& c : commands()) {

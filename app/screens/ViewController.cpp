@@ -38,11 +38,14 @@
 #include "video/ThumbnailFromVideo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QShortcut>
 #include <cmath>
 
 namespace duet::app {
@@ -140,6 +143,7 @@ void ViewController::viewDidLoad() {
                              [this](GestureRecognizer&) { taponsecondImageView(); });
     showPlaceholders();
     acceptDropsOnSlots();
+    acceptOpenShortcut();
     configureGrid();
     prepareWideLayout();
     // The ad's picture is decoded with the library's set-up, after the first frame: the
@@ -779,6 +783,41 @@ bool ViewController::fillSlotWithFile(int tag, const std::filesystem::path& file
     console().line("Cannot use " + file.string() + ": neither a picture nor a movie (" +
                    picture.error().description + ")");
     return false;
+}
+
+void ViewController::openFiles(const std::vector<std::filesystem::path>& files) {
+    if (files.size() >= 2) {
+        fillSlotWithFile(firstSlotTag, files[0]);
+        fillSlotWithFile(secondSlotTag, files[1]);
+    } else if (files.size() == 1) {
+        const bool nothingChosen = imageArr.empty() && currentvideourlArr.empty();
+        fillSlotWithFile(nothingChosen ? firstSlotTag : secondSlotTag, files[0]);
+    }
+}
+
+namespace {
+
+std::vector<std::filesystem::path> chooseWithFileDialog(QWidget* parent) {
+    const QStringList names = QFileDialog::getOpenFileNames(
+        parent, QStringLiteral("Open pictures or movies"), QDir::homePath(),
+        QStringLiteral("Pictures and movies (*.jpg *.jpeg *.png *.tif *.tiff *.heic *.webp *.bmp "
+                       "*.gif *.mp4 *.mov *.m4v *.avi *.mkv *.webm);;All files (*)"));
+    std::vector<std::filesystem::path> files;
+    for (const QString& name : names)
+        files.emplace_back(name.toStdString());
+    return files;
+}
+
+} // namespace
+
+// Ctrl+O works while the home screen has the keyboard, which it loses to any screen above.
+void ViewController::acceptOpenShortcut() {
+    if (!chooseFiles) chooseFiles = chooseWithFileDialog;
+    auto* open =
+        new QShortcut(QKeySequence::Open, view(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(open, &QShortcut::activated, this, [this] {
+        if (!presentedViewController()) openFiles(chooseFiles(view()));
+    });
 }
 
 void ViewController::switchToSegment(int index) {

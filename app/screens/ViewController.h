@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,6 +99,11 @@ public:
     // the file manager, or named on the command line). False, with a console line, for a
     // file that is neither.
     bool fillSlotWithFile(int tag, const std::filesystem::path& file);
+    // Ctrl+O: files chosen in the desktop's file dialog fill the slots, two at once both
+    // (in order), one the first slot while nothing is chosen yet, else the second.
+    void openFiles(const std::vector<std::filesystem::path>& files);
+    // What Ctrl+O asks the person for; a test puts its own answer here.
+    std::function<std::vector<std::filesystem::path>(QWidget* parent)> chooseFiles;
     // A filled slot's context menu: crop it, blur around a splash shape, or empty it.
     void cropSlot(int tag);
     void splashBlurSlot(int tag);
@@ -109,6 +115,7 @@ private:
     void configureGrid();
     void prepareWideLayout();
     void acceptDropsOnSlots();
+    void acceptOpenShortcut();
     void switchToSegment(int index);
     void clearSlot(int slot, bool isPhoto);
     void setUpLibrary();

@@ -1,6 +1,7 @@
 #include "platform/ui/AppWindow.h"
 
 #include "platform/ui/AccessibleRoles.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/WindowFit.h"
@@ -30,6 +31,7 @@ AppWindow::AppWindow(DeviceProfile profile, QWidget* parent)
     });
     addShortcut(QKeySequence(Qt::Key_F11), [this] { toggleFullScreen(); });
     addShortcut(QKeySequence("Ctrl+Q"), [] { QApplication::quit(); });
+    addShortcut(QKeySequence(Qt::Key_F1), [this] { showKeys(); });
     applySize(profileSizeInPoints().toSize());
     // Whatever moves the focus (a click, a widget hidden under it, Qt's own choice of the
     // next widget), it does not land in a covered screen.
@@ -115,6 +117,33 @@ void AppWindow::setOrientation(Orientation orientation) {
     for (ViewController* c = root_.get(); c; c = c->presentedViewController())
         c->viewWillTransitionToSize(turned);
     applySize(turned.toSize());
+}
+
+const char* AppWindow::keysTitle() {
+    return "Keys";
+}
+
+const char* AppWindow::keysText() {
+    return "Ctrl+O  open pictures or movies into the slots\n"
+           "Ctrl+S  save, in the photo editor\n"
+           "Tab, Shift+Tab  the next or the previous control\n"
+           "Arrows  move in a list; Enter or Space choose\n"
+           "Esc  close the screen on top\n"
+           "Ctrl+R  turn the window\n"
+           "F11  full screen\n"
+           "F1  these keys\n"
+           "Ctrl+Q  quit";
+}
+
+void AppWindow::showKeys() {
+    ViewController* top = topViewController();
+    if (!top || top->isBeingPresented()) return;
+    if (auto* shown = dynamic_cast<AlertController*>(top); shown && shown->title() == keysTitle())
+        return;
+    auto keys =
+        std::make_shared<AlertController>(keysTitle(), keysText(), AlertController::Style::Alert);
+    keys->addAction({"OK", AlertController::Action::Style::Cancel, {}});
+    top->present(keys, true);
 }
 
 void AppWindow::toggleFullScreen() {

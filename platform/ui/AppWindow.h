@@ -50,6 +50,10 @@ public:
     void fitTo(QSizeF available);
     static QMarginsF safeAreaInsetsFor(const DeviceProfile& profile, Orientation orientation);
 
+    // F1: a short sheet of the keys, over the top-most screen.
+    void showKeys();
+    static const char* keysTitle();
+    static const char* keysText();
     // F11: full screen and back.
     void toggleFullScreen();
     // A key for the whole window, whichever of its screens has the focus.

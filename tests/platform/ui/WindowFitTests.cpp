@@ -1,9 +1,12 @@
 #include "UiFixture.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/WindowFit.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 namespace duet::test {
 namespace {
@@ -81,6 +84,27 @@ TEST_F(ResizableWindowTest, TurningTheWindowTurnsItsCurrentSizeAndItsMinimum) {
     EXPECT_EQ(AnchorLayout::safeAreaInsets(window_.get()), QMarginsF(47, 0, 47, 21));
     window_->setOrientation(Orientation::Portrait);
     EXPECT_EQ(window_->size(), QSize(500, 900));
+}
+
+TEST_F(ResizableWindowTest, F1ShowsTheKeysOnceOverTheTopScreenAndF11TogglesFullScreen) {
+    auto root = std::make_shared<ViewController>();
+    window_->setRootViewController(root);
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    QTest::keyClick(window_.get(), Qt::Key_F1);
+    settle();
+    auto* keys = dynamic_cast<AlertController*>(window_->topViewController());
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->title(), "Keys");
+    EXPECT_NE(keys->message().find("Ctrl+O"), std::string::npos);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    settle();
+    EXPECT_EQ(window_->topViewController(), keys) << "one sheet of keys at a time";
+    EXPECT_TRUE(consoleLines().empty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    EXPECT_TRUE(window_->windowState() & Qt::WindowFullScreen);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    EXPECT_FALSE(window_->windowState() & Qt::WindowFullScreen);
 }
 
 class TabletWindowTest : public UiTest {
