@@ -59,8 +59,6 @@ constexpr double gridInsetTopBottom = 10, gridInsetSides = 25, gridSpacing = 10,
                  gridCellShorter = 40;
 // A cell of the two columns of a phone's 390-point grid.
 constexpr double phoneGridCellWidth = (390 - 2 * gridInsetSides - gridSpacing) / 2;
-// Windows shorter than this, and wider than tall, take the wide layout.
-constexpr int wideLayoutMaximumHeight = 600;
 
 // The picker's rules for the two slots' entries: the first slot replaces entry 0 (or
 // appends to an empty list); the second replaces entry 1 when there are two, else appends.
@@ -122,8 +120,10 @@ void ViewController::prepareWideLayout() {
 }
 
 void ViewController::viewDidLayoutSubviews() {
-    const QSize size = view()->size();
-    wideLayout_.use(size.width() > size.height() && size.height() < wideLayoutMaximumHeight);
+    // Beside the pair the grid needs room for two of the phone's columns.
+    constexpr int roomForPairAndGrid = 760;
+    wideLayout_.use(AlternativeAnchors::isWideAndShort(view()->size()) &&
+                    view()->width() >= roomForPairAndGrid);
 }
 
 void ViewController::viewDidLoad() {

@@ -19,6 +19,7 @@
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/AnchorLayout.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -120,6 +121,7 @@ void ImageEffectViewController::viewDidLoad() {
     outlet<ImageView>("CenterImgLayer1")->setImage(session_->photo0());
     outlet<ImageView>("CenterImageLayer2")->setImage(session_->photo1());
     connectActions();
+    prepareWideLayout();
     connectReplaceList();
     connectBlendList();
     connectFilterList();
@@ -212,12 +214,42 @@ void ImageEffectViewController::connectActions() {
 }
 
 // The composed canvas, scaled to the room the window leaves it and centred there.
+// A wide, short window keeps the phone's column of tools at its right edge, whole, and
+// gives the canvas the room to its left.
+void ImageEffectViewController::prepareWideLayout() {
+    const QString context = QStringLiteral("ImageEffectViewController (wide)");
+    const auto column = [&](const char* name, const QString& anchors) {
+        wideLayout_.add(outlet<QWidget>(name), anchors, context);
+    };
+    const QString thumbnails = "bottom=@BlendCollectionView.top-10; width=40; height=40";
+    column("thumbnailImg2", "right=safe+334; " + thumbnails);
+    column("thumbnailLayer1", "right=safe+334; " + thumbnails);
+    column("thumbnailImg1", "right=safe+286; " + thumbnails);
+    column("thumbnailLayer2", "right=safe+286; " + thumbnails);
+    column("CenterImageView", "right=safe+238; " + thumbnails);
+    column("AdjustSlider",
+           "right=safe+16; width=206; bottom=@BlendCollectionView.top-14; height=32");
+    for (const char* list : {"replaceCollectionView", "BlendCollectionView", "filterCollectionView",
+                             "AdjustCollectionView"})
+        column(list, "right=safe; width=390; bottom=@buttonsBackView.top-8; height=93");
+    column("buttonsBackView", "right=safe+16; width=358; bottom=safe+8; height=56");
+}
+
+Rect ImageEffectViewController::canvasRoom() {
+    const QSize size = view()->size();
+    if (!wideLayout_.inUse())
+        return EditorCanvas::boundingRect({double(size.width()), double(size.height())});
+    constexpr double header = 44, margin = 8, toolColumn = 390;
+    const QRectF safe = AnchorLayout::safeRect(view());
+    return {safe.left() + margin, safe.top() + header,
+            std::max(0.0, safe.width() - toolColumn - 2 * margin),
+            std::max(0.0, safe.height() - header - margin)};
+}
+
 void ImageEffectViewController::placeCanvas() {
     if (!canvasView_ || !session_) return;
     const Rect frame = session_->canvasFrame();
-    const Rect shown = aspectFitRect(
-        frame.size,
-        EditorCanvas::boundingRect({double(view()->width()), double(view()->height())}));
+    const Rect shown = aspectFitRect(frame.size, canvasRoom());
     // At the device's own size the canvas shows exactly as composed, to the point.
     const bool asComposed = std::abs(shown.width() - frame.width()) < 0.5 &&
                             std::abs(shown.height() - frame.height()) < 0.5;
@@ -231,6 +263,7 @@ double ImageEffectViewController::canvasScale() const {
 }
 
 void ImageEffectViewController::viewDidLayoutSubviews() {
+    wideLayout_.use(AlternativeAnchors::isWideAndShort(view()->size()));
     placeCanvas();
     auto* bar = outlet<QWidget>("buttonsBackView");
     ViewLayer::of(bar).setCornerRadius(bar->height() / 2.0);

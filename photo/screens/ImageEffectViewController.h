@@ -10,6 +10,7 @@
 #include "platform/adkit/FullScreenContentDelegate.h"
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/AlternativeAnchors.h"
 #include "platform/ui/ViewController.h"
 #include "share/screens/RateShareEnvironment.h"
 
@@ -123,6 +124,9 @@ protected:
 private:
     void loadInterstitial();
     void copyCatalogues();
+    void prepareWideLayout();
+    // Where the canvas may show in the window as it is now.
+    Rect canvasRoom();
     void placeCanvas();
     // Shown points per composed point of the canvas.
     double canvasScale() const;
@@ -149,6 +153,7 @@ private:
     std::shared_ptr<ImageEffectViewController> self();
 
     std::unique_ptr<EditorSession> session_;
+    AlternativeAnchors wideLayout_;
     EditorCanvasView* canvasView_ = nullptr;
     std::array<bool, 2> removedRows_{};
 };

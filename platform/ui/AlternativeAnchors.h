@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -22,6 +23,13 @@ public:
     // True: the alternatives; false: the interface file's own. Lays the views out again.
     void use(bool alternative);
     bool inUse() const { return inUse_; }
+
+    // A window wider than tall and too short for a phone's column of controls (a phone on
+    // its side, a laptop's screen): where screens put their parts side by side.
+    static bool isWideAndShort(QSize size) {
+        return size.width() > size.height() && size.height() < wideAndShortBelow;
+    }
+    static constexpr int wideAndShortBelow = 600;
 
 private:
     struct Pair {

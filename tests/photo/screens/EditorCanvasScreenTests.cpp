@@ -256,3 +256,46 @@ TEST_F(EditorCanvasScreenTest, TheCanvasShowsWhatTheCaptureSaves) {
 
 } // namespace
 } // namespace duet::test
+
+namespace duet::test {
+namespace {
+
+// The canvas is composed at the device's size; the window only changes how big it shows.
+TEST_F(EditorScreenTest, TheCanvasGrowsWithTheWindowCentredInItsShapeAndTheSaveStaysTheSame) {
+    open();
+    auto* view = editor->canvasView();
+    const QRect phone = view->geometry();
+    const ImagePtr before = editor->renderComposite();
+    ASSERT_TRUE(before);
+    const struct {
+        QSize window;
+        bool sideBySide;
+    } sizes[] = {{{1366, 728}, false}, {{1920, 1040}, false}, {{844, 390}, true}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.window.width());
+        window_->resize(c.window);
+        settle();
+        const QRect shown = view->geometry();
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(phone.width()) / phone.height(),
+                    0.02);
+        EXPECT_TRUE(window_->rect().contains(shown));
+        if (!c.sideBySide) {
+            EXPECT_GT(shown.height(), phone.height() * 0.7);
+            EXPECT_NEAR(shown.center().x(), c.window.width() / 2, 1) << "centred";
+        }
+        auto* tools = find<QWidget>("buttonsBackView");
+        EXPECT_FALSE(shown.intersects(tools->geometry()));
+        EXPECT_FALSE(shown.intersects(find<QWidget>("BlendCollectionView")->geometry()));
+        const ImagePtr after = editor->renderComposite();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->pixelWidth(), before->pixelWidth());
+        EXPECT_EQ(after->pixelHeight(), before->pixelHeight());
+    }
+    window_->resize(390, 844);
+    settle();
+    EXPECT_EQ(view->geometry(), phone) << "back at the phone's size, as composed";
+    EXPECT_EQ(view->scale(), 1.0);
+}
+
+} // namespace
+} // namespace duet::test
