@@ -8,7 +8,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
 
 namespace duet {
 
@@ -167,8 +170,21 @@ ViewController* AppWindow::topViewController() const {
     return root_ ? root_->topPresentedViewController() : nullptr;
 }
 
+// A screen unplugged moves the window to another, perhaps smaller one: it is fitted again
+// when it no longer fits there, so no control ends up past the screen's edge.
+void AppWindow::followScreenChanges() {
+    if (followingScreens_ || !windowHandle()) return;
+    followingScreens_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+        if (!screen || QGuiApplication::platformName() == "offscreen") return;
+        const QSizeF room = WindowFit::contentArea(screen);
+        if (!room.isEmpty() && (width() > room.width() || height() > room.height())) fitTo(room);
+    });
+}
+
 void AppWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    followScreenChanges();
     if (appeared_ || !root_) return;
     appeared_ = true;
     root_->viewWillAppear(false);

@@ -71,6 +71,7 @@ protected:
 
 private:
     void applySize(QSize size);
+    void followScreenChanges();
     void applyMinimum();
     void updateTitle();
 
@@ -81,6 +82,7 @@ private:
     // The screen's room the window was last fitted to; empty: no limit known.
     QSizeF available_;
     int badge_ = 0;
+    bool followingScreens_ = false;
     bool appeared_ = false;
 };
 
