@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 using namespace duet;
@@ -112,11 +113,10 @@ int main(int argc, char** argv) {
     if (!bare) bridge = app::startApplication(window);
     window.show();
     if (auto home = std::dynamic_pointer_cast<app::ViewController>(root)) {
-        const int tags[] = {app::ViewController::firstSlotTag, app::ViewController::secondSlotTag};
-        for (std::size_t i = 0; i < options->slotFiles.size(); ++i)
-            home->fillSlotWithFile(tags[i], options->slotFiles[i]);
-        for (const auto& extra : options->extraFiles)
-            console().line("Duet blends two files at a time; not opening " + extra);
+        std::vector<std::filesystem::path> files(options->slotFiles.begin(),
+                                                 options->slotFiles.end());
+        files.insert(files.end(), options->extraFiles.begin(), options->extraFiles.end());
+        home->openFiles(files);
     }
     if (options->screenshotScreen) app::takeScreenshot(window, options->screenshotPath);
     if (options->quitAfterFirstFrame) app::quitAfterFirstPaint(*root->view());

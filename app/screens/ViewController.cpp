@@ -786,6 +786,8 @@ bool ViewController::fillSlotWithFile(int tag, const std::filesystem::path& file
 }
 
 void ViewController::openFiles(const std::vector<std::filesystem::path>& files) {
+    for (std::size_t i = 2; i < files.size(); ++i)
+        console().line("Duet blends two files at a time; not opening " + files[i].string());
     if (files.size() >= 2) {
         fillSlotWithFile(firstSlotTag, files[0]);
         fillSlotWithFile(secondSlotTag, files[1]);

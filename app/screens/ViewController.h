@@ -99,8 +99,9 @@ public:
     // the file manager, or named on the command line). False, with a console line, for a
     // file that is neither.
     bool fillSlotWithFile(int tag, const std::filesystem::path& file);
-    // Ctrl+O: files chosen in the desktop's file dialog fill the slots, two at once both
-    // (in order), one the first slot while nothing is chosen yet, else the second.
+    // Files chosen in the desktop's file dialog (Ctrl+O) or named on the command line fill
+    // the slots: two at once both (in order), one the first slot while nothing is chosen
+    // yet, else the second; any beyond two are named on the console and left.
     void openFiles(const std::vector<std::filesystem::path>& files);
     // What Ctrl+O asks the person for; a test puts its own answer here.
     std::function<std::vector<std::filesystem::path>(QWidget* parent)> chooseFiles;

@@ -51,6 +51,15 @@ TEST_F(HomeDesktopTest, CtrlOFillsBothSlotsWithTwoFilesAndOneFileTheFirstEmptyOn
     EXPECT_EQ(screen->imageArr.size(), 2u);
 }
 
+TEST_F(HomeDesktopTest, FilesBeyondTwoAreNamedAndLeft) {
+    open();
+    screen->openFiles(
+        {samples / "lake-morning.jpg", samples / "palm-shore.jpg", samples / "high-valley.jpg"});
+    EXPECT_EQ(screen->imageArr.size(), 2u);
+    EXPECT_TRUE(consoleHas("Duet blends two files at a time; not opening " +
+                           (samples / "high-valley.jpg").string()));
+}
+
 TEST_F(HomeDesktopTest, CtrlOIsTheHomeScreensOnlyWhileNothingCoversIt) {
     open();
     auto alert =
