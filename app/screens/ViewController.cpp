@@ -29,6 +29,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlayerView.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScreenScroller.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewAnimation.h"
@@ -57,6 +58,10 @@ constexpr std::size_t prefetchAhead = 24;
 constexpr double slotPictureSide = 200;
 constexpr double gridInsetTopBottom = 10, gridInsetSides = 25, gridSpacing = 10,
                  gridCellShorter = 40;
+// The stacked home screen with two rows of the phone's cells: the title, the pair and the
+// segments (302 points), two rows and their insets (280), the banner (50) and the phone's
+// lower safe area (34).
+constexpr double stackedLeastHeight = 302 + 280 + 50 + 34;
 // A cell of the two columns of a phone's 390-point grid.
 constexpr double phoneGridCellWidth = (390 - 2 * gridInsetSides - gridSpacing) / 2;
 
@@ -122,8 +127,14 @@ void ViewController::prepareWideLayout() {
 void ViewController::viewDidLayoutSubviews() {
     // Beside the pair the grid needs room for two of the phone's columns.
     constexpr int roomForPairAndGrid = 760;
-    wideLayout_.use(AlternativeAnchors::isWideAndShort(view()->size()) &&
-                    view()->width() >= roomForPairAndGrid);
+    // The window's size decides, not the view's: a scrolling view is taller than its window.
+    const QSize window = view()->parentWidget() ? view()->parentWidget()->size() : view()->size();
+    const bool wide =
+        AlternativeAnchors::isWideAndShort(window) && window.width() >= roomForPairAndGrid;
+    wideLayout_.use(wide);
+    // Stacked in a short window, the screen keeps room for two rows of the grid and scrolls.
+    if (!scroller_) scroller_ = ScreenScroller::keepAtLeast(view(), 0);
+    scroller_->setLeastHeight(wide ? 0 : stackedLeastHeight);
 }
 
 void ViewController::viewDidLoad() {

@@ -24,6 +24,10 @@ struct PickedMedia;
 class ImagePickerController;
 } // namespace duet
 
+namespace duet {
+class ScreenScroller;
+}
+
 namespace duet::app {
 
 // The home screen: a grid of the library's photos, the stock photos or the library's
@@ -151,6 +155,7 @@ private:
     PhotoLibrary* library_;
     std::size_t prefetchedUpTo_ = 0;
     AlternativeAnchors wideLayout_;
+    ScreenScroller* scroller_ = nullptr;
 };
 
 } // namespace duet::app

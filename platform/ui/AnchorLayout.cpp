@@ -130,8 +130,12 @@ QMarginsF AnchorLayout::safeAreaInsets(QWidget* window) {
 
 QRectF AnchorLayout::safeRect(const QWidget* view) {
     const QWidget* window = view->window();
-    const QRectF safe = QRectF(window->rect()) - safeAreaInsets(const_cast<QWidget*>(window));
     const QPointF origin = view->mapFrom(window, QPoint(0, 0));
+    // A screen taller than a short window (it scrolls) keeps its lower safe edge at its own
+    // foot, where the window's would be once it has scrolled there.
+    QRectF area(window->rect());
+    area.setBottom(std::max(area.bottom(), view->height() - origin.y()));
+    const QRectF safe = area - safeAreaInsets(const_cast<QWidget*>(window));
     return safe.translated(origin).intersected(QRectF(view->rect()));
 }
 

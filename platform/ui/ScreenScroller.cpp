@@ -19,19 +19,30 @@ ScreenScroller* ScreenScroller::keepWhole(QWidget* screen, QWidget* content, dou
     return new ScreenScroller(screen, content, above);
 }
 
+ScreenScroller* ScreenScroller::keepAtLeast(QWidget* screen, double height) {
+    return new ScreenScroller(screen, nullptr, height);
+}
+
 ScreenScroller::ScreenScroller(QWidget* screen, QWidget* content, double above)
-    : QObject(screen), screen_(screen), content_(content), above_(above) {
+    : QObject(screen), screen_(screen), content_(content), followsContent_(content), above_(above) {
     screen->installEventFilter(this);
-    content->installEventFilter(this);
+    if (content) content->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && screen_->isAncestorOf(now)) reveal(now);
     });
     updateMinimum();
 }
 
+void ScreenScroller::setLeastHeight(double height) {
+    if (followsContent_ || height == above_) return;
+    above_ = height;
+    updateMinimum();
+}
+
 void ScreenScroller::updateMinimum() {
-    if (!content_) return;
-    screen_->setMinimumHeight(int(std::ceil(content_->height() + above_)));
+    if (followsContent_ && !content_) return;
+    const double least = followsContent_ ? content_->height() + above_ : above_;
+    screen_->setMinimumHeight(int(std::ceil(std::max(0.0, least))));
     scrollTo(offset_);
 }
 

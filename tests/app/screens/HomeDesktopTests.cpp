@@ -98,6 +98,14 @@ TEST_F(HomeDesktopTest, AWideWindowGainsColumnsOfThePhonesCellsAndASideWaysOneKe
     }
     const QRect pair = screen->outlet<QWidget>("imageviewContainer")->geometry();
     EXPECT_LE(pair.right(), grid()->geometry().left()) << "the pair stands beside the grid";
+
+    // Too narrow for the pair beside the grid: stacked, the screen scrolls to hold two rows.
+    window_->resize(600, 360);
+    settle();
+    EXPECT_GT(screen->view()->height(), window_->height());
+    EXPECT_GE(grid()->height(), 2 * 125 + 10 + 2 * 10);
+    EXPECT_LE(screen->outlet<QWidget>("bannerView")->geometry().bottom(), screen->view()->height())
+        << "the banner at the screen's foot";
 }
 
 } // namespace
