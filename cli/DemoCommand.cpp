@@ -119,13 +119,13 @@ int runDemo(const std::vector<std::string>& words) {
         job.backgroundRow = shot.backgroundRow, job.foregroundRow = shot.foregroundRow;
         job.backgroundAlpha = shot.backgroundAlpha, job.foregroundAlpha = shot.foregroundAlpha;
         job.zoom = shot.zoom, job.move = shot.move;
-        ImagePtr result = job.render();
-        if (!result) throw Failure("the demo produced no picture");
-        savePicture(*result, dir / shot.file, kDefaultQuality);
+        auto result = job.render();
+        if (!result) throw Failure("the demo produced no picture: " + result.error().description);
+        savePicture(**result, dir / shot.file, kDefaultQuality);
         console().line("Saved " + (dir / shot.file).string());
-        if (!first) first = result;
+        if (!first) first = *result;
     }
-    saveInEveryFormat(first, job.device.scale, dir);
+    saveInEveryFormat(first, first->scale(), dir);
     videoDemo(dir);
     return 0;
 }

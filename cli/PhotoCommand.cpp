@@ -72,6 +72,7 @@ int runPhoto(const std::vector<std::string>& words) {
     job.foregroundFilter = filterOption(args, "fg", foregroundTarget);
     job.adjustment = adjustOption(args);
     job.zoom = args.number("zoom", 1.0, 0.01, 100.0);
+    job.screenScale = args.has("scale");
     if (auto move = args.value("move")) {
         auto [dx, dy] = parsePair(*move, "--move");
         job.move = {dx, dy};
@@ -82,9 +83,9 @@ int runPhoto(const std::vector<std::string>& words) {
     DeviceProfile::setCurrent(job.device);
     job.background = loadPicture(args.positionals()[0]);
     job.foreground = loadPicture(args.positionals()[1]);
-    ImagePtr result = job.render();
-    if (!result) throw Failure("the photos produced no picture");
-    save.run(result, job.device.scale, out);
+    auto result = job.render();
+    if (!result) throw Failure(result.error().description);
+    save.run(*result, (*result)->scale(), out);
     return 0;
 }
 

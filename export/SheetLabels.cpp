@@ -24,12 +24,8 @@ std::string oneDecimal(double value) {
 
 } // namespace
 
-std::string loadedPixelSizeLabel(double width, double height) {
-    return shortestDecimalText(width) + " x " + shortestDecimalText(height) + " px";
-}
-
-std::string sliderPixelSizeLabel(double width, double height) {
-    return oneDecimal(width) + " x " + oneDecimal(height) + " px";
+std::string pixelSizeLabel(int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " px";
 }
 
 std::string sizeValueLabel(float factor) {

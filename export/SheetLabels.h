@@ -10,10 +10,9 @@ namespace duet {
 // fractional part: 1080 -> "1080.0", 0.1 -> "0.1".
 std::string shortestDecimalText(double value);
 
-// The size label at load: "1080.0 x 720.0 px".
-std::string loadedPixelSizeLabel(double width, double height);
-// The size label after the size slider moved: both numbers with "%.1f".
-std::string sliderPixelSizeLabel(double width, double height);
+// The size label: the pixel size of the file the sheet writes, in whole pixels,
+// "4000 x 3000 px".
+std::string pixelSizeLabel(int width, int height);
 // The size slider's value label: "%.1f".
 std::string sizeValueLabel(float factor);
 // The quality slider's value label: ten times q in single precision, truncated (0.55 -> "5").

@@ -55,11 +55,12 @@ const AdjustmentRecipe& recipe(int row) {
 
 } // namespace
 
-ImagePtr adjustedImage(int row, const ImagePtr& picture, double value) {
+ImagePtr adjustedImage(int row, const ImagePtr& picture, double value, double resolution) {
     if (row < 0 || row > 7) return nullptr;
     const AdjustmentRecipe& r = recipe(row);
     auto filter = filterOnStoredPixels(r.filterName, picture);
-    if (!filter || !r.configure(*filter, value)) return nullptr;
+    if (!filter || !r.configure(*filter, value) || !scalePixelSizes(*filter, resolution))
+        return nullptr;
     return renderedLike(*filter, *picture);
 }
 

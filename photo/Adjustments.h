@@ -20,7 +20,8 @@ void applySharpness(Layer& target, const ImagePtr& picture, double value);
 
 // The adjustment of catalogue row `row` (0 to 7); other rows do nothing.
 void applyAdjustment(int row, Layer& target, const ImagePtr& picture, double value);
-// The picture the adjustment of that row would show; nothing when it yields nothing.
-ImagePtr adjustedImage(int row, const ImagePtr& picture, double value);
+// The picture the adjustment of that row would show; nothing when it yields nothing. With
+// `resolution`, for a picture with that many times the pixels (the sharpening radius grows).
+ImagePtr adjustedImage(int row, const ImagePtr& picture, double value, double resolution = 1.0);
 
 } // namespace duet

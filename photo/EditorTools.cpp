@@ -16,14 +16,19 @@ namespace duet {
 
 namespace {
 
-// An operation that yields nothing leaves the layer as it was, and says so once per
-// attempt; a layer without a picture (a photo without pixels) was reported when it opened.
-void show(Layer& layer, const ImagePtr& image) {
-    if (image)
+// An operation that yields nothing leaves the layer (and the record of its look) as it was,
+// and says so once per attempt; a layer without a picture (a photo without pixels) was
+// reported when it opened.
+void showLook(Layer& layer, const ImagePtr& image, LayerLook& shown, const LayerLook& look) {
+    if (image) {
         layer.setImage(image);
-    else if (layer.image())
+        shown = look;
+    } else if (layer.image()) {
         console().line("Photo editor: the tool gave no picture; the layer keeps the one it had");
+    }
 }
+
+using Kind = LayerLook::Kind;
 
 void callHook(const std::shared_ptr<std::function<void()>>& hook) {
     if (hook && *hook) (*hook)();
@@ -34,6 +39,15 @@ void callHook(const std::shared_ptr<std::function<void()>>& hook) {
 EditorTools::EditorTools(const EditorCanvas& canvas, ImagePtr photo0, ImagePtr photo1)
     : background_(canvas.BackimgView), foreground_(canvas.frontImgview), photo0_(std::move(photo0)),
       photo1_(std::move(photo1)) {}
+
+const EditorTools::LookPtr& EditorTools::lookOf(const Layer& layer) const {
+    return &layer == background_.get() ? backgroundLook_ : foregroundLook_;
+}
+
+void EditorTools::show(const std::shared_ptr<Layer>& layer, const ImagePtr& image,
+                       LayerLook look) const {
+    showLook(*layer, image, *lookOf(*layer), look);
+}
 
 void EditorTools::notifyChanged() const {
     callHook(changedHook_);
@@ -68,7 +82,7 @@ void EditorTools::onMainQueue(std::function<void()> work) {
 void EditorTools::blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo,
                              double alpha, std::optional<double> fadeTo) {
     const auto& lane = layer == background_ ? backgroundLane_ : foregroundLane_;
-    BlendRequest request{photo, index, alpha, fadeTo};
+    BlendRequest request{lookOf(*layer), photo, index, alpha, fadeTo};
     if (!lane->running) return startBlend(layer, lane, std::move(request), pending_, changedHook_);
     // Only the newest waiting request is worth running once the current one lands.
     if (!lane->waiting) ++*pending_;
@@ -84,8 +98,9 @@ void EditorTools::startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<Blend
     globalQueue(QualityOfService::UserInitiated)
         .async([layer, lane, request, scale, pending, changed] {
             ImagePtr blended = blendOnLane(*lane, request, scale);
-            mainQueue().async([layer, lane, blended, fadeTo = request.fadeTo, pending, changed] {
-                show(*layer, blended);
+            mainQueue().async([layer, lane, blended, request, pending, changed] {
+                showLook(*layer, blended, *request.look, {Kind::Blend, request.row, request.alpha});
+                const auto& fadeTo = request.fadeTo;
                 if (fadeTo) layer->setOpacity(*fadeTo);
                 lane->running = false;
                 if (lane->waiting) {
@@ -136,23 +151,27 @@ void EditorTools::selectFilter(int row) {
     if (imagSelection != backgroundTarget) {
         // The foreground always gets the filter at its defaults, sepia, halftone and
         // crystallize included.
-        show(*foreground_, filtered(*foreground_, row, photo1_));
+        show(foreground_, filtered(*foreground_, row, photo1_), {Kind::Filter, row});
         return;
     }
     switch (row) {
     case 14:
-        show(*background_, applyWidthFilter("CICMYKHalftone", photo0_, currentsliderValue));
+        show(background_, applyWidthFilter("CICMYKHalftone", photo0_, currentsliderValue),
+             {Kind::Halftone, row, currentsliderValue});
         break;
     case 15:
-        onMainQueue([layer = background_, photo = photo0_, radius = slider.value] {
-            show(*layer, applyCrystallize(photo, radius));
-        });
+        onMainQueue(
+            [layer = background_, photo = photo0_, radius = slider.value, look = backgroundLook_] {
+                showLook(*layer, applyCrystallize(photo, radius), *look,
+                         {Kind::Crystallize, 15, radius});
+            });
         break;
     case 1:
-        show(*background_, applySepia(photo0_, currentsliderValue));
+        show(background_, applySepia(photo0_, currentsliderValue),
+             {Kind::Sepia, row, currentsliderValue});
         break;
     default:
-        show(*background_, filtered(*background_, row, photo0_));
+        show(background_, filtered(*background_, row, photo0_), {Kind::Filter, row});
         break;
     }
 }
@@ -161,19 +180,22 @@ void EditorTools::selectAdjust(int row) {
     index = row;
     AdjustType = row;
     slider = adjustSliderSetting(row, imagSelection);
+    const LayerLook look{Kind::Adjustment, AdjustType, currentsliderValue};
     if (imagSelection == bothTargets || imagSelection == backgroundTarget)
-        show(*background_, adjustedImage(AdjustType, photo0_, currentsliderValue));
+        show(background_, adjustedImage(AdjustType, photo0_, currentsliderValue), look);
     if (imagSelection == bothTargets || imagSelection == foregroundTarget)
-        show(*foreground_, adjustedImage(AdjustType, photo1_, currentsliderValue));
+        show(foreground_, adjustedImage(AdjustType, photo1_, currentsliderValue), look);
 }
 
 void EditorTools::adjustTargets(double value) {
     int row = AdjustType, target = imagSelection;
-    onMainQueue([=, bg = background_, fg = foreground_, p0 = photo0_, p1 = photo1_] {
+    onMainQueue([=, bg = background_, fg = foreground_, p0 = photo0_, p1 = photo1_,
+                 bgLook = backgroundLook_, fgLook = foregroundLook_] {
+        const LayerLook look{Kind::Adjustment, row, value};
         if (target == bothTargets || target == backgroundTarget)
-            show(*bg, adjustedImage(row, p0, value));
+            showLook(*bg, adjustedImage(row, p0, value), *bgLook, look);
         if (target == bothTargets || target == foregroundTarget)
-            show(*fg, adjustedImage(row, p1, value));
+            showLook(*fg, adjustedImage(row, p1, value), *fgLook, look);
     });
 }
 
@@ -183,17 +205,19 @@ void EditorTools::filterSliderChanged(double value) {
     const ImagePtr& photo = toBackground ? photo0_ : photo1_;
     switch (index) {
     case 1:
-        show(*layer, applySepia(photo, value));
+        show(layer, applySepia(photo, value), {Kind::Sepia, 1, value});
         break;
     case 15:
-        onMainQueue([layer, photo, value] { show(*layer, applyCrystallize(photo, value)); });
+        onMainQueue([layer, photo, value, look = lookOf(*layer)] {
+            showLook(*layer, applyCrystallize(photo, value), *look, {Kind::Crystallize, 15, value});
+        });
         break;
     case 14:
-        show(*layer, applyWidthFilter("CICMYKHalftone", photo, value));
+        show(layer, applyWidthFilter("CICMYKHalftone", photo, value), {Kind::Halftone, 14, value});
         break;
     default:
         // The filter's output does not depend on the slider, which only fades the layer.
-        show(*layer, filtered(*layer, index, photo));
+        show(layer, filtered(*layer, index, photo), {Kind::Filter, index});
         layer->setOpacity(value);
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "photo/EditorCanvas.h"
+#include "photo/LayerLook.h"
 #include "photo/ToolSliders.h"
 
 #include <atomic>
@@ -50,9 +51,15 @@ public:
     // changed, so a screen repaints its canvas.
     void setLayersChanged(std::function<void()> changed) { *changedHook_ = std::move(changed); }
 
+    // What each layer shows now, made from its photo by the tools: the saved picture replays
+    // these on the full-size photos. A layer the tools have not touched shows its photo.
+    const LayerLook& backgroundLook() const { return *backgroundLook_; }
+    const LayerLook& foregroundLook() const { return *foregroundLook_; }
+
 private:
     // One layer's blends: whether one is running and the request waiting behind it.
     struct BlendRequest {
+        std::shared_ptr<LayerLook> look; // the layer's, set when the blend is shown
         ImagePtr photo;
         int row = 0;
         double alpha = 0;
@@ -90,6 +97,10 @@ private:
     static void startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<BlendLane> lane,
                            BlendRequest request, std::shared_ptr<std::atomic<int>> pending,
                            Hook changed);
+    using LookPtr = std::shared_ptr<LayerLook>;
+    const LookPtr& lookOf(const Layer& layer) const;
+    // Shows a picture the tools made on the layer and keeps how it was made.
+    void show(const std::shared_ptr<Layer>& layer, const ImagePtr& image, LayerLook look) const;
     // applyFilter of the row, from the layer's cache when row and photo match.
     ImagePtr filtered(const Layer& layer, int row, const ImagePtr& photo);
     void notifyChanged() const;
@@ -103,6 +114,9 @@ private:
     std::shared_ptr<BlendLane> backgroundLane_ = std::make_shared<BlendLane>(),
                                foregroundLane_ = std::make_shared<BlendLane>();
     FilteredLayer backgroundFilter_, foregroundFilter_;
+    // Shared with work queued for later, which shows its picture when it runs.
+    LookPtr backgroundLook_ = std::make_shared<LayerLook>(),
+            foregroundLook_ = std::make_shared<LayerLook>();
     // Shared with work queued for later, which may outlive the tools.
     Hook changedHook_ = std::make_shared<std::function<void()>>();
 };

@@ -2,6 +2,9 @@
 
 #include "platform/imaging/FilterKeys.h"
 
+#include <map>
+#include <vector>
+
 namespace duet {
 
 std::unique_ptr<ImageFilter> filterOnStoredPixels(const std::string& name,
@@ -20,6 +23,30 @@ ImagePtr renderedLike(const ImageFilter& filter, const Image& source) {
     auto pixels = renderOutput(*output, output->extent());
     if (!pixels) return nullptr;
     return Image::make(std::move(*pixels), source.scale(), source.orientation());
+}
+
+bool scalePixelSizes(ImageFilter& filter, double resolution) {
+    // The vignette's radius is a share of the picture's half diagonal, and the median and the
+    // colour filters have no lengths; only these keys measure pixels.
+    static const std::map<std::string, std::vector<const char*>> lengths = {
+        {"CIGaussianBlur", {kCIInputRadiusKey}},
+        {"CIUnsharpMask", {kCIInputRadiusKey}},
+        {"CICrystallize", {kCIInputRadiusKey, kCIInputCenterKey}},
+        {"CICMYKHalftone", {kCIInputWidthKey, kCIInputCenterKey}},
+    };
+    if (resolution == 1.0) return true;
+    auto found = lengths.find(filter.name());
+    if (found == lengths.end()) return true;
+    for (const char* key : found->second) {
+        auto value = filter.value(key);
+        if (!value) continue;
+        if (auto* number = std::get_if<double>(&*value)) *number *= resolution;
+        if (auto* vector = std::get_if<FilterVector>(&*value))
+            for (double& entry : *vector)
+                entry *= resolution;
+        if (!filter.setValue(key, std::move(*value)).ok()) return false;
+    }
+    return true;
 }
 
 } // namespace duet

@@ -15,4 +15,10 @@ std::unique_ptr<ImageFilter> filterOnStoredPixels(const std::string& name, const
 // orientation; nothing when the output is missing, infinite or fails to render.
 ImagePtr renderedLike(const ImageFilter& filter, const Image& source);
 
+// Multiplies the filter's parameters that are lengths in pixels (radii, widths, centres) by
+// `resolution`, so that the same settings on a picture with that many times the pixels look
+// the same. Parameters given relative to the picture, and filters without lengths, are left
+// as they are. False when a scaled value is refused.
+bool scalePixelSizes(ImageFilter& filter, double resolution);
+
 } // namespace duet

@@ -378,8 +378,12 @@ ImagePtr ViewController::requestPicture(const LibraryAsset& asset, double width,
     return picture;
 }
 
-ImagePtr ViewController::viewSizePicture(const LibraryAsset& asset) {
-    return requestPicture(asset, view()->width(), view()->height());
+// The editor saves at the photo's own resolution, so it is handed the whole photo; it works
+// on a copy reduced to its canvas itself.
+ImagePtr ViewController::fullSizePicture(const LibraryAsset& asset) {
+    if (asset.pixelWidth <= 0 || asset.pixelHeight <= 0)
+        return requestPicture(asset, view()->width(), view()->height());
+    return requestPicture(asset, asset.pixelWidth, asset.pixelHeight);
 }
 
 // --- Slots ---
@@ -506,7 +510,7 @@ void ViewController::selectPhoto(int row) {
     showInSlot(first ? firstSlotTag : secondSlotTag,
                requestPicture(asset, slotPictureSide, slotPictureSide));
     assetCount += 1;
-    if (ImagePtr big = viewSizePicture(asset))
+    if (ImagePtr big = fullSizePicture(asset))
         imageArr.insert(imageArr.begin() +
                             std::ptrdiff_t(first ? 0 : std::min<std::size_t>(1, imageArr.size())),
                         big);
@@ -604,9 +608,9 @@ void ViewController::imagePickerDidFinish(ImagePickerController& picker, const P
 }
 
 void ViewController::takePickedPhoto(ImagePtr picture) {
-    const double scale = DeviceProfile::current().scale;
-    ImagePtr big = fitImage(picture, scale * view()->width(), scale * view()->height(), scale);
-    if (!big) return;
+    // The picked photo goes to the editor whole, as a library photo does.
+    if (!picture || picture->size().isEmpty()) return;
+    ImagePtr big = std::move(picture);
     if (currenttag == firstSlotTag) {
         showInSlot(firstSlotTag, libImage);
         putFirst(imageArr, big);

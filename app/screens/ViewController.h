@@ -138,7 +138,7 @@ private:
     void showInSlot(int tag, ImagePtr picture);
     void showPlaceholders();
     ImagePtr requestPicture(const LibraryAsset& asset, double width, double height);
-    ImagePtr viewSizePicture(const LibraryAsset& asset);
+    ImagePtr fullSizePicture(const LibraryAsset& asset);
     bool libraryPictureUsable(int row);
     void selectPhoto(int row);
     void selectStockPhoto(int row);

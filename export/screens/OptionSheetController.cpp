@@ -79,7 +79,11 @@ void OptionSheetController::loadFrame(const Frame& frame) {
 }
 
 double OptionSheetController::drawingScale() const {
-    return !shareImage && videoUrl ? 1.0 : DeviceProfile::current().scale;
+    if (!shareImage && videoUrl) return 1.0;
+    // A composed photo is saved at its own pixels: the editor renders it at the background
+    // photo's resolution and says so by its scale.
+    if (shareImage && tobeSavedimage == shareImage) return shareImage->scale();
+    return DeviceProfile::current().scale;
 }
 
 void OptionSheetController::setDimmed(bool dimmed) {

@@ -71,10 +71,10 @@ protected:
     // back and download buttons wired to back() and download().
     void loadFrame(const Frame& frame);
 
-    // Pixels per point of the pictures the writers draw: the screen's scale for an editor's
-    // capture, measured in points on the canvas; one for a video's frame, whose points are
-    // the clip's own pixels, so that a 1080p frame is saved at 1920 x 1080 and not blown up
-    // by the screen's scale.
+    // Pixels per point of the pictures the writers draw: an editor's composite's own scale,
+    // so that it is saved at the pixels the editor rendered it with (the background photo's);
+    // one for a video's frame, whose points are the clip's own pixels, so that a 1080p frame
+    // is saved at 1920 x 1080 and not blown up by the screen's scale.
     double drawingScale() const;
 
     // Closes the sheet without telling the editor, clearing the veil first unless the sheet

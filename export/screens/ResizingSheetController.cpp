@@ -1,6 +1,7 @@
 #include "export/screens/ResizingSheetController.h"
 
 #include "export/SheetLabels.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/Label.h"
 
 namespace duet {
@@ -11,8 +12,7 @@ void ResizingSheetController::loadSize(const char* valueLabel) {
         const Size size = tobeSavedimage->size();
         newWidth = size.width;
         newheight = size.height;
-        outlet<Label>("pxLbl")->setText(
-            QString::fromStdString(loadedPixelSizeLabel(newWidth, newheight)));
+        showPixelSize();
     }
     wireSlider("sizeSlider", [this](float v) { sizeSliderAction(v); });
 }
@@ -22,8 +22,17 @@ void ResizingSheetController::sizeSliderAction(float v) {
     const Size size = tobeSavedimage ? tobeSavedimage->size() : Size{0, 0};
     newWidth = size.width * double(v);
     newheight = size.height * double(v);
+    showPixelSize();
+}
+
+Size ResizingSheetController::filePixelSize() const {
+    return Canvas::pixelSizeFor({newWidth, newheight}, drawingScale());
+}
+
+void ResizingSheetController::showPixelSize() {
+    const Size pixels = filePixelSize();
     outlet<Label>("pxLbl")->setText(
-        QString::fromStdString(sliderPixelSizeLabel(newWidth, newheight)));
+        QString::fromStdString(pixelSizeLabel(int(pixels.width), int(pixels.height))));
 }
 
 } // namespace duet

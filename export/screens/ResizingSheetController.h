@@ -16,6 +16,8 @@ public:
 
     // The size factor v: both sides of the working picture times v.
     void sizeSliderAction(float v);
+    // The pixel size of the file at the chosen size, as the label shows it.
+    Size filePixelSize() const;
 
 protected:
     // After the frame: the label and the target size from the working picture, and the
@@ -23,6 +25,8 @@ protected:
     void loadSize(const char* valueLabel);
 
 private:
+    void showPixelSize();
+
     const char* valueLabel_ = "sizeValueLbl";
 };
 

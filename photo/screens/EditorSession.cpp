@@ -2,12 +2,14 @@
 
 #include "photo/EditorCanvas.h"
 #include "photo/EditorTools.h"
+#include "photo/FullSizeComposite.h"
 #include "photo/ViewSizePhoto.h"
 
 namespace duet {
 
 EditorSession::EditorSession(Size root, const ImagePtr& source0, const ImagePtr& source1,
-                             double scale) {
+                             double scale)
+    : source0_(source0), source1_(source1) {
     const bool has0 = hasPixels(source0), has1 = hasPixels(source1);
     // The canvas takes the first photo's shape; without it, the second's.
     canvas_ = std::make_shared<EditorCanvas>(root, has0 ? source0 : (has1 ? source1 : nullptr),
@@ -21,6 +23,8 @@ EditorSession::EditorSession(Size root, const ImagePtr& source0, const ImagePtr&
     canvas_->BackimgView->setImage(photo0_);
     canvas_->frontImgview->setImage(photo1_);
     tools_ = std::make_unique<EditorTools>(*canvas_, photo0_, photo1_);
+    if (!photo0_) source0_ = nullptr;
+    if (!photo1_) source1_ = nullptr;
 }
 
 EditorSession::~EditorSession() = default;
@@ -88,6 +92,11 @@ void EditorSession::pan(double dx, double dy) {
 
 ImagePtr EditorSession::capture(double scale) const {
     return canvas_->capture(scale);
+}
+
+FullSizeComposite EditorSession::fullSize() const {
+    return FullSizeComposite(*canvas_, {source0_, photo0_, tools_->backgroundLook()},
+                             {source1_, photo1_, tools_->foregroundLook()});
 }
 
 } // namespace duet

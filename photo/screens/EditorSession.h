@@ -11,6 +11,7 @@ namespace duet {
 
 class EditorCanvas;
 class EditorTools;
+class FullSizeComposite;
 
 // The editor's state fields that the tools read and write.
 struct ToolState {
@@ -55,11 +56,14 @@ public:
     // A pan's translation in root-view points; it is used up.
     void pan(double dx, double dy);
     ImagePtr capture(double scale) const;
+    // The canvas as it is now, to be rendered at the background photo's full size.
+    FullSizeComposite fullSize() const;
 
 private:
     void push(const ToolState& state) const;
     void pull(ToolState& state) const;
 
+    ImagePtr source0_, source1_; // as picked
     ImagePtr photo0_, photo1_;
     std::shared_ptr<EditorCanvas> canvas_;
     std::unique_ptr<EditorTools> tools_;

@@ -7,6 +7,7 @@
 #include "photo/BlendFilter.h"
 #include "photo/EditorCanvas.h"
 #include "photo/Filter.h"
+#include "photo/FullSizeComposite.h"
 #include "photo/ToolThumbnails.h"
 #include "photo/ViewSizePhoto.h"
 #include "photo/screens/AdjustCollectionViewCell.h"
@@ -16,6 +17,8 @@
 #include "photo/screens/ImageEffectCollectionViewCell.h"
 #include "platform/adkit/AdRequest.h"
 #include "platform/adkit/InterstitialAd.h"
+#include "platform/base/Console.h"
+#include "platform/base/GlobalQueue.h"
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AlertController.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
 #include "share/screens/RateShareController.h"
@@ -595,13 +599,43 @@ ImagePtr ImageEffectViewController::renderComposite() const {
     return session_->capture(screenDevice().scale);
 }
 
+Result<ImagePtr> ImageEffectViewController::renderFullSize() const {
+    if (!session_) return Error{"ImageEffectViewController", 1, "no photos to render"};
+    return session_->fullSize().render();
+}
+
 void ImageEffectViewController::passSavingMethod(SavingtypeMethod method) {
     openSavingMethod(method);
 }
 
 void ImageEffectViewController::openSavingMethod(SavingtypeMethod method) {
+    // One render at a time: a second format chosen meanwhile would open a second sheet.
+    if (!session_ || renderingForSave_) return;
+    renderingForSave_ = true;
+    // A camera-sized picture takes a while; the overlay holds the screen meanwhile and the
+    // canvas may change under it, since the render works from its own copy of the layers.
+    ProgressOverlay::show(QStringLiteral("Please Wait..."));
+    auto composite = std::make_shared<FullSizeComposite>(session_->fullSize());
+    auto arrive = whileAlive<ImageEffectViewController>(
+        [method](ImageEffectViewController& editor, const Result<ImagePtr>& result) {
+            editor.fullSizeArrived(method, result);
+        });
+    globalQueue(QualityOfService::UserInitiated).async([composite, arrive] {
+        auto result = std::make_shared<Result<ImagePtr>>(composite->render());
+        mainQueue().async([arrive, result] { arrive(*result); });
+    });
+}
+
+void ImageEffectViewController::fullSizeArrived(SavingtypeMethod method,
+                                                const Result<ImagePtr>& result) {
+    renderingForSave_ = false;
+    ProgressOverlay::dismiss();
+    if (!result) {
+        console().line("Could not render the picture: " + result.error().description);
+        return;
+    }
     auto editor = self();
-    SaveRoad::openSheet(*this, method, SaveRoad::SheetContent{renderComposite(), std::nullopt},
+    SaveRoad::openSheet(*this, method, SaveRoad::SheetContent{*result, std::nullopt},
                         std::static_pointer_cast<NewSavingMethod>(editor),
                         std::static_pointer_cast<DataPassingToShareController>(editor));
 }

@@ -108,6 +108,11 @@ public:
     void passDataToShare(const SaveModelDetails& details) override;
     // The layer stack as one picture at the screen's scale, as it is shown.
     ImagePtr renderComposite() const;
+    // The layer stack as it is shown, rendered at the background photo's full pixel size:
+    // what the sheets save.
+    Result<ImagePtr> renderFullSize() const;
+    // True while the full-size picture for a chosen format is being rendered.
+    bool isRenderingForSave() const { return renderingForSave_; }
 
     // The advertisement's outcome: either way the share screen follows.
     void adDidDismissFullScreenContent(InterstitialAd& ad) override;
@@ -154,6 +159,9 @@ private:
 
     std::unique_ptr<EditorSession> session_;
     AlternativeAnchors wideLayout_;
+    bool renderingForSave_ = false;
+    // Opens the sheet with the rendered picture, or says why there is none.
+    void fullSizeArrived(SavingtypeMethod method, const Result<ImagePtr>& result);
     EditorCanvasView* canvasView_ = nullptr;
     std::array<bool, 2> removedRows_{};
 };

@@ -33,12 +33,16 @@ namespace {
 // The pixels of a canvas of `points` at `scale`; nothing (an empty canvas) beyond the pixel
 // limit, which is checked before any memory is taken.
 Bitmap canvasPixels(Size points, double scale) {
-    double w = std::ceil(points.width * scale - 1e-9), h = std::ceil(points.height * scale - 1e-9);
-    if (!checkPixelLimit(w, h)) return {};
-    return Bitmap(int(w), int(h));
+    const Size pixels = Canvas::pixelSizeFor(points, scale);
+    if (!checkPixelLimit(pixels.width, pixels.height)) return {};
+    return Bitmap(int(pixels.width), int(pixels.height));
 }
 
 } // namespace
+
+Size Canvas::pixelSizeFor(Size points, double scale) {
+    return {std::ceil(points.width * scale - 1e-9), std::ceil(points.height * scale - 1e-9)};
+}
 
 Canvas::Canvas(Size points, double scale, bool opaque)
     : size_(points), scale_(scale > 0 ? scale : 1.0), bitmap_(canvasPixels(points, scale_)) {

@@ -21,6 +21,10 @@ namespace duet {
 // (which multiplies the source) and clip.
 class Canvas {
 public:
+    // The pixel size of a canvas of `points` at `scale`: each side rounded up, forgiving the
+    // rounding dust of sizes worked out in points.
+    static Size pixelSizeFor(Size points, double scale);
+
     // An image canvas of the given size in points at scale pixels per point. A canvas that
     // is not opaque starts transparent; an opaque one starts black. Beyond the pixel limit
     // (checkPixelLimit) the canvas has no pixels and makes no image.

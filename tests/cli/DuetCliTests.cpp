@@ -123,19 +123,31 @@ TEST_F(DuetCliTest, NothingIsMadeBeyondThePixelLimitThatReadingRefuses) {
     }
 }
 
+TEST_F(DuetCliTest, PhotoRendersAtTheBackgroundsFullSizeUnlessAskedForTheScreensScale) {
+    for (const char* device : {"phone", "tablet"}) {
+        const std::string args = "photo base.png tall.png --fg-row 1 --fg-alpha 0.5 --zoom 1.5 "
+                                 "--move 10,5 --device " +
+                                 std::string(device) + " -o full.png";
+        ASSERT_EQ(run(args).status, 0) << device;
+        auto full = decoded("full.png");
+        EXPECT_EQ(full.bitmap.width(), 40) << device << ": the background photo's pixels";
+        EXPECT_EQ(full.bitmap.height(), 30) << device;
+    }
+}
+
 TEST_F(DuetCliTest, PhotoCapturesTheCanvasAtTheDeviceScale) {
     // Phone: the 40 x 30 photo covers 390 x 844 points, the canvas fits its shape into the
     // 390 x 474 bounding rectangle (390 x 292.5) and is captured at 3x.
-    ASSERT_EQ(
-        run("photo base.png tall.png --fg-row 1 --fg-alpha 0.5 --zoom 1.5 --move 10,5 -o p.png")
-            .status,
-        0);
+    ASSERT_EQ(run("photo base.png tall.png --fg-row 1 --fg-alpha 0.5 --zoom 1.5 --move 10,5 "
+                  "--scale -o p.png")
+                  .status,
+              0);
     auto phone = decoded("p.png");
     EXPECT_EQ(phone.bitmap.width(), 1170);
     EXPECT_EQ(phone.bitmap.height(), 878);
     // Tablet: the handed-over photo is 1573 x 1180 pixels (whole pixels), so the canvas in
     // the 820 x 810 bounding rectangle is 820 x 615.13 points, 1640 x 1231 pixels at 2x.
-    ASSERT_EQ(run("photo base.png tall.png --device tablet -o t.png").status, 0);
+    ASSERT_EQ(run("photo base.png tall.png --device tablet --scale -o t.png").status, 0);
     auto tablet = decoded("t.png");
     EXPECT_EQ(tablet.bitmap.width(), 1640);
     EXPECT_EQ(tablet.bitmap.height(), 1231);

@@ -60,9 +60,8 @@ TEST(SheetLabels, QualityValueAndFileSize) {
 }
 
 TEST(SheetLabels, SizeTexts) {
-    EXPECT_EQ(loadedPixelSizeLabel(1080, 720), "1080.0 x 720.0 px");
-    EXPECT_EQ(loadedPixelSizeLabel(333.5, 0.1), "333.5 x 0.1 px");
-    EXPECT_EQ(sliderPixelSizeLabel(1000 * 0.5, 800 * 0.5), "500.0 x 400.0 px");
+    EXPECT_EQ(pixelSizeLabel(4000, 3000), "4000 x 3000 px");
+    EXPECT_EQ(pixelSizeLabel(1, 0), "1 x 0 px");
     EXPECT_EQ(sizeValueLabel(0.5f), "0.5");
     EXPECT_EQ(shortestDecimalText(390), "390.0");
     EXPECT_EQ(shortestDecimalText(1.0 / 3), "0.3333333333333333");

@@ -28,8 +28,9 @@ namespace {
 
 class DownloadTest : public SaveRoadTest {
 protected:
-    // 60 x 40 points at 1x: red left, blue right, a transparent top-left corner.
-    DownloadTest() { usePhoto(halvesPicture(60, 40, 1.0, true)); }
+    // 60 x 40 points at 3x, as the editor's composites come: red left, blue right, a
+    // transparent top-left corner.
+    DownloadTest() { usePhoto(halvesPicture(180, 120, 3.0, true)); }
 
     template <class Sheet> std::shared_ptr<Sheet> open(SavingtypeMethod format) {
         auto sheet = std::dynamic_pointer_cast<Sheet>(editor->openSheet(format));
@@ -71,10 +72,10 @@ protected:
 
 TEST_F(DownloadTest, JPGHandsBackTheReencodedPictureAtTheChosenSizeAndWritesNoFile) {
     auto sheet = open<JPGController>(SavingtypeMethod::JPG);
-    EXPECT_EQ(sheet->outlet<Label>("pxLbl")->text(), "60.0 x 40.0 px");
+    EXPECT_EQ(sheet->outlet<Label>("pxLbl")->text(), "180 x 120 px") << "the file's pixels";
     sheet->sizeSliderAction(0.5f);
     EXPECT_EQ(sheet->outlet<Label>("SizeValueLbl")->text(), "0.5");
-    EXPECT_EQ(sheet->outlet<Label>("pxLbl")->text(), "30.0 x 20.0 px");
+    EXPECT_EQ(sheet->outlet<Label>("pxLbl")->text(), "90 x 60 px");
     sheet->qualitySlideraction(0.3f);
     EXPECT_EQ(sheet->outlet<Label>("qualityValueLbl")->text(), "3");
     EXPECT_EQ(sheet->outlet<Label>("fileSizeLbl")->text(), "File size: Medium");
@@ -83,7 +84,7 @@ TEST_F(DownloadTest, JPGHandsBackTheReencodedPictureAtTheChosenSizeAndWritesNoFi
     SaveModelDetails details = result(SavingtypeMethod::JPG);
     EXPECT_FALSE(details.sharedURL);
     EXPECT_EQ(details.shareimage->size(), (Size{30, 20}));
-    EXPECT_EQ(details.shareimage->pixelWidth(), 90) << "drawn at the display's scale";
+    EXPECT_EQ(details.shareimage->pixelWidth(), 90) << "drawn at the picture's own scale";
     EXPECT_TRUE(std::filesystem::is_empty(Files::documents()));
 }
 
@@ -95,7 +96,7 @@ TEST_F(DownloadTest, JPGUntouchedKeepsThePictureSizeAndForAVideoSavesItsFrame) {
     editor->results.clear();
     useVideo(writeMovie("movie.mp4"));
     sheet = open<JPGController>(SavingtypeMethod::JPG);
-    EXPECT_EQ(sheet->outlet<Label>("pxLbl")->text(), "64.0 x 48.0 px");
+    EXPECT_EQ(sheet->outlet<Label>("pxLbl")->text(), "64 x 48 px") << "the frame's own pixels";
     EXPECT_EQ(sheet->newWidth, 64);
     download(*sheet, "downloadBtn");
     EXPECT_EQ(result(SavingtypeMethod::JPG).shareimage->size(), (Size{64, 48}));
@@ -184,10 +185,10 @@ TEST_F(DownloadTest, PDFPrintConvertsToTheChosenProfileAndWritesTheMarkedPage) {
     auto pixels = details.shareimage->bitmap();
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->format(), PixelFormat::CMYK8);
-    EXPECT_EQ(details.shareimage->size(), (Size{60, 40}));
+    EXPECT_EQ(details.shareimage->size(), (Size{180, 120})) << "one point per pixel";
     Bitmap page = renderPage(*details.sharedURL);
-    EXPECT_EQ(page.width(), 100);
-    EXPECT_EQ(page.height(), 80);
+    EXPECT_EQ(page.width(), 220);
+    EXPECT_EQ(page.height(), 160);
     EXPECT_TRUE(isDark(page, 4, 19)) << "the top-left crop mark";
 }
 
@@ -225,7 +226,7 @@ TEST_F(DownloadTest, TIFFWritesTheFileAndAddsItToTheLibrary) {
     ASSERT_TRUE(details.sharedURL);
     EXPECT_EQ(details.sharedURL->extension(), ".tiff");
     Bitmap file = decoded(*details.sharedURL);
-    EXPECT_EQ(file.width(), 60);
+    EXPECT_EQ(file.width(), 180) << "the picture's own pixels";
     EXPECT_EQ(library->fetchAssets(LibraryMediaType::Image).count(), 1u);
 }
 

@@ -16,6 +16,7 @@ protected:
     EditorSaveRoadTest() { ConsentInformation::sharedInstance().recordChoice(true); }
     TestSheet* openSheet(SavingtypeMethod format) {
         editor->passSavingMethod(format);
+        finishRendering();
         settle();
         return dynamic_cast<TestSheet*>(presented());
     }
@@ -58,9 +59,10 @@ TEST_F(EditorSaveRoadTest, AChosenFormatOpensItsSheetWithTheComposite) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->format(), format);
         ASSERT_TRUE(sheet->shareImage);
-        const ImagePtr composite = editor->renderComposite();
-        EXPECT_EQ(sheet->shareImage->pixelWidth(), composite->pixelWidth());
-        EXPECT_EQ(*sheet->shareImage->bitmap(), *composite->bitmap());
+        const auto composite = editor->renderFullSize();
+        ASSERT_TRUE(composite.ok());
+        EXPECT_EQ(sheet->shareImage->pixelWidth(), photo0->pixelWidth()) << "the photo's pixels";
+        EXPECT_EQ(*sheet->shareImage->bitmap(), *(*composite)->bitmap());
         EXPECT_FALSE(sheet->videoUrl);
         EXPECT_EQ(sheet->delegate.lock().get(), static_cast<NewSavingMethod*>(editor.get()));
         EXPECT_EQ(sheet->savingDelegate.lock().get(),
@@ -72,6 +74,8 @@ TEST_F(EditorSaveRoadTest, AChosenFormatOpensItsSheetWithTheComposite) {
     TestSheet* png = openSheet(SavingtypeMethod::PNG);
     ASSERT_NE(png, nullptr);
     png->passSavingMethod(SavingtypeMethod::SVG);
+    settle();
+    finishRendering();
     settle();
     auto* svg = dynamic_cast<TestSheet*>(presented());
     ASSERT_NE(svg, nullptr);

@@ -65,11 +65,12 @@ std::shared_ptr<ImageEffectViewController> EditorScreenTest::open(std::vector<Im
 }
 
 void EditorScreenTest::finishRendering() {
-    for (int i = 0; i < 200 && !editor->session()->idle(); ++i) {
+    auto busy = [&] { return !editor->session()->idle() || editor->isRenderingForSave(); };
+    for (int i = 0; i < 200 && busy(); ++i) {
         queue_->waitForTask(std::chrono::seconds(10));
         queue_->runPending();
     }
-    ASSERT_TRUE(editor->session()->idle());
+    ASSERT_FALSE(busy());
 }
 
 void EditorScreenTest::click(const char* name) const {

@@ -60,7 +60,7 @@ protected:
 
     // Presents an editor for the two photos (the fixture's own when none are given).
     std::shared_ptr<ImageEffectViewController> open(std::vector<ImagePtr> photos = {});
-    // Lets every blend started so far reach its layer.
+    // Lets every blend started so far reach its layer, and a save's full-size render its sheet.
     void finishRendering();
     template <class T> T* find(const char* name) const {
         return editor->view()->findChild<T*>(QString::fromUtf8(name));

@@ -1,0 +1,125 @@
+#include "photo/FullSizeComposite.h"
+
+#include "photo/EditorCanvas.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/ImageResize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace duet {
+
+namespace {
+
+Error renderError(std::string description) {
+    return Error{"FullSizeComposite", 1, std::move(description)};
+}
+
+// The picture's pixel size once turned upright.
+Size uprightPixels(const Image& image) {
+    double w = image.pixelWidth(), h = image.pixelHeight();
+    return swapsAxes(image.orientation()) ? Size{h, w} : Size{w, h};
+}
+
+// A layer with the same geometry, opacity, clipping and content mode, without picture or
+// sublayers.
+std::shared_ptr<Layer> geometryOf(const Layer& layer) {
+    const Size bounds = layer.boundsSize();
+    const Point c = layer.center();
+    auto copy = Layer::make(
+        Rect(c.x - bounds.width / 2, c.y - bounds.height / 2, bounds.width, bounds.height));
+    copy->setTransform(layer.transform());
+    copy->setOpacity(layer.opacity());
+    copy->setClipsToBounds(layer.clipsToBounds());
+    copy->setContentMode(layer.contentMode());
+    return copy;
+}
+
+} // namespace
+
+ImagePtr FullSizeComposite::photoToCover(const ImagePtr& photo, Size points, double scale) {
+    if (!photo || points.isEmpty()) return nullptr;
+    auto upright = photo->uprightBitmap();
+    if (!upright || upright->isEmpty()) return nullptr;
+    const double k = std::max(points.width * scale / upright->width(),
+                              points.height * scale / upright->height());
+    // Rounding dust in a canvas worked out from the photo's own shape is no reduction.
+    if (k >= 1 - 1e-9) return Image::make(upright, 1.0);
+    const int w = std::max(1, int(std::lround(upright->width() * k)));
+    const int h = std::max(1, int(std::lround(upright->height() * k)));
+    return resizedImage(*photo, w, h);
+}
+
+FullSizeComposite::FullSizeComposite(const EditorCanvas& canvas, Source background,
+                                     Source foreground)
+    : points_(canvas.BackimgView->boundsSize()) {
+    background_ = {std::move(background), geometryOf(*canvas.BackimgView),
+                   canvas.BackimgView->image() != nullptr};
+    foreground_ = {std::move(foreground), geometryOf(*canvas.frontImgview),
+                   canvas.frontImgview->image() != nullptr};
+    // The background photo's pixels across the canvas; without one, the foreground's, and
+    // without either the one pixel per point there is nothing more to show than.
+    const ImagePtr& measure =
+        background_.source.original ? background_.source.original : foreground_.source.original;
+    if (measure && points_.width > 0 && points_.height > 0) {
+        pixels_ = uprightPixels(*measure);
+        scale_ = pixels_.width / points_.width;
+    }
+    if (!(scale_ > 0) || !std::isfinite(scale_)) {
+        scale_ = 1;
+        pixels_ = {};
+    }
+}
+
+Size FullSizeComposite::pixelSize() const {
+    // The background photo's own pixels exactly, though the canvas's shape was worked out in
+    // points and may be a hair off the photo's.
+    if (!pixels_.isEmpty()) return pixels_;
+    return Canvas::pixelSizeFor(points_, scale_);
+}
+
+Result<ImagePtr> FullSizeComposite::render() const {
+    const Size size = pixelSize();
+    if (Status s = checkPixelLimit(size.width, size.height, "the full-size picture"); !s)
+        return s.error();
+    try {
+        return renderLayers();
+    } catch (const std::bad_alloc&) {
+        return renderError("Not enough memory for the full-size picture of " +
+                           std::to_string(int(size.width)) + " x " +
+                           std::to_string(int(size.height)) + " pixels");
+    }
+}
+
+ImagePtr FullSizeComposite::layerPicture(const Plan& plan) const {
+    const Source& source = plan.source;
+    ImagePtr full = photoToCover(source.original, points_, scale_);
+    if (!full || !source.working) return nullptr;
+    // Lengths the tools measured on the working copy's pixels grow with the full photo's.
+    const double resolution = uprightPixels(*full).width / uprightPixels(*source.working).width;
+    return source.look.render(full, resolution);
+}
+
+Result<ImagePtr> FullSizeComposite::renderLayers() const {
+    // Fresh copies, so that renders on several threads do not share layers.
+    auto background = geometryOf(*background_.layer), foreground = geometryOf(*foreground_.layer);
+    for (auto [plan, layer] : {std::pair{&background_, background}, {&foreground_, foreground}}) {
+        if (!plan->shown) continue;
+        ImagePtr picture = layerPicture(*plan);
+        if (!picture) return renderError("A layer's look gave no picture at full size");
+        layer->setImage(std::move(picture));
+    }
+    background->addSublayer(foreground);
+    const Size size = pixelSize();
+    Canvas canvas(Bitmap(int(size.width), int(size.height)), scale_);
+    // Stretch the canvas's points over the photo's pixels both ways.
+    canvas.scaleBy(1, size.height / (points_.height * scale_));
+    background->render(canvas);
+    ImagePtr result = canvas.makeImage();
+    if (!result) return renderError("The full-size picture could not be drawn");
+    return result;
+}
+
+} // namespace duet
