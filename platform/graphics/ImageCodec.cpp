@@ -1,10 +1,14 @@
 #include "platform/graphics/ImageCodec.h"
 
 #include "platform/base/Files.h"
+#include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/GifCodec.h"
+#include "platform/graphics/HeifCodec.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/graphics/TiffCodec.h"
+#include "platform/graphics/WebpCodec.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +19,9 @@
 namespace duet {
 
 namespace {
+
+constexpr const char* kUnknownFormatText =
+    "the data is not a JPEG, PNG, TIFF, WebP, HEIF, AVIF, GIF or BMP picture";
 
 bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> magic) {
     return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
@@ -63,10 +70,31 @@ std::optional<ImageFileType> imageTypeForPath(const std::filesystem::path& path)
     return std::nullopt;
 }
 
+namespace {
+
+// The formats that are read but never written, through their own libraries.
+std::optional<Result<DecodedImage>> decodeReadOnlyFormat(std::span<const uint8_t> bytes,
+                                                         const DecodeOptions& options) {
+    if (isWebP(bytes)) return decodeWebP(bytes, options);
+    if (isHeif(bytes)) return decodeHEIF(bytes, options);
+    if (isGif(bytes)) return decodeGIF(bytes, options);
+    if (isBmp(bytes)) return decodeBMP(bytes, options);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isReadablePictureType(std::span<const uint8_t> bytes) {
+    return sniffImageType(bytes) || isWebP(bytes) || isHeif(bytes) || isGif(bytes) || isBmp(bytes);
+}
+
 Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes, const DecodeOptions& options) {
     if (bytes.empty()) return codecError(kImageCodecEmpty, "the picture data is empty");
     auto type = sniffImageType(bytes);
-    if (!type) return codecError(kImageCodecUnknownFormat, "the data is not a JPEG, PNG or TIFF");
+    if (!type) {
+        if (auto decoded = decodeReadOnlyFormat(bytes, options)) return std::move(*decoded);
+        return codecError(kImageCodecUnknownFormat, kUnknownFormatText);
+    }
     switch (*type) {
     case ImageFileType::JPEG:
         return decodeJPEG(bytes, options);
@@ -75,7 +103,7 @@ Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes, const DecodeOpt
     case ImageFileType::TIFF:
         return decodeTIFF(bytes, options);
     }
-    return codecError(kImageCodecUnknownFormat, "the data is not a JPEG, PNG or TIFF");
+    return codecError(kImageCodecUnknownFormat, kUnknownFormatText);
 }
 
 Result<DecodedImage> decodeImageFile(const std::filesystem::path& path,

@@ -17,6 +17,9 @@ enum class ImageFileType { JPEG, PNG, TIFF };
 struct DecodedImage {
     Bitmap bitmap; // RGBA8Premultiplied, sRGB
     ImageOrientation orientation = ImageOrientation::Up;
+    // The colour profile the file carried, as the decoder found it; decodeImage converts
+    // the pixels from it to sRGB and clears it.
+    std::vector<uint8_t> iccProfile;
 };
 
 // The most pixels a picture may have, whether read or made: what we make, we must be able
@@ -31,7 +34,7 @@ struct DecodeOptions {
 // Errors use the domain "ImageCodec"; codes are the ImageCodecError values.
 enum ImageCodecError {
     kImageCodecEmpty = 1,     // no bytes
-    kImageCodecUnknownFormat, // not a JPEG, PNG or TIFF
+    kImageCodecUnknownFormat, // no format we read, or one whose library is missing
     kImageCodecCorrupt,       // the data cannot be decoded (truncated or damaged)
     kImageCodecTooLarge,      // more pixels than the limit allows
     kImageCodecEncodeFailed,  // the encoder refused the bitmap
@@ -42,8 +45,11 @@ enum ImageCodecError {
 // Checked before pixels are allocated for anything we make, as decoding checks it.
 Status checkPixelLimit(double width, double height, std::string_view what = "a picture");
 
-// Sniffs the format from the first bytes.
+// Sniffs the format from the first bytes: one of the formats we also write.
 std::optional<ImageFileType> sniffImageType(std::span<const uint8_t> bytes);
+// Whether the first bytes are those of any format decodeImage reads: the three above, and
+// WebP, HEIC/HEIF, AVIF, GIF (its first frame) and BMP, which are read only.
+bool isReadablePictureType(std::span<const uint8_t> bytes);
 // The file type an output path asks for by its extension (jpg, jpeg, png, tif, tiff).
 std::optional<ImageFileType> imageTypeForPath(const std::filesystem::path& path);
 

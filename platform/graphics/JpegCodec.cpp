@@ -147,7 +147,7 @@ Result<DecodedImage> decodeJPEG(std::span<const uint8_t> bytes, const DecodeOpti
     auto pixels = cmyk ? decodeCmyk(handle.get(), bytes, width, height)
                        : decodeRgba(handle.get(), bytes, width, height);
     if (!pixels) return pixels.error();
-    return DecodedImage{std::move(*pixels), ExifReader::orientationOfJpeg(bytes)};
+    return DecodedImage{std::move(*pixels), ExifReader::orientationOfJpeg(bytes), {}};
 }
 
 Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality) {

@@ -253,7 +253,7 @@ Result<DecodedImage> decodeTIFF(std::span<const uint8_t> bytes, const DecodeOpti
     auto bitmap = allocateBitmap(kFormat, int(width), int(height));
     if (!bitmap) return bitmap.error();
     if (auto status = readPixels(tiff.get(), orientation, *bitmap); !status) return status.error();
-    return DecodedImage{std::move(*bitmap), orientationOf(orientation)};
+    return DecodedImage{std::move(*bitmap), orientationOf(orientation), {}};
 }
 
 Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {

@@ -29,12 +29,18 @@ namespace fs = std::filesystem;
 namespace duet {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, LibraryMediaType>, 8> kExtensions = {{
+constexpr std::array<std::pair<std::string_view, LibraryMediaType>, 14> kExtensions = {{
     {"jpg", LibraryMediaType::Image},
     {"jpeg", LibraryMediaType::Image},
     {"png", LibraryMediaType::Image},
     {"tif", LibraryMediaType::Image},
     {"tiff", LibraryMediaType::Image},
+    {"webp", LibraryMediaType::Image},
+    {"heic", LibraryMediaType::Image},
+    {"heif", LibraryMediaType::Image},
+    {"avif", LibraryMediaType::Image},
+    {"gif", LibraryMediaType::Image},
+    {"bmp", LibraryMediaType::Image},
     {"mp4", LibraryMediaType::Video},
     {"mov", LibraryMediaType::Video},
     {"m4v", LibraryMediaType::Video},
@@ -90,8 +96,10 @@ Result<PictureFacts> readJpeg(std::span<const uint8_t> bytes, bool verifyContent
 }
 
 // PNG and TIFF headers are not worth a reader of their own: these files are few (our own
-// exports) and decoding them also proves they are whole.
-Result<PictureFacts> readOtherPicture(std::span<const uint8_t> bytes, ImageFileType type) {
+// exports) and decoding them also proves they are whole. The formats read but not written
+// (WebP, HEIF, AVIF, GIF, BMP) are decoded whole the same way.
+Result<PictureFacts> readOtherPicture(std::span<const uint8_t> bytes,
+                                      std::optional<ImageFileType> type) {
     auto decoded = decodeImage(bytes);
     if (!decoded) return unreadable(decoded.error().description);
     PictureFacts facts{decoded->bitmap.width(), decoded->bitmap.height(), {}};
@@ -117,14 +125,14 @@ Result<PictureFacts> readPictureFacts(const fs::path& path, bool verifyContent) 
     auto start = verifyContent ? readFile(path) : readStart(path, kHeaderBytes);
     if (!start) return unreadable(start.error().description);
     auto type = sniffImageType(*start);
-    if (!type) return unreadable("not a JPEG, PNG or TIFF picture");
-    if (*type == ImageFileType::JPEG && !verifyContent)
+    if (!type && !isReadablePictureType(*start)) return unreadable("not a picture format we read");
+    if (type == ImageFileType::JPEG && !verifyContent)
         if (auto facts = readJpeg(*start, false); facts || start->size() < kHeaderBytes)
             return facts;
     auto whole = verifyContent ? std::move(start) : readFile(path);
     if (!whole) return unreadable(whole.error().description);
-    return *type == ImageFileType::JPEG ? readJpeg(*whole, verifyContent)
-                                        : readOtherPicture(*whole, *type);
+    return type == ImageFileType::JPEG ? readJpeg(*whole, verifyContent)
+                                       : readOtherPicture(*whole, type);
 }
 
 Status readPicture(const fs::path& path, bool verifyContent, LibraryAsset& asset) {

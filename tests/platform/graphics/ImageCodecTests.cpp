@@ -333,7 +333,8 @@ std::vector<ErrorCase> errorCases() {
 
     std::vector<ErrorCase> cases = {
         {"empty", {}, kImageCodecEmpty, ""},
-        {"GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, kImageCodecUnknownFormat, ""},
+        {"GIF header cut", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, kImageCodecCorrupt, "GIF"},
+        {"Photoshop", {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0}, kImageCodecUnknownFormat, ""},
         {"text", {'h', 'e', 'l', 'l', 'o'}, kImageCodecUnknownFormat, ""},
         {"JPEG magic alone", {0xFF, 0xD8, 0xFF}, kImageCodecCorrupt, "JPEG"},
         {"PNG signature and garbage",

@@ -149,7 +149,7 @@ TEST_P(RefusedChangeTest, LeavesNothingBehind) {
     writeJpeg(outside() / "good.jpg", 20, 20);
     writeText(outside() / "fake.jpg", "not a picture at all");
     writeText(outside() / "notes.txt", "text");
-    writeJpeg(outside() / "photo.gif", 20, 20);
+    writeJpeg(outside() / "photo.psd", 20, 20);
     writeJpeg(outside() / "photo-named-like-a-movie.mp4", 20, 20);
     auto library = openScanned();
     bool observed = false;
@@ -187,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       r.createAssetFromImageFile(o / "notes.txt");
                                   },
                                   kPhotoLibraryUnsupportedType},
-                      RefusedCase{"gif",
+                      RefusedCase{"psd",
                                   [](const fs::path& o, ChangeRequest& r) {
-                                      r.createAssetFromImageFile(o / "photo.gif");
+                                      r.createAssetFromImageFile(o / "photo.psd");
                                   },
                                   kPhotoLibraryUnsupportedType},
                       RefusedCase{"picture as video",

@@ -1,6 +1,8 @@
 #include "LibraryFixture.h"
 #include "platform/base/ConsoleCapture.h"
 
+#include <cstdlib>
+
 namespace duet::test {
 namespace {
 
@@ -71,6 +73,24 @@ TEST_F(PhotoLibraryScanTest, SizesAreUpright) {
     EXPECT_EQ(sizes["level.jpg"], std::make_pair(80, 40));
     EXPECT_EQ(sizes["side.mp4"], std::make_pair(48, 64));
     EXPECT_EQ(sizes["flat.mp4"], std::make_pair(64, 48));
+}
+
+TEST_F(PhotoLibraryScanTest, WebPHeicGifAndBmpPhotosJoinTheLibraryAtTheirSizes) {
+    writeJpeg(outside() / "source.jpg", 36, 24);
+    const std::string from = (outside() / "source.jpg").string();
+    fs::create_directories(ownFolder());
+    for (const std::string& command :
+         {"cwebp -quiet " + from + " -o '" + (ownFolder() / "a.webp").string() + "'",
+          "heif-enc -q 80 " + from + " -o '" + (ownFolder() / "b.heic").string() + "'",
+          "convert-im6.q16 " + from + " '" + (ownFolder() / "c.gif").string() + "'",
+          "convert-im6.q16 " + from + " 'BMP3:" + (ownFolder() / "d.bmp").string() + "'"})
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    auto library = openScanned();
+    std::map<std::string, std::pair<int, int>> sizes;
+    for (const auto& asset : library->fetchAssets(LibraryMediaType::Image))
+        sizes[asset.filePath.filename().string()] = {asset.pixelWidth, asset.pixelHeight};
+    for (const char* name : {"a.webp", "b.heic", "c.gif", "d.bmp"})
+        EXPECT_EQ(sizes[name], std::make_pair(36, 24)) << name;
 }
 
 TEST_F(PhotoLibraryScanTest, UnreadableFilesAreSkippedWithOneLineEachAndTheScanGoesOn) {

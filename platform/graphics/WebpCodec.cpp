@@ -1,0 +1,79 @@
+#include "platform/graphics/WebpCodec.h"
+
+#include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/OptionalCodecLibrary.h"
+
+#include <algorithm>
+#include <cstring>
+#include <webp/decode.h>
+
+namespace duet {
+
+namespace {
+
+struct WebPFunctions {
+    decltype(WebPGetFeaturesInternal)* getFeatures = nullptr;
+    decltype(WebPDecodeRGBAInto)* decodeInto = nullptr;
+    bool ok() const { return getFeatures && decodeInto; }
+};
+
+OptionalCodecLibrary& webp() {
+    static OptionalCodecLibrary library{"WebP", "libwebp.so.7"};
+    return library;
+}
+
+const WebPFunctions& functions() {
+    static const WebPFunctions found{
+        webp().function<decltype(WebPGetFeaturesInternal)>("WebPGetFeaturesInternal"),
+        webp().function<decltype(WebPDecodeRGBAInto)>("WebPDecodeRGBAInto")};
+    return found;
+}
+
+uint32_t littleEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The ICCP chunk of an extended WebP, read from the RIFF chunks directly: walking them with
+// bounds checks is shorter than opening libwebpdemux for it.
+std::vector<uint8_t> iccProfile(std::span<const uint8_t> bytes) {
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t size = littleEndian32(bytes.data() + at + 4);
+        if (size > bytes.size() - at - 8) break;
+        if (std::memcmp(bytes.data() + at, "ICCP", 4) == 0)
+            return {bytes.begin() + long(at + 8), bytes.begin() + long(at + 8 + size)};
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+} // namespace
+
+bool isWebP(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+           std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+}
+
+Result<DecodedImage> decodeWebP(std::span<const uint8_t> bytes, const DecodeOptions& options) {
+    const WebPFunctions& f = functions();
+    if (!f.ok()) return webp().missing();
+    WebPBitstreamFeatures features{};
+    if (f.getFeatures(bytes.data(), bytes.size(), &features, WEBP_DECODER_ABI_VERSION) !=
+        VP8_STATUS_OK)
+        return codecError(kImageCodecCorrupt, "the WebP header cannot be read");
+    if (Status s = checkPictureSize("WebP", features.width, features.height, options); !s)
+        return s.error();
+    auto bitmap = allocateBitmap("WebP", features.width, features.height);
+    if (!bitmap) return bitmap.error();
+    const size_t stride = bitmap->stride();
+    if (!f.decodeInto(bytes.data(), bytes.size(), bitmap->row(0), stride * size_t(features.height),
+                      int(stride)))
+        return codecError(kImageCodecCorrupt, "the WebP data is truncated or damaged");
+    for (int y = 0; y < bitmap->height(); ++y)
+        premultiplyRow(bitmap->row(y), bitmap->width());
+    DecodedImage decoded{std::move(*bitmap), ImageOrientation::Up, {}};
+    decoded.iccProfile = iccProfile(bytes);
+    return decoded;
+}
+
+} // namespace duet
