@@ -1,8 +1,10 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include "platform/base/Console.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/ColorProfiles.h"
 #include "platform/graphics/GifCodec.h"
 #include "platform/graphics/HeifCodec.h"
 #include "platform/graphics/JpegCodec.h"
@@ -88,7 +90,30 @@ bool isReadablePictureType(std::span<const uint8_t> bytes) {
     return sniffImageType(bytes) || isWebP(bytes) || isHeif(bytes) || isGif(bytes) || isBmp(bytes);
 }
 
+namespace {
+
+Result<DecodedImage> decodeAnyFormat(std::span<const uint8_t> bytes, const DecodeOptions& options);
+
+// The pixels turned from the file's colour profile into sRGB. A profile that cannot be
+// used is left out with a line: the picture is read as sRGB, as it was before profiles.
+Result<DecodedImage> inSrgb(Result<DecodedImage> decoded) {
+    if (!decoded || decoded->iccProfile.empty()) return decoded;
+    if (Status s = convertToSrgb(decoded->bitmap, decoded->iccProfile); !s)
+        console().line("The picture's colour profile is not used (" + s.error().description +
+                       "); its colours are read as sRGB");
+    decoded->iccProfile.clear();
+    return decoded;
+}
+
+} // namespace
+
 Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes, const DecodeOptions& options) {
+    return inSrgb(decodeAnyFormat(bytes, options));
+}
+
+namespace {
+
+Result<DecodedImage> decodeAnyFormat(std::span<const uint8_t> bytes, const DecodeOptions& options) {
     if (bytes.empty()) return codecError(kImageCodecEmpty, "the picture data is empty");
     auto type = sniffImageType(bytes);
     if (!type) {
@@ -105,6 +130,8 @@ Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes, const DecodeOpt
     }
     return codecError(kImageCodecUnknownFormat, kUnknownFormatText);
 }
+
+} // namespace
 
 Result<DecodedImage> decodeImageFile(const std::filesystem::path& path,
                                      const DecodeOptions& options) {

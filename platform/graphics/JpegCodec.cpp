@@ -2,6 +2,7 @@
 
 #include "platform/base/Console.h"
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/ColorProfiles.h"
 #include "platform/graphics/ExifReader.h"
 #include "platform/graphics/JpegSegment.h"
 
@@ -90,11 +91,20 @@ Status decompress(tjhandle handle, std::span<const uint8_t> bytes, Bitmap& into,
     return checkTurboJpeg(handle, status, bytes);
 }
 
-Result<Bitmap> decodeCmyk(tjhandle handle, std::span<const uint8_t> bytes, int width, int height) {
+Result<Bitmap> decodeCmyk(tjhandle handle, std::span<const uint8_t> bytes, int width, int height,
+                          std::span<const uint8_t> profile) {
     auto cmyk = allocateBitmap(kFormat, width, height, PixelFormat::CMYK8);
     if (!cmyk) return cmyk.error();
     if (auto status = decompress(handle, bytes, *cmyk, TJPF_CMYK); !status) return status.error();
     if (hasAdobeMarker(bytes)) invertComponents(*cmyk);
+    // The profile says what the inks look like; without one (or with a broken one) the
+    // plain device formula is all there is.
+    if (!profile.empty()) {
+        auto converted = cmykToSrgb(*cmyk, profile);
+        if (converted) return std::move(*converted);
+        console().line("The JPEG's CMYK colour profile is not used: " +
+                       converted.error().description);
+    }
     try {
         Bitmap rgba = cmyk->toRGBA();
         rgba.setColorSpace(ColorSpace::SRGB);
@@ -144,10 +154,13 @@ Result<DecodedImage> decodeJPEG(std::span<const uint8_t> bytes, const DecodeOpti
     if (auto size = checkPictureSize(kFormat, width, height, options); !size) return size.error();
 
     bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-    auto pixels = cmyk ? decodeCmyk(handle.get(), bytes, width, height)
+    std::vector<uint8_t> profile = jpegIccProfile(bytes);
+    auto pixels = cmyk ? decodeCmyk(handle.get(), bytes, width, height, profile)
                        : decodeRgba(handle.get(), bytes, width, height);
     if (!pixels) return pixels.error();
-    return DecodedImage{std::move(*pixels), ExifReader::orientationOfJpeg(bytes), {}};
+    // A CMYK profile has been used up; an RGB one is applied with every other format's.
+    return DecodedImage{std::move(*pixels), ExifReader::orientationOfJpeg(bytes),
+                        cmyk ? std::vector<uint8_t>{} : std::move(profile)};
 }
 
 Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality) {
@@ -174,7 +187,10 @@ Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality) {
     if (status != 0)
         return codecError(kImageCodecEncodeFailed,
                           "JPEG encoding failed: " + turboJpegMessage(handle.get()));
-    return std::vector<uint8_t>(jpeg, jpeg + size);
+    std::vector<uint8_t> out(jpeg, jpeg + size);
+    // Our RGB pixels are sRGB, and the file says so; CMYK goes out as device ink.
+    if (bitmap.format() == PixelFormat::CMYK8) return out;
+    return withJpegSegments(std::move(out), iccProfileSegments(srgbProfile()));
 }
 
 } // namespace duet

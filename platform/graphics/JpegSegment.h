@@ -18,4 +18,20 @@ struct JpegSegment {
 // damaged or truncated one: callers only look for optional metadata there.
 std::vector<JpegSegment> jpegHeaderSegments(std::span<const uint8_t> jpeg);
 
+// The colour profile of the APP2 "ICC_PROFILE" segments, put together in their numbered
+// order; empty without one, or when a part is missing.
+std::vector<uint8_t> jpegIccProfile(std::span<const uint8_t> jpeg);
+
+// A segment to add: its marker and payload (at most 65533 bytes).
+struct NewJpegSegment {
+    uint8_t marker = 0;
+    std::vector<uint8_t> payload;
+};
+// The APP2 segments that carry `profile`.
+std::vector<NewJpegSegment> iccProfileSegments(std::span<const uint8_t> profile);
+// The file with the segments inserted after its start-of-image marker and a JFIF APP0
+// segment there, which must stay first; the bytes as they are when they are not a JPEG.
+std::vector<uint8_t> withJpegSegments(std::vector<uint8_t> jpeg,
+                                      const std::vector<NewJpegSegment>& segments);
+
 } // namespace duet

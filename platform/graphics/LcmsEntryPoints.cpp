@@ -1,5 +1,6 @@
 // The Little CMS functions the program calls, each forwarding to the library opened on first
-// use (see EntryPoint.h): colour profiles are converted only when a CMYK picture is read.
+// use (see EntryPoint.h): only when a picture with a colour profile is read or written, or a
+// CMYK picture is made.
 
 #include "platform/base/EntryPoint.h"
 
@@ -15,6 +16,8 @@ DUET_ENTRY_POINT(lcms, cmsOpenProfileFromMem, (const void* bytes, cmsUInt32Numbe
                  (bytes, size))
 DUET_ENTRY_POINT(lcms, cmsCreate_sRGBProfile, (void), ())
 DUET_ENTRY_POINT(lcms, cmsCloseProfile, (cmsHPROFILE profile), (profile))
+DUET_ENTRY_POINT(lcms, cmsSaveProfileToMem,
+                 (cmsHPROFILE profile, void* bytes, cmsUInt32Number* size), (profile, bytes, size))
 DUET_ENTRY_POINT(lcms, cmsGetColorSpace, (cmsHPROFILE profile), (profile))
 DUET_ENTRY_POINT(lcms, cmsGetProfileInfoASCII,
                  (cmsHPROFILE profile, cmsInfoType info, const char language[3],

@@ -1,6 +1,7 @@
 #include "platform/graphics/PngCodec.h"
 
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/PngChunks.h"
 
 #include <climits>
 #include <cstring>
@@ -82,6 +83,7 @@ Result<std::vector<uint8_t>> writePng(png_uint_32 format, int width, int height,
                                    nullptr))
         return codecError(kImageCodecEncodeFailed, "PNG encoding failed: " + image.message());
     out.resize(size);
+    // libpng's writer marks the file as sRGB with an sRGB chunk, which rules out an iCCP one.
     out.shrink_to_fit();
     return out;
 }
@@ -110,7 +112,7 @@ Result<DecodedImage> decodePNG(std::span<const uint8_t> bytes, const DecodeOptio
         return corrupt(image);
     for (int y = 0; y < bitmap->height(); ++y)
         premultiplyRow(bitmap->row(y), bitmap->width());
-    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, {}};
+    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, pngIccProfile(bytes)};
 }
 
 Result<std::vector<uint8_t>> encodePNG(const Bitmap& bitmap) {

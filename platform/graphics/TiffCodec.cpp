@@ -1,6 +1,7 @@
 #include "platform/graphics/TiffCodec.h"
 
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/ColorProfiles.h"
 
 #include <algorithm>
 #include <bit>
@@ -191,6 +192,14 @@ Status readPixels(TIFF* tiff, uint16_t orientation, Bitmap& into) {
     return success();
 }
 
+std::vector<uint8_t> iccProfile(TIFF* tiff) {
+    uint32_t size = 0;
+    void* data = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &data) || !data) return {};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return {bytes, bytes + size};
+}
+
 void writeHeader(TIFF* tiff, const Bitmap& bitmap, bool alpha) {
     size_t rowBytes = size_t(bitmap.width()) * (alpha ? 4 : 3);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(bitmap.width()));
@@ -206,6 +215,10 @@ void writeHeader(TIFF* tiff, const Bitmap& bitmap, bool alpha) {
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    // Our pixels are sRGB, and the file says so.
+    const auto profile = srgbProfile();
+    if (!profile.empty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(profile.size()), profile.data());
     if (alpha) {
         // Unassociated alpha is what every viewer reads correctly; associated alpha is
         // shown wrongly by several.
@@ -253,7 +266,7 @@ Result<DecodedImage> decodeTIFF(std::span<const uint8_t> bytes, const DecodeOpti
     auto bitmap = allocateBitmap(kFormat, int(width), int(height));
     if (!bitmap) return bitmap.error();
     if (auto status = readPixels(tiff.get(), orientation, *bitmap); !status) return status.error();
-    return DecodedImage{std::move(*bitmap), orientationOf(orientation), {}};
+    return DecodedImage{std::move(*bitmap), orientationOf(orientation), iccProfile(tiff.get())};
 }
 
 Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {

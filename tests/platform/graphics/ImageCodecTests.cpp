@@ -360,7 +360,13 @@ std::vector<ErrorCase> errorCases() {
                      makePng({100000, 100000, 8, 0, {}, {}, {}}), kImageCodecTooLarge, "PNG"});
     addTruncations(cases, "JPEG", jpeg, {3, 20, 200});
     addTruncations(cases, "PNG", png, {12, 30, 60});
-    addTruncations(cases, "TIFF", tiff, {4, 8, 100});
+    // Our TIFFs end in their directory and colour profile, without which the pixels still
+    // read; a TIFF that ends in its pixels is cut there.
+    addTruncations(cases, "TIFF", makeTiff({40, 40, 1, std::vector<uint8_t>(40 * 40 * 3, 90)}),
+                   {4, 8, 100});
+    for (size_t size : {tiff.size() / 3, tiff.size() / 2})
+        cases.push_back({"our TIFF cut to " + std::to_string(size), cut(tiff, size),
+                         kImageCodecCorrupt, "TIFF"});
     return cases;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageHeader.h"
+#include "platform/graphics/JpegSegment.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,9 @@ TEST(LazyFileImage,
      AFileWhoseHeaderReadsButWhosePixelsDoNotGivesNoPixelsAndOneWithoutAHeaderAnError) {
     TempDir dir;
     auto bytes = encodeImage(gradient(64, 64), ImageFileType::JPEG, 0.9).value();
-    bytes.resize(bytes.size() / 3);
+    // Cut in the compressed data, past the header with its colour profile.
+    const size_t scan = size_t(jpegHeaderSegments(bytes).back().payload.data() - bytes.data());
+    bytes.resize(scan + (bytes.size() - scan) / 3);
     ASSERT_TRUE(writeFileAtomically(dir / "cut.jpg", bytes));
     auto cut = Image::fromFileLazily(dir / "cut.jpg");
     ASSERT_TRUE(cut);
