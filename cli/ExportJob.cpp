@@ -15,6 +15,7 @@
 #include "platform/base/MainQueue.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/JpegDataSource.h"
+#include "platform/graphics/PhotoMetadata.h"
 #include "platform/photos/PhotoLibrary.h"
 
 #include <algorithm>
@@ -116,9 +117,13 @@ void storeJpeg(const SaveModelDetails& details, double quality,
     Status written = success();
     if (auto bytes = jpegDataOf(*details.shareimage))
         written = writeFileAtomically(output, *bytes);
-    else if (auto pixels = details.shareimage->uprightBitmap())
-        written = writeImageFile(*pixels, output, ImageFileType::JPEG, quality);
-    else
+    else if (auto pixels = details.shareimage->uprightBitmap()) {
+        auto encoded = encodeJPEG(*pixels, quality);
+        if (!encoded) throw Failure(encoded.error().description);
+        written = writeFileAtomically(
+            output,
+            withPhotoMetadata(std::move(*encoded), details.shareimage->exif(), keepsLocation()));
+    } else
         throw Failure("the JPEG picture has no pixels");
     if (!written) throw Failure(written.error().description);
 }

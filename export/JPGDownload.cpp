@@ -3,6 +3,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/JpegDataSource.h"
+#include "platform/graphics/PhotoMetadata.h"
 
 #include <cmath>
 
@@ -29,8 +30,8 @@ std::optional<SaveModelDetails> jpgDownload(const Image& working, double newWidt
     if (!pixels || pixels->isEmpty()) return std::nullopt;
     auto encoded = encodeJPEG(*pixels, quality);
     if (!encoded) return std::nullopt;
-    auto source =
-        JpegDataSource::make(std::make_shared<const std::vector<uint8_t>>(std::move(*encoded)));
+    auto source = JpegDataSource::make(std::make_shared<const std::vector<uint8_t>>(
+        withPhotoMetadata(std::move(*encoded), working.exif(), keepsLocation())));
     if (!source) return std::nullopt;
     ImagePtr decoded = Image::lazy(source, 1.0);
 
@@ -39,6 +40,8 @@ std::optional<SaveModelDetails> jpgDownload(const Image& working, double newWidt
     if (!(s > 0) || !std::isfinite(s)) return std::nullopt;
     ImagePtr result = redraw(decoded, s, displayScale);
     if (!result) return std::nullopt;
+    // A redrawn picture is encoded again when it is stored, and keeps the photo's fields then.
+    if (working.exif() && !jpegDataOf(*result)) result = result->withExif(working.exif());
     return SaveModelDetails{result, std::nullopt, SavingtypeMethod::JPG};
 }
 

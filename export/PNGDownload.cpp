@@ -5,13 +5,19 @@
 #include "platform/base/Files.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/PhotoMetadata.h"
+#include "platform/graphics/PngChunks.h"
 
 namespace duet {
 
-std::optional<std::filesystem::path> writePNG(const Image& image, const std::string& name) {
+std::optional<std::filesystem::path> writePNG(const Image& image, const std::string& name,
+                                              const Image::ExifBlock& exif) {
     auto pixels = image.uprightBitmap();
     if (!pixels || pixels->isEmpty()) return std::nullopt;
     auto png = encodePNG(*pixels);
+    if (png)
+        if (auto date = captureDate(exif))
+            *png = withPngChunks(std::move(*png), {textChunk("Creation Time", *date)});
     std::filesystem::path target = Files::documents() / (name + ".png");
     Status written = png ? writeFileAtomically(target, *png) : Status(png.error());
     if (!written) {
@@ -47,7 +53,7 @@ std::optional<SaveModelDetails> pngDownload(const ImagePtr& working, double newW
     ImagePtr P = trasparentBool ? writer.transparentPNGImage(R, displayScale)
                                 : writer.imageOnCanvas(R, Color::white(), R->size(), displayScale);
     if (!P) return std::nullopt;
-    auto file = writePNG(*P, "default");
+    auto file = writePNG(*P, "default", working->exif());
     if (!file) return std::nullopt;
     return SaveModelDetails{working, file, SavingtypeMethod::PNG};
 }

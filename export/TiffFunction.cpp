@@ -4,6 +4,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Uuid.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/PhotoMetadata.h"
 #include "platform/photos/PhotoLibrary.h"
 
 namespace duet {
@@ -23,7 +24,9 @@ std::optional<Result<std::vector<uint8_t>>> tiffData(const ImagePtr& image) {
     if (!image) return std::nullopt;
     auto pixels = image->uprightBitmap();
     if (!pixels || pixels->isEmpty()) return std::nullopt;
-    return encodeTIFF(*pixels);
+    auto encoded = encodeTIFF(*pixels);
+    if (!encoded) return encoded;
+    return withPhotoMetadata(std::move(*encoded), image->exif(), keepsLocation());
 }
 
 void reportFailure(const Error& error) {

@@ -119,6 +119,9 @@ Result<ImagePtr> FullSizeComposite::renderLayers() const {
     background->render(canvas);
     ImagePtr result = canvas.makeImage();
     if (!result) return renderError("The full-size picture could not be drawn");
+    // The result is the background photo's, at its size: it keeps that photo's metadata.
+    if (const ImagePtr& photo = background_.source.original; photo && photo->exif())
+        return result->withExif(photo->exif());
     return result;
 }
 

@@ -7,20 +7,20 @@ namespace fs = std::filesystem;
 
 namespace duet {
 
-namespace {
-
-fs::path programDirectory() {
+fs::path Bundle::programDirectory() {
     std::error_code ec;
     fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (ec || program.empty()) return fs::current_path(ec);
     return program.parent_path();
 }
 
+namespace {
+
 // The build tree keeps the resources in build/resources beside build/bin; an installed
 // program finds them in PREFIX/share/duet beside PREFIX/bin, wherever PREFIX was moved.
 fs::path findResourceDirectory() {
     if (const char* dir = std::getenv("DUET_RESOURCES"); dir && *dir) return dir;
-    fs::path programDir = programDirectory();
+    fs::path programDir = Bundle::programDirectory();
     std::error_code ec;
     for (fs::path candidate :
          {programDir.parent_path() / "resources", programDir.parent_path() / "share" / "duet"})

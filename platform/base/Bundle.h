@@ -23,6 +23,9 @@ public:
     // For tests and tools that bring their own resources.
     void setResourceDirectory(std::filesystem::path dir) { directory_ = std::move(dir); }
 
+    // The folder the running program is in, where the modules it opens on first use lie.
+    static std::filesystem::path programDirectory();
+
 private:
     Bundle();
     std::filesystem::path directory_;

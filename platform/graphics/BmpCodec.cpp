@@ -151,7 +151,7 @@ Result<DecodedImage> decodeRunLength(std::span<const uint8_t> bytes, const Layou
             out[0] = entry[2], out[1] = entry[1], out[2] = entry[0], out[3] = 255;
         }
     }
-    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, {}};
+    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, {}, {}};
 }
 
 uint32_t pixelAt(const uint8_t* row, int x, int bits) {
@@ -219,7 +219,7 @@ Result<DecodedImage> decodeBMP(std::span<const uint8_t> bytes, const DecodeOptio
         else
             premultiplyRow(row, l.width);
     }
-    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, {}};
+    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, {}, {}};
 }
 
 } // namespace duet

@@ -1,5 +1,6 @@
 #include "platform/graphics/ColorProfiles.h"
 
+#include "platform/base/Console.h"
 #include "platform/base/ParallelFor.h"
 #include "platform/graphics/CodecSupport.h"
 
@@ -92,6 +93,13 @@ Status convertToSrgb(Bitmap& rgba, std::span<const uint8_t> profile) {
         }
     });
     return success();
+}
+
+void applyColorProfile(Bitmap& rgba, std::span<const uint8_t> profile) {
+    if (profile.empty()) return;
+    if (Status s = convertToSrgb(rgba, profile); !s)
+        console().line("The picture's colour profile is not used (" + s.error().description +
+                       "); its colours are read as sRGB");
 }
 
 Result<Bitmap> cmykToSrgb(const Bitmap& cmyk, std::span<const uint8_t> profile) {

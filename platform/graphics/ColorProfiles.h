@@ -20,6 +20,10 @@ std::span<const uint8_t> srgbProfile();
 // left as they were, when the profile is damaged or is not an RGB one.
 Status convertToSrgb(Bitmap& rgba, std::span<const uint8_t> profile);
 
+// convertToSrgb, and when the profile cannot be used, one console line saying the colours are
+// read as sRGB (the pixels stay as they are).
+void applyColorProfile(Bitmap& rgba, std::span<const uint8_t> profile);
+
 // CMYK pixels (0 = no ink) through their CMYK profile to opaque sRGB RGBA; an error when
 // the profile is damaged or is not a CMYK one.
 Result<Bitmap> cmykToSrgb(const Bitmap& cmyk, std::span<const uint8_t> profile);

@@ -130,7 +130,7 @@ private:
                 out[0] = c.Red, out[1] = c.Green, out[2] = c.Blue, out[3] = 255;
             }
         }
-        return DecodedImage{std::move(*bitmap), ImageOrientation::Up, {}};
+        return DecodedImage{std::move(*bitmap), ImageOrientation::Up, {}, {}};
     }
 
     const GifFunctions& f_;

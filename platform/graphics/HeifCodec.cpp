@@ -29,6 +29,9 @@ struct HeifFunctions {
     DUET_HEIF_FUNCTION(heif_image_handle_get_height);
     DUET_HEIF_FUNCTION(heif_image_handle_get_raw_color_profile_size);
     DUET_HEIF_FUNCTION(heif_image_handle_get_raw_color_profile);
+    DUET_HEIF_FUNCTION(heif_image_handle_get_list_of_metadata_block_IDs);
+    DUET_HEIF_FUNCTION(heif_image_handle_get_metadata_size);
+    DUET_HEIF_FUNCTION(heif_image_handle_get_metadata);
     DUET_HEIF_FUNCTION(heif_decode_image);
     DUET_HEIF_FUNCTION(heif_image_get_width);
     DUET_HEIF_FUNCTION(heif_image_get_height);
@@ -41,9 +44,11 @@ struct HeifFunctions {
                heif_context_get_primary_image_handle && heif_image_handle_release &&
                heif_image_handle_get_width && heif_image_handle_get_height &&
                heif_image_handle_get_raw_color_profile_size &&
-               heif_image_handle_get_raw_color_profile && heif_decode_image &&
-               heif_image_get_width && heif_image_get_height && heif_image_get_plane_readonly &&
-               heif_image_release;
+               heif_image_handle_get_raw_color_profile &&
+               heif_image_handle_get_list_of_metadata_block_IDs &&
+               heif_image_handle_get_metadata_size && heif_image_handle_get_metadata &&
+               heif_decode_image && heif_image_get_width && heif_image_get_height &&
+               heif_image_get_plane_readonly && heif_image_release;
     }
 };
 
@@ -70,6 +75,20 @@ std::vector<uint8_t> iccProfile(const HeifFunctions& f, const heif_image_handle*
         f.heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
         return {};
     return profile;
+}
+
+// The Exif item: four bytes giving the offset of the TIFF structure, then the block.
+std::vector<uint8_t> exifBlock(const HeifFunctions& f, const heif_image_handle* handle) {
+    heif_item_id id = 0;
+    if (f.heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return {};
+    const size_t size = f.heif_image_handle_get_metadata_size(handle, id);
+    if (size < 4) return {};
+    std::vector<uint8_t> item(size);
+    if (f.heif_image_handle_get_metadata(handle, id, item.data()).code != heif_error_Ok) return {};
+    const size_t offset =
+        size_t(item[0]) << 24 | size_t(item[1]) << 16 | size_t(item[2]) << 8 | item[3];
+    if (offset > size - 4) return {};
+    return {item.begin() + long(4 + offset), item.end()};
 }
 
 } // namespace
@@ -130,9 +149,8 @@ Result<DecodedImage> decodeHEIF(std::span<const uint8_t> bytes, const DecodeOpti
         std::memcpy(bitmap->row(y), plane + size_t(stride) * size_t(y), size_t(4 * w));
         premultiplyRow(bitmap->row(y), w);
     }
-    DecodedImage decoded{std::move(*bitmap), ImageOrientation::Up, {}};
-    decoded.iccProfile = iccProfile(f, handle.get());
-    return decoded;
+    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, iccProfile(f, handle.get()),
+                        exifBlock(f, handle.get())};
 }
 
 } // namespace duet

@@ -115,7 +115,9 @@ ImagePtr Image::named(const std::string& name) {
 Result<ImagePtr> Image::fromFile(const std::filesystem::path& path) {
     auto decoded = decodeImageFile(path);
     if (!decoded) return decoded.error();
-    return make(std::move(decoded->bitmap), 1.0, decoded->orientation);
+    ImagePtr image = make(std::move(decoded->bitmap), 1.0, decoded->orientation);
+    if (decoded->exif.empty()) return image;
+    return image->withExif(std::make_shared<const std::vector<uint8_t>>(std::move(decoded->exif)));
 }
 
 namespace {
@@ -219,9 +221,23 @@ std::shared_ptr<const Bitmap> Image::uprightBitmap() const {
 }
 
 ImagePtr Image::withScale(double scale, ImageOrientation o) const {
-    if (source_ && !pixels_) return lazy(source_, scale, o);
-    auto pixels = bitmap();
-    return make(pixels, scale, o);
+    ImagePtr copy;
+    {
+        std::lock_guard lock(mutex_);
+        copy = std::make_shared<Image>(pixels_, pixels_ ? nullptr : source_, scale, o);
+    }
+    if (!copy->source_ && !copy->pixels_) copy = make(bitmap(), scale, o);
+    return copy && exif_ ? copy->withExif(exif_) : copy;
+}
+
+ImagePtr Image::withExif(ExifBlock exif) const {
+    std::shared_ptr<Image> copy;
+    {
+        std::lock_guard lock(mutex_);
+        copy = std::make_shared<Image>(pixels_, pixels_ ? nullptr : source_, scale_, orientation_);
+    }
+    copy->exif_ = std::move(exif);
+    return copy;
 }
 
 } // namespace duet

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace duet {
 
@@ -81,8 +82,16 @@ public:
     const std::shared_ptr<const ImageSource>& source() const { return source_; }
     bool isLazy() const { return source_ != nullptr; }
 
-    // The same pixels with another scale and orientation.
+    // The same pixels with another scale and orientation (and the same Exif block).
     ImagePtr withScale(double scale, ImageOrientation o) const;
+
+    // The Exif block (a TIFF structure) of the photo file the picture was read from, kept so
+    // that a result made from it can say when and with which camera it was taken; nothing
+    // for a picture made here.
+    using ExifBlock = std::shared_ptr<const std::vector<uint8_t>>;
+    const ExifBlock& exif() const { return exif_; }
+    // The same picture carrying that Exif block.
+    ImagePtr withExif(ExifBlock exif) const;
 
     Image(std::shared_ptr<const Bitmap> pixels, std::shared_ptr<const ImageSource> source,
           double scale, ImageOrientation o);
@@ -95,6 +104,7 @@ private:
     mutable std::shared_ptr<const Bitmap> pixels_;
     mutable std::shared_ptr<const Bitmap> upright_;
     mutable bool renderTried_ = false;
+    ExifBlock exif_;
 };
 
 } // namespace duet

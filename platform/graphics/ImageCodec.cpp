@@ -98,9 +98,7 @@ Result<DecodedImage> decodeAnyFormat(std::span<const uint8_t> bytes, const Decod
 // used is left out with a line: the picture is read as sRGB, as it was before profiles.
 Result<DecodedImage> inSrgb(Result<DecodedImage> decoded) {
     if (!decoded || decoded->iccProfile.empty()) return decoded;
-    if (Status s = convertToSrgb(decoded->bitmap, decoded->iccProfile); !s)
-        console().line("The picture's colour profile is not used (" + s.error().description +
-                       "); its colours are read as sRGB");
+    applyColorProfile(decoded->bitmap, decoded->iccProfile);
     decoded->iccProfile.clear();
     return decoded;
 }

@@ -20,6 +20,8 @@ struct DecodedImage {
     // The colour profile the file carried, as the decoder found it; decodeImage converts
     // the pixels from it to sRGB and clears it.
     std::vector<uint8_t> iccProfile;
+    // The Exif block (a TIFF structure), when the file has one.
+    std::vector<uint8_t> exif;
 };
 
 // The most pixels a picture may have, whether read or made: what we make, we must be able

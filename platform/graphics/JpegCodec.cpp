@@ -160,7 +160,7 @@ Result<DecodedImage> decodeJPEG(std::span<const uint8_t> bytes, const DecodeOpti
     if (!pixels) return pixels.error();
     // A CMYK profile has been used up; an RGB one is applied with every other format's.
     return DecodedImage{std::move(*pixels), ExifReader::orientationOfJpeg(bytes),
-                        cmyk ? std::vector<uint8_t>{} : std::move(profile)};
+                        cmyk ? std::vector<uint8_t>{} : std::move(profile), jpegExifBlock(bytes)};
 }
 
 Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality) {

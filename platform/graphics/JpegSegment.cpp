@@ -69,6 +69,14 @@ std::vector<uint8_t> jpegIccProfile(std::span<const uint8_t> jpeg) {
     return profile;
 }
 
+std::vector<uint8_t> jpegExifBlock(std::span<const uint8_t> jpeg) {
+    for (const JpegSegment& segment : jpegHeaderSegments(jpeg))
+        if (segment.marker == 0xE1 && segment.payload.size() > 6 &&
+            std::memcmp(segment.payload.data(), "Exif\0\0", 6) == 0)
+            return {segment.payload.begin() + 6, segment.payload.end()};
+    return {};
+}
+
 std::vector<NewJpegSegment> iccProfileSegments(std::span<const uint8_t> profile) {
     constexpr size_t room = kMaxSegmentPayload - kIccHeader;
     const size_t count = (profile.size() + room - 1) / room;

@@ -22,6 +22,9 @@ std::vector<JpegSegment> jpegHeaderSegments(std::span<const uint8_t> jpeg);
 // order; empty without one, or when a part is missing.
 std::vector<uint8_t> jpegIccProfile(std::span<const uint8_t> jpeg);
 
+// The Exif block of the APP1 "Exif" segment, without its six-byte tag: a TIFF structure.
+std::vector<uint8_t> jpegExifBlock(std::span<const uint8_t> jpeg);
+
 // A segment to add: its marker and payload (at most 65533 bytes).
 struct NewJpegSegment {
     uint8_t marker = 0;

@@ -43,26 +43,36 @@ std::vector<uint8_t> inflated(std::span<const uint8_t> compressed) {
     return whole ? out : std::vector<uint8_t>{};
 }
 
-} // namespace
-
-std::vector<uint8_t> pngIccProfile(std::span<const uint8_t> png) {
+// The data of the first chunk of that type, bounds checked; empty without one. With
+// `beforePixels`, the search stops at the first IDAT, where chunks that must precede the
+// pixels end.
+std::span<const uint8_t> chunkData(std::span<const uint8_t> png, const char* wanted,
+                                   bool beforePixels) {
     size_t at = kSignature;
     while (at + 12 <= png.size()) {
         const uint32_t length = bigEndian32(png.data() + at);
         if (length > png.size() - at - 12) break;
         const uint8_t* type = png.data() + at + 4;
-        // The profile comes before the pixels, or not at all.
-        if (std::memcmp(type, "IDAT", 4) == 0) break;
-        if (std::memcmp(type, "iCCP", 4) == 0) {
-            std::span<const uint8_t> data = png.subspan(at + 8, length);
-            auto end = std::find(data.begin(), data.end(), uint8_t(0));
-            // The name, its terminator, then the compression method (0: zlib).
-            if (end == data.end() || end + 1 == data.end() || end[1] != 0) return {};
-            return inflated(data.subspan(size_t(end - data.begin()) + 2));
-        }
+        if (beforePixels && std::memcmp(type, "IDAT", 4) == 0) break;
+        if (std::memcmp(type, wanted, 4) == 0) return png.subspan(at + 8, length);
         at += 12 + length;
     }
     return {};
+}
+
+} // namespace
+
+std::vector<uint8_t> pngIccProfile(std::span<const uint8_t> png) {
+    std::span<const uint8_t> data = chunkData(png, "iCCP", true);
+    auto end = std::find(data.begin(), data.end(), uint8_t(0));
+    // The name, its terminator, then the compression method (0: zlib).
+    if (end == data.end() || end + 1 == data.end() || end[1] != 0) return {};
+    return inflated(data.subspan(size_t(end - data.begin()) + 2));
+}
+
+std::vector<uint8_t> pngExifBlock(std::span<const uint8_t> png) {
+    std::span<const uint8_t> data = chunkData(png, "eXIf", false);
+    return {data.begin(), data.end()};
 }
 
 PngChunk iccpChunk(const std::string& name, std::span<const uint8_t> profile) {

@@ -13,6 +13,9 @@ namespace duet {
 // The decompressed profile of the iCCP chunk; empty without one, or when it is damaged.
 std::vector<uint8_t> pngIccProfile(std::span<const uint8_t> png);
 
+// The data of the eXIf chunk (a TIFF structure); empty without one.
+std::vector<uint8_t> pngExifBlock(std::span<const uint8_t> png);
+
 // One chunk to add: its four-letter type and its data.
 struct PngChunk {
     std::string type;

@@ -112,7 +112,8 @@ Result<DecodedImage> decodePNG(std::span<const uint8_t> bytes, const DecodeOptio
         return corrupt(image);
     for (int y = 0; y < bitmap->height(); ++y)
         premultiplyRow(bitmap->row(y), bitmap->width());
-    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, pngIccProfile(bytes)};
+    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, pngIccProfile(bytes),
+                        pngExifBlock(bytes)};
 }
 
 Result<std::vector<uint8_t>> encodePNG(const Bitmap& bitmap) {

@@ -266,7 +266,8 @@ Result<DecodedImage> decodeTIFF(std::span<const uint8_t> bytes, const DecodeOpti
     auto bitmap = allocateBitmap(kFormat, int(width), int(height));
     if (!bitmap) return bitmap.error();
     if (auto status = readPixels(tiff.get(), orientation, *bitmap); !status) return status.error();
-    return DecodedImage{std::move(*bitmap), orientationOf(orientation), iccProfile(tiff.get())};
+    // A TIFF photo's Exif tags sit in its own directories; they are not carried over.
+    return DecodedImage{std::move(*bitmap), orientationOf(orientation), iccProfile(tiff.get()), {}};
 }
 
 Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {

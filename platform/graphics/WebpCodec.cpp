@@ -33,18 +33,26 @@ uint32_t littleEndian32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The ICCP chunk of an extended WebP, read from the RIFF chunks directly: walking them with
-// bounds checks is shorter than opening libwebpdemux for it.
-std::vector<uint8_t> iccProfile(std::span<const uint8_t> bytes) {
+// A chunk of an extended WebP (ICCP, EXIF), read from the RIFF chunks directly: walking them
+// with bounds checks is shorter than opening libwebpdemux for it.
+std::vector<uint8_t> chunk(std::span<const uint8_t> bytes, const char* type) {
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
         const uint32_t size = littleEndian32(bytes.data() + at + 4);
         if (size > bytes.size() - at - 8) break;
-        if (std::memcmp(bytes.data() + at, "ICCP", 4) == 0)
+        if (std::memcmp(bytes.data() + at, type, 4) == 0)
             return {bytes.begin() + long(at + 8), bytes.begin() + long(at + 8 + size)};
         at += 8 + size + (size & 1);
     }
     return {};
+}
+
+// Some writers keep the JPEG segment's "Exif\0\0" tag in front of the TIFF structure.
+std::vector<uint8_t> exifBlock(std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> exif = chunk(bytes, "EXIF");
+    if (exif.size() > 6 && std::memcmp(exif.data(), "Exif\0\0", 6) == 0)
+        exif.erase(exif.begin(), exif.begin() + 6);
+    return exif;
 }
 
 } // namespace
@@ -71,9 +79,8 @@ Result<DecodedImage> decodeWebP(std::span<const uint8_t> bytes, const DecodeOpti
         return codecError(kImageCodecCorrupt, "the WebP data is truncated or damaged");
     for (int y = 0; y < bitmap->height(); ++y)
         premultiplyRow(bitmap->row(y), bitmap->width());
-    DecodedImage decoded{std::move(*bitmap), ImageOrientation::Up, {}};
-    decoded.iccProfile = iccProfile(bytes);
-    return decoded;
+    return DecodedImage{std::move(*bitmap), ImageOrientation::Up, chunk(bytes, "ICCP"),
+                        exifBlock(bytes)};
 }
 
 } // namespace duet

@@ -1,8 +1,10 @@
 #include "platform/photos/AssetImageRenderer.h"
 
 #include "platform/base/Files.h"
+#include "platform/graphics/ColorProfiles.h"
 #include "platform/graphics/ExifReader.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegSegment.h"
 #include "platform/graphics/Resampler.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
@@ -77,8 +79,19 @@ std::optional<Bitmap> decodeReducedJpeg(std::span<const uint8_t> bytes, PixelSiz
         (tjGetErrorCode(handle.get()) != TJERR_WARNING ||
          std::string(tjGetErrorStr2(handle.get())).find("Premature end") != std::string::npos))
         return std::nullopt;
+    // The general decoder's colour handling, for the same pixels.
+    applyColorProfile(stored, jpegIccProfile(bytes));
     return orientation == ImageOrientation::Up ? std::move(stored)
                                                : applyOrientation(stored, orientation);
+}
+
+// The whole photo keeps the file's Exif block, so that a result made from it keeps the date,
+// camera and lens; the grid's reduced pictures, of which the cache holds many, do without.
+ImagePtr withExifOf(ImagePtr picture, std::vector<uint8_t> exif, const LibraryAsset& asset) {
+    if (!picture || exif.empty() || picture->pixelWidth() < asset.pixelWidth ||
+        picture->pixelHeight() < asset.pixelHeight)
+        return picture;
+    return picture->withExif(std::make_shared<const std::vector<uint8_t>>(std::move(exif)));
 }
 
 Result<ImagePtr> renderPicture(const LibraryAsset& asset, PixelSize target, ImageContentMode mode) {
@@ -86,10 +99,12 @@ Result<ImagePtr> renderPicture(const LibraryAsset& asset, PixelSize target, Imag
     if (!bytes) return unreadable(bytes.error().description);
     if (sniffImageType(*bytes) == ImageFileType::JPEG)
         if (auto reduced = decodeReducedJpeg(*bytes, target, mode))
-            return finish(std::move(*reduced), target, mode);
+            return withExifOf(finish(std::move(*reduced), target, mode), jpegExifBlock(*bytes),
+                              asset);
     auto decoded = decodeImage(*bytes);
     if (!decoded) return unreadable(decoded.error().description);
-    return finish(applyOrientation(decoded->bitmap, decoded->orientation), target, mode);
+    return withExifOf(finish(applyOrientation(decoded->bitmap, decoded->orientation), target, mode),
+                      std::move(decoded->exif), asset);
 }
 
 Result<ImagePtr> renderPoster(const LibraryAsset& asset, PixelSize target, ImageContentMode mode) {

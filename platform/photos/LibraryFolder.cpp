@@ -2,6 +2,9 @@
 
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegDataSource.h"
+#include "platform/graphics/JpegSegment.h"
+#include "platform/graphics/PhotoMetadata.h"
 #include "platform/photos/ExifBlock.h"
 #include "platform/photos/LibraryIndex.h"
 #include "platform/photos/MediaFileReader.h"
@@ -83,7 +86,18 @@ Result<LibraryAsset> LibraryFolder::writeImage(const ChangeRequest::Creation& cr
     bool opaque = pixels->isOpaque();
     auto bytes = opaque ? encodeJPEG(*pixels, kJpegQuality) : encodePNG(*pixels);
     if (!bytes) return bytes.error();
-    if (opaque) {
+    // A result made from a photo keeps the photo's date, camera and lens; a JPEG the JPEG
+    // sheet made is stored as those very bytes, which already carry them.
+    bool dated = false;
+    if (auto sheetBytes = jpegDataOf(*creation.image);
+        sheetBytes && opaque && !jpegExifBlock(*sheetBytes).empty()) {
+        *bytes = *sheetBytes;
+        dated = true;
+    } else if (opaque && creation.image->exif()) {
+        *bytes = withPhotoMetadata(std::move(*bytes), creation.image->exif(), keepsLocation());
+        dated = !jpegExifBlock(*bytes).empty();
+    }
+    if (opaque && !dated) {
         auto dated = ExifBlock::insertIntoJpeg(*bytes, ExifFields{now(), ImageOrientation::Up});
         if (!dated) return dated.error();
         *bytes = std::move(*dated);

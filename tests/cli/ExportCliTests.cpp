@@ -79,6 +79,32 @@ TEST_F(ExportCliTest, PhotoSavesByTheOutputsExtension) {
     EXPECT_TRUE(toolAccepts("pdfinfo composite.pdf | grep -q 'Page size: *390 x 292'"));
 }
 
+TEST_F(ExportCliTest, PhotoResultsKeepTheSampleBackgroundsDateAndItsFullSize) {
+    // A sample library photo: 960 x 640 stored, turned upright by its Exif orientation, with
+    // a capture date.
+    const char* resources = std::getenv("DUET_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    const auto sample = std::filesystem::path(resources) / "SampleLibrary" / "lavender-path.jpg";
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
+    const std::string photo = "photo '" + sample.string() + "' capture.png --bg-row 1 -o ";
+    for (const char* output : {"kept.jpg", "kept.tiff"}) {
+        SCOPED_TRACE(output);
+        ASSERT_EQ(run(photo + output).status, 0);
+        EXPECT_TRUE(toolAccepts(std::string("identify-im6.q16 -verbose ") + output +
+                                " | grep -q 'exif:DateTimeOriginal: 2023:10:08 09:14:00'"));
+        EXPECT_TRUE(toolAccepts(std::string("identify-im6.q16 -verbose ") + output +
+                                " | grep -q 'icc:description: sRGB'"));
+        EXPECT_TRUE(
+            toolAccepts(std::string("identify-im6.q16 ") + output + " | grep -q ' 640x960 '"));
+    }
+    ASSERT_EQ(run(photo + "kept.png").status, 0);
+    EXPECT_TRUE(toolAccepts("pngcheck -t kept.png | grep -q '2023:10:08 09:14:00'"));
+    // --scale keeps the screen-size capture: the canvas's 390 x 474 points hold the photo as
+    // 316 x 474 points (the handed-over copy's own shape), 949 x 1422 pixels at 3x.
+    ASSERT_EQ(run(photo + "screen.jpg --scale").status, 0);
+    EXPECT_TRUE(toolAccepts("identify-im6.q16 screen.jpg | grep -q ' 949x1422 '"));
+}
+
 TEST_F(ExportCliTest, UnknownFormatsAreUsageErrors) {
     EXPECT_EQ(run("export capture.png -o out.gif").status, 2);
     EXPECT_EQ(run("export capture.png --format bmp -o out.png").status, 2);

@@ -1,0 +1,77 @@
+#include "platform/graphics/PhotoMetadata.h"
+
+#include "platform/base/Bundle.h"
+#include "platform/base/Console.h"
+#include "platform/base/SharedLibrary.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/graphics/metadata/PhotoMetadataModule.h"
+
+#include <mutex>
+
+namespace duet {
+
+namespace {
+
+struct Module {
+    decltype(duet_metadata_write)* write = nullptr;
+    decltype(duet_metadata_capture_date)* captureDate = nullptr;
+    decltype(duet_metadata_free)* release = nullptr;
+    bool ok() const { return write && captureDate && release; }
+};
+
+SharedLibrary& library() {
+    static SharedLibrary opened{
+        (Bundle::programDirectory() / "libduet-photo-metadata.so").string()};
+    return opened;
+}
+
+// The module, or nothing with one console line for the process.
+const Module* module() {
+    static const Module found{
+        reinterpret_cast<decltype(duet_metadata_write)*>(library().find("duet_metadata_write")),
+        reinterpret_cast<decltype(duet_metadata_capture_date)*>(
+            library().find("duet_metadata_capture_date")),
+        reinterpret_cast<decltype(duet_metadata_free)*>(library().find("duet_metadata_free"))};
+    static std::once_flag said;
+    if (found.ok()) return &found;
+    std::call_once(said, [] {
+        console().line("Photo metadata is not kept: the metadata module cannot be opened (" +
+                       library().error() + ")");
+    });
+    return nullptr;
+}
+
+} // namespace
+
+bool keepsLocation() {
+    return UserDefaults::standard().boolForKey("KeepLocation");
+}
+
+std::vector<uint8_t> withPhotoMetadata(std::vector<uint8_t> file, const Image::ExifBlock& exif,
+                                       bool keepLocation) {
+    if (!exif || exif->empty() || file.empty()) return file;
+    const Module* m = module();
+    if (!m) return file;
+    uint8_t* out = nullptr;
+    size_t size = 0;
+    char error[256] = {};
+    if (m->write(exif->data(), exif->size(), file.data(), file.size(), keepLocation ? 1 : 0, &out,
+                 &size, error, sizeof error) != 0) {
+        console().line(std::string("The photo's metadata is not kept: ") + error);
+        return file;
+    }
+    std::vector<uint8_t> written(out, out + size);
+    m->release(out);
+    return written;
+}
+
+std::optional<std::string> captureDate(const Image::ExifBlock& exif) {
+    if (!exif || exif->empty()) return std::nullopt;
+    const Module* m = module();
+    char text[64] = {};
+    if (!m || m->captureDate(exif->data(), exif->size(), text, sizeof text) != 0)
+        return std::nullopt;
+    return std::string(text);
+}
+
+} // namespace duet
