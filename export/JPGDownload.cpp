@@ -14,10 +14,12 @@ namespace {
 // The picture redrawn at (W x s, H x s) points on a canvas at displayScale.
 ImagePtr redraw(const ImagePtr& decoded, double s, double displayScale) {
     Size points{decoded->pixelWidth() * s, decoded->pixelHeight() * s};
-    Canvas canvas(points, displayScale, false);
-    if (canvas.pixelWidth() == decoded->pixelWidth() &&
-        canvas.pixelHeight() == decoded->pixelHeight())
+    // Sized before any canvas is made: at a camera's size an unneeded canvas is tens of
+    // megabytes.
+    const Size pixels = Canvas::pixelSizeFor(points, displayScale);
+    if (pixels.width == decoded->pixelWidth() && pixels.height == decoded->pixelHeight())
         return decoded->withScale(displayScale, ImageOrientation::Up);
+    Canvas canvas(points, displayScale, false);
     canvas.drawImage(*decoded, Rect(0, 0, points.width, points.height));
     return canvas.makeImage();
 }

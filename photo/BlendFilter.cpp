@@ -39,18 +39,24 @@ ImagePtr BlendFilter::blendImage(const ImagePtr& base, const ImagePtr& top, int 
     Size size = base->size();
     if (size.isEmpty()) return nullptr;
     Canvas canvas(size, scale);
-    Rect rect(0, 0, size.width, size.height);
-    if (auto tint = tintColor(index)) {
-        auto tinted = tintImage(*tint, *base);
-        if (!tinted) return nullptr;
-        canvas.drawImage(*tinted, rect);
-    } else if (!canvas.drawImage(*base, rect)) {
+    if (!drawBlend(canvas, *base, *top, index, alpha, Rect(0, 0, size.width, size.height)))
         return nullptr;
+    return canvas.makeImage();
+}
+
+bool BlendFilter::drawBlend(Canvas& canvas, const Image& base, const Image& top, int index,
+                            double alpha, const Rect& rect) const {
+    if (index < 0 || index >= count) return false;
+    if (auto tint = tintColor(index)) {
+        auto tinted = tintImage(*tint, base);
+        if (!tinted) return false;
+        canvas.drawImage(*tinted, rect);
+    } else if (!canvas.drawImage(base, rect)) {
+        return false;
     }
     // A top picture that cannot be drawn would leave the base (or a bare tint) looking like
     // a finished blend.
-    if (!canvas.drawImage(*top, rect, blendMethod[size_t(index)], alpha)) return nullptr;
-    return canvas.makeImage();
+    return canvas.drawImage(top, rect, blendMethod[size_t(index)], alpha);
 }
 
 ImagePtr BlendFilter::blendImage(const ImagePtr& base, const ImagePtr& top, int index,

@@ -10,6 +10,8 @@
 
 namespace duet {
 
+class Canvas;
+
 // The editor's 18 blend tools, addressed by row: display name and blend mode.
 class BlendFilter {
 public:
@@ -27,6 +29,11 @@ public:
     // Nothing for a row outside 0...17 or a base without pixels.
     ImagePtr blendImage(const ImagePtr& base, const ImagePtr& top, int index, double alpha,
                         double scale) const;
+    // Draws the same blend into `canvas` over `rect` (user space), on what the canvas holds
+    // there: a picture that is drawn straight onto a transparent canvas needs no picture of
+    // its own. False, with the canvas possibly half drawn, for what blendImage refuses.
+    bool drawBlend(Canvas& canvas, const Image& base, const Image& top, int index, double alpha,
+                   const Rect& rect) const;
     // The same at the current device's screen scale.
     ImagePtr blendImage(const ImagePtr& base, const ImagePtr& top, int index, double alpha) const;
 

@@ -1,5 +1,6 @@
 #include "photo/FullSizeComposite.h"
 
+#include "photo/BlendFilter.h"
 #include "photo/EditorCanvas.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
@@ -102,22 +103,89 @@ ImagePtr FullSizeComposite::layerPicture(const Plan& plan) const {
     return source.look.render(full, resolution);
 }
 
-Result<ImagePtr> FullSizeComposite::renderLayers() const {
-    // Fresh copies, so that renders on several threads do not share layers.
+namespace {
+
+constexpr int kBandRows = 256;
+
+const Status kNoPicture =
+    Error{"FullSizeComposite", 1, "A layer's look gave no picture at full size"};
+
+} // namespace
+
+Status FullSizeComposite::drawBackground(Canvas& canvas) const {
+    if (!background_.shown) return success();
+    const Layer& geometry = *background_.layer;
+    const LayerLook& look = background_.source.look;
+    const bool fillsTheCanvas = geometry.transform() == AffineTransform() &&
+                                geometry.frame() == Rect(0, 0, points_.width, points_.height);
+    if (look.kind == LayerLook::Kind::Blend && fillsTheCanvas && background_.source.working) {
+        ImagePtr full = photoToCover(background_.source.original, points_, scale_);
+        if (!full) return kNoPicture;
+        const Rect rect = Layer::placement(full->size(), geometry.bounds(), geometry.contentMode());
+        canvas.saveState();
+        if (geometry.clipsToBounds()) canvas.clipToRect(geometry.bounds());
+        const bool drawn =
+            BlendFilter().drawBlend(canvas, *full, *full, look.row, look.value, rect);
+        canvas.restoreState();
+        return drawn ? success() : kNoPicture;
+    }
+    auto layer = geometryOf(geometry);
+    ImagePtr picture = layerPicture(background_);
+    if (!picture) return kNoPicture;
+    layer->setImage(std::move(picture));
+    layer->render(canvas);
+    return success();
+}
+
+Status FullSizeComposite::drawForeground(Canvas& canvas) const {
+    if (!foreground_.shown) return success();
+    // Drawn inside an empty copy of the background, so it lands where the canvas shows it.
+    auto background = geometryOf(*background_.layer), layer = geometryOf(*foreground_.layer);
+    ImagePtr picture = layerPicture(foreground_);
+    if (!picture) return kNoPicture;
+    layer->setImage(std::move(picture));
+    background->addSublayer(layer);
+    // In bands of whole device rows: a zoomed or moved layer is resampled for the part the
+    // clip leaves, so a band costs a band's pixels rather than a second full-size picture.
+    const AffineTransform toUser = canvas.ctm().inverted();
+    for (int top = 0; top < canvas.pixelHeight(); top += kBandRows) {
+        const int rows = std::min(kBandRows, canvas.pixelHeight() - top);
+        canvas.saveState();
+        canvas.clipToRect(toUser.apply(Rect(0, top, canvas.pixelWidth(), rows)));
+        background->render(canvas);
+        canvas.restoreState();
+    }
+    return success();
+}
+
+Status FullSizeComposite::drawGroup(Canvas& canvas) const {
     auto background = geometryOf(*background_.layer), foreground = geometryOf(*foreground_.layer);
     for (auto [plan, layer] : {std::pair{&background_, background}, {&foreground_, foreground}}) {
         if (!plan->shown) continue;
         ImagePtr picture = layerPicture(*plan);
-        if (!picture) return renderError("A layer's look gave no picture at full size");
+        if (!picture) return kNoPicture;
         layer->setImage(std::move(picture));
     }
     background->addSublayer(foreground);
+    background->render(canvas);
+    return success();
+}
+
+Result<ImagePtr> FullSizeComposite::renderLayers() const {
     const Size size = pixelSize();
     Canvas canvas(Bitmap(int(size.width), int(size.height)), scale_);
     // Stretch the canvas's points over the photo's pixels both ways.
     canvas.scaleBy(1, size.height / (points_.height * scale_));
-    background->render(canvas);
-    ImagePtr result = canvas.makeImage();
+    // Layer by layer, each from fresh copies so that renders on several threads share
+    // nothing; a band of the result could be drawn the same way through a clip.
+    if (background_.layer->opacity() < 1) {
+        if (Status s = drawGroup(canvas); !s) return s.error();
+    } else {
+        if (Status s = drawBackground(canvas); !s) return s.error();
+        if (Status s = drawForeground(canvas); !s) return s.error();
+    }
+    // The canvas's own pixels become the picture: a copy would be another full-size bitmap.
+    ImagePtr result = Image::make(std::move(canvas.bitmap()), scale_);
     if (!result) return renderError("The full-size picture could not be drawn");
     // The result is the background photo's, at its size: it keeps that photo's metadata.
     if (const ImagePtr& photo = background_.source.original; photo && photo->exif())

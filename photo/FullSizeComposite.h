@@ -9,6 +9,7 @@
 
 namespace duet {
 
+class Canvas;
 class EditorCanvas;
 
 // The editor's two layers as the canvas shows them, rendered again at the background photo's
@@ -52,6 +53,12 @@ private:
     };
     Result<ImagePtr> renderLayers() const;
     ImagePtr layerPicture(const Plan& plan) const;
+    // The background layer alone, then the foreground in it: only one layer's full-size look
+    // is held at a time besides the result, and a blended background is drawn straight in.
+    Status drawBackground(Canvas& canvas) const;
+    Status drawForeground(Canvas& canvas) const;
+    // Both at once, as a group: for a faded background, which fades the foreground with it.
+    Status drawGroup(Canvas& canvas) const;
 
     Plan background_, foreground_;
     Size points_;

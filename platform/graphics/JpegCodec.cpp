@@ -187,10 +187,9 @@ Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality) {
     if (status != 0)
         return codecError(kImageCodecEncodeFailed,
                           "JPEG encoding failed: " + turboJpegMessage(handle.get()));
-    std::vector<uint8_t> out(jpeg, jpeg + size);
     // Our RGB pixels are sRGB, and the file says so; CMYK goes out as device ink.
-    if (bitmap.format() == PixelFormat::CMYK8) return out;
-    return withJpegSegments(std::move(out), iccProfileSegments(srgbProfile()));
+    if (bitmap.format() == PixelFormat::CMYK8) return std::vector<uint8_t>(jpeg, jpeg + size);
+    return withJpegSegments({jpeg, size}, iccProfileSegments(srgbProfile()));
 }
 
 } // namespace duet

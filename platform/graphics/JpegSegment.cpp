@@ -94,21 +94,26 @@ std::vector<NewJpegSegment> iccProfileSegments(std::span<const uint8_t> profile)
     return segments;
 }
 
-std::vector<uint8_t> withJpegSegments(std::vector<uint8_t> jpeg,
+std::vector<uint8_t> withJpegSegments(std::span<const uint8_t> jpeg,
                                       const std::vector<NewJpegSegment>& segments) {
-    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return jpeg;
+    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return {jpeg.begin(), jpeg.end()};
     size_t at = 2;
     if (jpeg[2] == 0xFF && jpeg[3] == kApp0 && jpeg.size() >= 6)
         at = std::min(jpeg.size(), 4 + (size_t(jpeg[4]) << 8 | jpeg[5]));
-    std::vector<uint8_t> added;
+    size_t total = jpeg.size();
+    for (const NewJpegSegment& segment : segments)
+        if (segment.payload.size() <= kMaxSegmentPayload) total += 4 + segment.payload.size();
+    std::vector<uint8_t> out;
+    out.reserve(total);
+    out.insert(out.end(), jpeg.begin(), jpeg.begin() + long(at));
     for (const NewJpegSegment& segment : segments) {
         if (segment.payload.size() > kMaxSegmentPayload) continue;
         const size_t length = segment.payload.size() + 2;
-        added.insert(added.end(), {0xFF, segment.marker, uint8_t(length >> 8), uint8_t(length)});
-        added.insert(added.end(), segment.payload.begin(), segment.payload.end());
+        out.insert(out.end(), {0xFF, segment.marker, uint8_t(length >> 8), uint8_t(length)});
+        out.insert(out.end(), segment.payload.begin(), segment.payload.end());
     }
-    jpeg.insert(jpeg.begin() + long(at), added.begin(), added.end());
-    return jpeg;
+    out.insert(out.end(), jpeg.begin() + long(at), jpeg.end());
+    return out;
 }
 
 } // namespace duet

@@ -34,7 +34,8 @@ struct NewJpegSegment {
 std::vector<NewJpegSegment> iccProfileSegments(std::span<const uint8_t> profile);
 // The file with the segments inserted after its start-of-image marker and a JFIF APP0
 // segment there, which must stay first; the bytes as they are when they are not a JPEG.
-std::vector<uint8_t> withJpegSegments(std::vector<uint8_t> jpeg,
+// Made in one pass into a buffer of the final size: a camera-sized JPEG is megabytes.
+std::vector<uint8_t> withJpegSegments(std::span<const uint8_t> jpeg,
                                       const std::vector<NewJpegSegment>& segments);
 
 } // namespace duet

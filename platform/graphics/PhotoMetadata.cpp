@@ -4,6 +4,8 @@
 #include "platform/base/Console.h"
 #include "platform/base/SharedLibrary.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegSegment.h"
 #include "platform/graphics/metadata/PhotoMetadataModule.h"
 
 #include <mutex>
@@ -14,9 +16,10 @@ namespace {
 
 struct Module {
     decltype(duet_metadata_write)* write = nullptr;
+    decltype(duet_metadata_block)* block = nullptr;
     decltype(duet_metadata_capture_date)* captureDate = nullptr;
     decltype(duet_metadata_free)* release = nullptr;
-    bool ok() const { return write && captureDate && release; }
+    bool ok() const { return write && block && captureDate && release; }
 };
 
 SharedLibrary& library() {
@@ -29,6 +32,7 @@ SharedLibrary& library() {
 const Module* module() {
     static const Module found{
         reinterpret_cast<decltype(duet_metadata_write)*>(library().find("duet_metadata_write")),
+        reinterpret_cast<decltype(duet_metadata_block)*>(library().find("duet_metadata_block")),
         reinterpret_cast<decltype(duet_metadata_capture_date)*>(
             library().find("duet_metadata_capture_date")),
         reinterpret_cast<decltype(duet_metadata_free)*>(library().find("duet_metadata_free"))};
@@ -55,12 +59,24 @@ std::vector<uint8_t> withPhotoMetadata(std::vector<uint8_t> file, const Image::E
     uint8_t* out = nullptr;
     size_t size = 0;
     char error[256] = {};
-    if (m->write(exif->data(), exif->size(), file.data(), file.size(), keepLocation ? 1 : 0, &out,
-                 &size, error, sizeof error) != 0) {
+    // A JPEG gets the new block as its APP1 segment in one pass; exiv2 rewrites a TIFF whole.
+    const bool jpeg = sniffImageType(file) == ImageFileType::JPEG;
+    const int failed = jpeg ? m->block(exif->data(), exif->size(), keepLocation ? 1 : 0, &out,
+                                       &size, error, sizeof error)
+                            : m->write(exif->data(), exif->size(), file.data(), file.size(),
+                                       keepLocation ? 1 : 0, &out, &size, error, sizeof error);
+    if (failed) {
         console().line(std::string("The photo's metadata is not kept: ") + error);
         return file;
     }
-    std::vector<uint8_t> written(out, out + size);
+    std::vector<uint8_t> written;
+    if (jpeg) {
+        std::vector<uint8_t> payload{'E', 'x', 'i', 'f', 0, 0};
+        payload.insert(payload.end(), out, out + size);
+        written = withJpegSegments(file, {{0xE1, std::move(payload)}});
+    } else {
+        written.assign(out, out + size);
+    }
     m->release(out);
     return written;
 }

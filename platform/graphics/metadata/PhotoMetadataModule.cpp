@@ -1,20 +1,27 @@
 #include "platform/graphics/metadata/PhotoMetadataModule.h"
 
-#include <exiv2/exiv2.hpp>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <exiv2/exiv2.hpp>
 #include <string>
 
 namespace {
 
 // The fields a result keeps of the photo it was made from.
 const char* const kKeptKeys[] = {
-    "Exif.Image.Make",         "Exif.Image.Model",           "Exif.Image.DateTime",
-    "Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeOriginal",
-    "Exif.Photo.OffsetTimeOriginal", "Exif.Photo.LensMake",   "Exif.Photo.LensModel",
-    "Exif.Photo.LensSpecification", "Exif.Photo.LensSerialNumber",
+    "Exif.Image.Make",
+    "Exif.Image.Model",
+    "Exif.Image.DateTime",
+    "Exif.Photo.DateTimeOriginal",
+    "Exif.Photo.DateTimeDigitized",
+    "Exif.Photo.SubSecTimeOriginal",
+    "Exif.Photo.OffsetTimeOriginal",
+    "Exif.Photo.LensMake",
+    "Exif.Photo.LensModel",
+    "Exif.Photo.LensSpecification",
+    "Exif.Photo.LensSerialNumber",
 };
 
 void say(char* error, size_t size, const std::string& text) {
@@ -52,9 +59,9 @@ Exiv2::ExifData kept(const Exiv2::ExifData& source, bool keepLocation) {
 
 extern "C" {
 
-int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* file,
-                        size_t fileSize, int keepLocation, uint8_t** out, size_t* outSize,
-                        char* error, size_t errorSize) {
+int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* file, size_t fileSize,
+                        int keepLocation, uint8_t** out, size_t* outSize, char* error,
+                        size_t errorSize) {
     quiet();
     try {
         Exiv2::ExifData fields = kept(decoded(exif, exifSize), keepLocation != 0);
@@ -81,6 +88,28 @@ int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* fil
         }
         *out = bytes;
         *outSize = size;
+        return 0;
+    } catch (const std::exception& e) {
+        say(error, errorSize, e.what());
+        return 1;
+    }
+}
+
+int duet_metadata_block(const uint8_t* exif, size_t exifSize, int keepLocation, uint8_t** out,
+                        size_t* outSize, char* error, size_t errorSize) {
+    quiet();
+    try {
+        Exiv2::ExifData fields = kept(decoded(exif, exifSize), keepLocation != 0);
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, fields);
+        auto* bytes = static_cast<uint8_t*>(std::malloc(blob.empty() ? 1 : blob.size()));
+        if (!bytes) {
+            say(error, errorSize, "not enough memory");
+            return 1;
+        }
+        std::copy(blob.begin(), blob.end(), bytes);
+        *out = bytes;
+        *outSize = blob.size();
         return 0;
     } catch (const std::exception& e) {
         say(error, errorSize, e.what());

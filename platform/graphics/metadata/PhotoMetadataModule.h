@@ -15,9 +15,14 @@ extern "C" {
 // orientation upright and the GPS position only when `keepLocation` is set. On success 0,
 // with *out (freed with duet_metadata_free) and *outSize; else non-zero with the reason in
 // `error`.
-int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* file,
-                        size_t fileSize, int keepLocation, uint8_t** out, size_t* outSize,
-                        char* error, size_t errorSize);
+int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* file, size_t fileSize,
+                        int keepLocation, uint8_t** out, size_t* outSize, char* error,
+                        size_t errorSize);
+
+// The same fields as a new Exif block (a TIFF structure) for a JPEG's APP1 segment, which
+// the caller adds itself without another copy of the file.
+int duet_metadata_block(const uint8_t* exif, size_t exifSize, int keepLocation, uint8_t** out,
+                        size_t* outSize, char* error, size_t errorSize);
 
 // The capture date and time of `exif` as Exif writes it ("YYYY:MM:DD HH:MM:SS") into
 // `out`; 0 when there is one, else non-zero.
