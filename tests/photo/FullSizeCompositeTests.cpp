@@ -140,12 +140,12 @@ TEST(FullSizeCompositeTest, EachLookAtFullSizeShrinksToTheCanvasCapture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Editor editor(photo(2400, 1800, 0.9), photo(1800, 2400, 2.1));
+        Editor editor(photo(1600, 1200, 0.9), photo(1200, 1600, 2.1));
         editor.choose(c.tool, c.target, c.row, c.slider);
         editor.zoom(1.3, {-10, 15});
         auto full = editor.fullSize().render();
         ASSERT_TRUE(full.ok()) << full.error().description;
-        EXPECT_EQ((*full)->pixelWidth(), 2400);
+        EXPECT_EQ((*full)->pixelWidth(), 1600);
         EXPECT_GE(editor.psnrAgainstTheCanvas(*full), 35);
     }
 }

@@ -292,5 +292,73 @@ TEST_F(DownloadTest, TheQualityLevelsOfTheMovieSheet) {
     EXPECT_EQ(MP4VideoController::presetForLabel(""), ExportPreset::LowQuality);
 }
 
+// The editor's composite of a 4000 x 3000 pair: the canvas's 390 x 292.5 points at the
+// background photo's resolution. Every sheet saves its pixels, and the labels say so.
+class FullSizeDownloadTest : public DownloadTest {
+protected:
+    FullSizeDownloadTest() { usePhoto(halvesPicture(4000, 3000, 4000 / 390.0)); }
+};
+
+TEST_F(FullSizeDownloadTest, EverySheetSavesTheBackgroundPhotosPixels) {
+    auto jpg = open<JPGController>(SavingtypeMethod::JPG);
+    EXPECT_EQ(jpg->outlet<Label>("pxLbl")->text(), "4000 x 3000 px");
+    jpg->sizeSliderAction(0.5f);
+    EXPECT_EQ(jpg->outlet<Label>("pxLbl")->text(), "2000 x 1500 px") << "scaled down from it";
+    jpg->sizeSliderAction(1.0f);
+    download(*jpg, "downloadBtn");
+    EXPECT_EQ(result(SavingtypeMethod::JPG).shareimage->pixelWidth(), 4000);
+
+    editor->results.clear();
+    auto png = open<PNGController>(SavingtypeMethod::PNG);
+    EXPECT_EQ(png->outlet<Label>("pxLbl")->text(), "4000 x 3000 px");
+    download(*png, "downloadBtn");
+    Bitmap file = decoded(*result(SavingtypeMethod::PNG).sharedURL);
+    EXPECT_EQ(file.width(), 4000);
+    EXPECT_EQ(file.height(), 3000);
+
+    // The print PDF has one point per pixel, the standard PDF the canvas's points.
+    editor->results.clear();
+    auto print = open<PDFPrintController>(SavingtypeMethod::PDFPrint);
+    download(*print, "downloadbtn");
+    EXPECT_EQ(result(SavingtypeMethod::PDFPrint).shareimage->size(), (Size{4000, 3000}));
+    editor->results.clear();
+    auto standard = open<PDFStandardController>(SavingtypeMethod::PDFStandard);
+    download(*standard, "downloadbtn");
+    Bitmap page = renderPage(*result(SavingtypeMethod::PDFStandard).sharedURL);
+    EXPECT_EQ(page.width(), 390);
+
+    editor->results.clear();
+    auto svg = open<SVGController>(SavingtypeMethod::SVG);
+    download(*svg, "downloadBtn");
+    const std::string text = this->text(*result(SavingtypeMethod::SVG).sharedURL);
+    const std::string start = "data:image/png;base64,";
+    const size_t from = text.find(start) + start.size();
+    auto embedded = decodeImage(*base64Decode(text.substr(from, text.find('"', from) - from)));
+    ASSERT_TRUE(embedded.ok());
+    EXPECT_EQ(embedded->bitmap.width(), 4000);
+
+    editor->results.clear();
+    auto library = openLibrary("authorized");
+    ASSERT_TRUE(library);
+    TiffFunction writer(*library);
+    auto tiff = open<TiffController>(SavingtypeMethod::TIFF);
+    tiff->writer = &writer;
+    QTest::mouseClick(tiff->outlet<Button>("downloadBtn"), Qt::LeftButton);
+    library->drain();
+    queue_->runPending();
+    settle();
+    EXPECT_EQ(decoded(*result(SavingtypeMethod::TIFF).sharedURL).width(), 4000);
+
+    // A photo as a movie: the largest even size the encoder's preset takes, 1920 wide.
+    editor->results.clear();
+    auto mp4 = open<MP4VideoController>(SavingtypeMethod::MP4Video);
+    QTest::mouseClick(mp4->outlet<Button>("downloadButton"), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !editor->results.empty(); }));
+    settle();
+    auto movie = Asset::open(*result(SavingtypeMethod::MP4Video).sharedURL);
+    ASSERT_TRUE(movie.ok());
+    EXPECT_EQ((*movie)->tracksWithMediaType(MediaType::Video)[0].naturalSize, (Size{1920, 1440}));
+}
+
 } // namespace
 } // namespace duet::test
