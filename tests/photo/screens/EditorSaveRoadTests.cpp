@@ -3,6 +3,7 @@
 #include "export/screens/SavingTypeController.h"
 #include "platform/adkit/ConsentInformation.h"
 #include "platform/adkit/InterstitialAd.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "share/screens/RateShareController.h"
 
 #include <QTest>
@@ -80,6 +81,19 @@ TEST_F(EditorSaveRoadTest, AChosenFormatOpensItsSheetWithTheComposite) {
     auto* svg = dynamic_cast<TestSheet*>(presented());
     ASSERT_NE(svg, nullptr);
     EXPECT_EQ(svg->format(), SavingtypeMethod::SVG);
+}
+
+TEST_F(EditorSaveRoadTest, TheFullSizeRenderRunsBehindTheOverlay) {
+    open();
+    editor->passSavingMethod(SavingtypeMethod::PNG);
+    EXPECT_TRUE(ProgressOverlay::isVisible()) << "while the picture is rendered";
+    EXPECT_TRUE(editor->isRenderingForSave());
+    finishRendering();
+    settle();
+    EXPECT_FALSE(ProgressOverlay::isVisible());
+    EXPECT_NE(dynamic_cast<TestSheet*>(presented()), nullptr);
+    editor->dismiss(false);
+    settle();
 }
 
 TEST_F(EditorSaveRoadTest, AFinishedSaveShowsTheLoadedAdThenTheShareScreen) {
