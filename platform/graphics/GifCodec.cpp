@@ -13,10 +13,7 @@ namespace duet {
 
 namespace {
 
-OptionalCodecLibrary& giflib() {
-    static OptionalCodecLibrary library{"GIF", "libgif.so.7"};
-    return library;
-}
+DUET_OPTIONAL_CODEC_LIBRARY(giflib, "GIF", "libgif.so.7")
 
 #define DUET_GIF_FUNCTION(name) decltype(::name)* name = giflib().function<decltype(::name)>(#name)
 

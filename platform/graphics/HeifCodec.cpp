@@ -12,10 +12,7 @@ namespace duet {
 
 namespace {
 
-OptionalCodecLibrary& heif() {
-    static OptionalCodecLibrary library{"HEIF", "libheif.so.1"};
-    return library;
-}
+DUET_OPTIONAL_CODEC_LIBRARY(heif, "HEIF", "libheif.so.1")
 
 #define DUET_HEIF_FUNCTION(name) decltype(::name)* name = heif().function<decltype(::name)>(#name)
 

@@ -26,6 +26,8 @@ public:
     // also goes to the console.
     Error missing();
 
+    SharedLibrary& shared() { return library_; }
+
 private:
     std::string format_;
     SharedLibrary library_;
@@ -33,3 +35,14 @@ private:
 };
 
 } // namespace duet
+
+// Defines `accessor` as a function returning the codec library of that format and file name,
+// made on first use, and lists it among the program's libraries (SharedLibrary::listed), so
+// that packaging names it as the libraries of the entry points are named.
+#define DUET_OPTIONAL_CODEC_LIBRARY(accessor, format, soname)                                      \
+    duet::OptionalCodecLibrary& accessor() {                                                       \
+        static duet::OptionalCodecLibrary library{format, soname};                                 \
+        return library;                                                                            \
+    }                                                                                              \
+    [[maybe_unused]] const bool accessor##Listed =                                                 \
+        duet::SharedLibrary::list([]() -> duet::SharedLibrary& { return accessor().shared(); });

@@ -24,7 +24,8 @@ struct Module {
 
 SharedLibrary& library() {
     static SharedLibrary opened{
-        (Bundle::programDirectory() / "libduet-photo-metadata.so").string()};
+        (Bundle::programDirectory().parent_path() / "lib" / "duet" / "libduet-photo-metadata.so")
+            .string()};
     return opened;
 }
 

@@ -17,10 +17,7 @@ struct WebPFunctions {
     bool ok() const { return getFeatures && decodeInto; }
 };
 
-OptionalCodecLibrary& webp() {
-    static OptionalCodecLibrary library{"WebP", "libwebp.so.7"};
-    return library;
-}
+DUET_OPTIONAL_CODEC_LIBRARY(webp, "WebP", "libwebp.so.7")
 
 const WebPFunctions& functions() {
     static const WebPFunctions found{

@@ -13,7 +13,7 @@ say() { echo "installed-duet: $*"; }
 fail() { say "$*"; exit 1; }
 
 expected=(
-    bin/duet bin/duet-cli lib/duet/libduet_qtaudio.so
+    bin/duet bin/duet-cli lib/duet/libduet_qtaudio.so lib/duet/libduet-photo-metadata.so
     share/duet/Info.json share/duet/Photo.plist
     share/applications/duet.desktop
     share/icons/hicolor/scalable/apps/duet.svg
