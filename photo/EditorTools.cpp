@@ -81,8 +81,15 @@ void EditorTools::onMainQueue(std::function<void()> work) {
 
 void EditorTools::blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo,
                              double alpha, std::optional<double> fadeTo) {
+    blendLayer(layer, photo, index, alpha, fadeTo);
+}
+
+void EditorTools::blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo, int row,
+                             double alpha, std::optional<double> fadeTo) {
     const auto& lane = layer == background_ ? backgroundLane_ : foregroundLane_;
-    BlendRequest request{lookOf(*layer), photo, index, alpha, fadeTo};
+    LayerState& planned = stateOf(*layer);
+    planned = {{Kind::Blend, row, alpha}, false, fadeTo.value_or(planned.opacity)};
+    BlendRequest request{lookOf(*layer), photo, row, alpha, fadeTo};
     if (!lane->running) return startBlend(layer, lane, std::move(request), pending_, changedHook_);
     // Only the newest waiting request is worth running once the current one lands.
     if (!lane->waiting) ++*pending_;
@@ -152,6 +159,7 @@ void EditorTools::selectFilter(int row) {
         // The foreground always gets the filter at its defaults, sepia, halftone and
         // crystallize included.
         show(foreground_, filtered(*foreground_, row, photo1_), {Kind::Filter, row});
+        noteShown(*foreground_);
         return;
     }
     switch (row) {
@@ -160,6 +168,7 @@ void EditorTools::selectFilter(int row) {
              {Kind::Halftone, row, currentsliderValue});
         break;
     case 15:
+        notePlanned(*background_, {Kind::Crystallize, 15, slider.value});
         onMainQueue(
             [layer = background_, photo = photo0_, radius = slider.value, look = backgroundLook_] {
                 showLook(*layer, applyCrystallize(photo, radius), *look,
@@ -174,6 +183,7 @@ void EditorTools::selectFilter(int row) {
         show(background_, filtered(*background_, row, photo0_), {Kind::Filter, row});
         break;
     }
+    if (row != 15) noteShown(*background_);
 }
 
 void EditorTools::selectAdjust(int row) {
@@ -185,10 +195,16 @@ void EditorTools::selectAdjust(int row) {
         show(background_, adjustedImage(AdjustType, photo0_, currentsliderValue), look);
     if (imagSelection == bothTargets || imagSelection == foregroundTarget)
         show(foreground_, adjustedImage(AdjustType, photo1_, currentsliderValue), look);
+    if (imagSelection == bothTargets || imagSelection == backgroundTarget) noteShown(*background_);
+    if (imagSelection == bothTargets || imagSelection == foregroundTarget) noteShown(*foreground_);
 }
 
 void EditorTools::adjustTargets(double value) {
     int row = AdjustType, target = imagSelection;
+    if (target == bothTargets || target == backgroundTarget)
+        notePlanned(*background_, {Kind::Adjustment, row, value});
+    if (target == bothTargets || target == foregroundTarget)
+        notePlanned(*foreground_, {Kind::Adjustment, row, value});
     onMainQueue([=, bg = background_, fg = foreground_, p0 = photo0_, p1 = photo1_,
                  bgLook = backgroundLook_, fgLook = foregroundLook_] {
         const LayerLook look{Kind::Adjustment, row, value};
@@ -208,6 +224,7 @@ void EditorTools::filterSliderChanged(double value) {
         show(layer, applySepia(photo, value), {Kind::Sepia, 1, value});
         break;
     case 15:
+        notePlanned(*layer, {Kind::Crystallize, 15, value});
         onMainQueue([layer, photo, value, look = lookOf(*layer)] {
             showLook(*layer, applyCrystallize(photo, value), *look, {Kind::Crystallize, 15, value});
         });
@@ -221,6 +238,7 @@ void EditorTools::filterSliderChanged(double value) {
         layer->setOpacity(value);
         break;
     }
+    if (index != 15) noteShown(*layer);
 }
 
 void EditorTools::sliderChanged(double value) {
@@ -244,6 +262,77 @@ void EditorTools::sliderChanged(double value) {
     default:
         break;
     }
+    notifyChanged();
+}
+
+// --- States ---
+
+LayerState& EditorTools::stateOf(const Layer& layer) {
+    return &layer == background_.get() ? backgroundState_ : foregroundState_;
+}
+
+const LayerState& EditorTools::state(int layer) const {
+    return layer == backgroundTarget ? backgroundState_ : foregroundState_;
+}
+
+void EditorTools::noteShown(const Layer& layer) {
+    stateOf(layer) = {*lookOf(layer), !layer.image(), layer.opacity()};
+}
+
+void EditorTools::notePlanned(const Layer& layer, LayerLook look) {
+    LayerState& planned = stateOf(layer);
+    planned = {look, false, planned.opacity};
+}
+
+void EditorTools::setOpacity(int layer, double opacity) {
+    const auto& target = layer == backgroundTarget ? background_ : foreground_;
+    target->setOpacity(opacity);
+    stateOf(*target).opacity = target->opacity();
+}
+
+void EditorTools::clearLayer(int layer) {
+    const auto& target = layer == backgroundTarget ? background_ : foreground_;
+    target->setImage(nullptr);
+    stateOf(*target).empty = true;
+}
+
+ImagePtr EditorTools::render(const Layer& layer, const LayerLook& look) {
+    const ImagePtr& photo = &layer == background_.get() ? photo0_ : photo1_;
+    switch (look.kind) {
+    case Kind::Filter:
+        return filtered(layer, look.row, photo);
+    case Kind::Halftone:
+        return applyWidthFilter("CICMYKHalftone", photo, look.value);
+    case Kind::Blend: // restored on its lane
+        return nullptr;
+    default:
+        return look.render(photo, 1.0);
+    }
+}
+
+void EditorTools::restoreLayer(const std::shared_ptr<Layer>& layer, const LayerState& wanted) {
+    LayerState& current = stateOf(*layer);
+    if (!current.samePicture(wanted)) {
+        if (!wanted.empty && wanted.look.kind == Kind::Blend) {
+            // On the layer's lane, as the slider's blends: off the main thread, the new
+            // opacity shown with the new picture when it lands.
+            const ImagePtr& photo = layer == background_ ? photo0_ : photo1_;
+            return blendLayer(layer, photo, wanted.look.row, wanted.look.value, wanted.opacity);
+        }
+        if (wanted.empty) {
+            layer->setImage(nullptr);
+        } else {
+            show(layer, render(*layer, wanted.look), wanted.look);
+            if (*lookOf(*layer) != wanted.look) return; // no picture: the layer keeps its own
+        }
+    }
+    layer->setOpacity(wanted.opacity);
+    current = wanted;
+}
+
+void EditorTools::restore(const LayerState& background, const LayerState& foreground) {
+    restoreLayer(background_, background);
+    restoreLayer(foreground_, foreground);
     notifyChanged();
 }
 

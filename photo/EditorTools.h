@@ -2,6 +2,7 @@
 
 #include "photo/EditorCanvas.h"
 #include "photo/LayerLook.h"
+#include "photo/LayerState.h"
 #include "photo/ToolSliders.h"
 
 #include <atomic>
@@ -56,6 +57,19 @@ public:
     const LayerLook& backgroundLook() const { return *backgroundLook_; }
     const LayerLook& foregroundLook() const { return *foregroundLook_; }
 
+    // The background (`backgroundTarget`) or foreground layer as the work started so far
+    // leaves it once it has landed.
+    const LayerState& state(int layer) const;
+    // Sets a layer's opacity now (the blend cells fade the foreground as they are made).
+    void setOpacity(int layer, double opacity);
+    // The layer shows no picture.
+    void clearLayer(int layer);
+    // Brings both layers to the given states: a layer whose picture differs is rendered
+    // again by the operation that made it, with the same parameters, and shown together
+    // with its opacity. Filters and adjustments render at once on the main thread; a blend
+    // goes on the layer's lane as a slider's does and lands later (idle() says when).
+    void restore(const LayerState& background, const LayerState& foreground);
+
 private:
     // One layer's blends: whether one is running and the request waiting behind it.
     struct BlendRequest {
@@ -92,6 +106,16 @@ private:
     // fadeTo the layer's opacity becomes that value at the same moment.
     void blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo, double alpha,
                     std::optional<double> fadeTo);
+    void blendLayer(const std::shared_ptr<Layer>& layer, const ImagePtr& photo, int row,
+                    double alpha, std::optional<double> fadeTo);
+    LayerState& stateOf(const Layer& layer);
+    // The state now holds what the layer was last shown, as work that has landed left it.
+    void noteShown(const Layer& layer);
+    // A look whose picture work queued for later will show.
+    void notePlanned(const Layer& layer, LayerLook look);
+    // The picture `look` stands for on that layer, rendered now (not for blends).
+    ImagePtr render(const Layer& layer, const LayerLook& look);
+    void restoreLayer(const std::shared_ptr<Layer>& layer, const LayerState& state);
     using Hook = std::shared_ptr<std::function<void()>>;
     static ImagePtr blendOnLane(BlendLane& lane, const BlendRequest& request, double scale);
     static void startBlend(std::shared_ptr<Layer> layer, std::shared_ptr<BlendLane> lane,
@@ -117,6 +141,7 @@ private:
     // Shared with work queued for later, which shows its picture when it runs.
     LookPtr backgroundLook_ = std::make_shared<LayerLook>(),
             foregroundLook_ = std::make_shared<LayerLook>();
+    LayerState backgroundState_, foregroundState_;
     // Shared with work queued for later, which may outlive the tools.
     Hook changedHook_ = std::make_shared<std::function<void()>>();
 };

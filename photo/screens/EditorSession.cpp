@@ -72,11 +72,11 @@ void EditorSession::setLayersChanged(std::function<void()> changed) {
 }
 
 void EditorSession::clearLayer(int row) {
-    (row == 0 ? canvas_->BackimgView : canvas_->frontImgview)->setImage(nullptr);
+    tools_->clearLayer(row == 0 ? backgroundTarget : foregroundTarget);
 }
 
 void EditorSession::setForegroundOpacity(double opacity) {
-    canvas_->frontImgview->setOpacity(opacity);
+    tools_->setOpacity(foregroundTarget, opacity);
 }
 
 double EditorSession::pinch(bool began, double scale) {
@@ -97,6 +97,26 @@ ImagePtr EditorSession::capture(double scale) const {
 FullSizeComposite EditorSession::fullSize() const {
     return FullSizeComposite(*canvas_, {source0_, photo0_, tools_->backgroundLook()},
                              {source1_, photo1_, tools_->foregroundLook()});
+}
+
+LayerState EditorSession::layerState(int layer) const {
+    return tools_->state(layer);
+}
+
+void EditorSession::restore(const LayerState& background, const LayerState& foreground,
+                            const Placement& placement) {
+    const auto& front = canvas_->frontImgview;
+    front->setTransform(placement.transform);
+    front->setCenter(placement.center);
+    tools_->restore(background, foreground);
+}
+
+EditorSession::Placement EditorSession::placement() const {
+    return {canvas_->frontImgview->transform(), canvas_->frontImgview->center()};
+}
+
+void EditorSession::setSlider(const SliderSetting& setting) {
+    tools_->slider = setting;
 }
 
 } // namespace duet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "photo/LayerState.h"
 #include "photo/ToolSliders.h"
 #include "platform/base/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -20,6 +21,7 @@ struct ToolState {
     int index = 0;
     int AdjustType = 0;
     float currentsliderValue = 1.0f;
+    bool operator==(const ToolState&) const = default;
 };
 
 // The photo editor's canvas model and tools, as the screen drives them: the layers laid out
@@ -58,6 +60,21 @@ public:
     ImagePtr capture(double scale) const;
     // The canvas as it is now, to be rendered at the background photo's full size.
     FullSizeComposite fullSize() const;
+
+    // Where the foreground layer sits: what its pinches and pans change.
+    struct Placement {
+        AffineTransform transform;
+        Point center;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement placement() const;
+    // Layer `backgroundTarget` or `foregroundTarget` as the tools leave it.
+    LayerState layerState(int layer) const;
+    // Brings the layers back to these looks and the foreground to this place, at once.
+    void restore(const LayerState& background, const LayerState& foreground,
+                 const Placement& placement);
+    // The slider's range and value as the tools last set them, for a restored state.
+    void setSlider(const SliderSetting& setting);
 
 private:
     void push(const ToolState& state) const;

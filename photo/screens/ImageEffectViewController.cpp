@@ -23,6 +23,7 @@
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/ViewLayer.h"
 #include "share/screens/RateShareController.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <array>
@@ -137,6 +139,13 @@ void ImageEffectViewController::viewDidLoad() {
     // Hidden lists load their rows now too, as they would on their first layout.
     for (const ToolLook& tool : kTools)
         outlet<CollectionView>(tool.list)->reloadData();
+    connectHistory();
+}
+
+void ImageEffectViewController::viewDidAppear(bool) {
+    // The history's keys work while the focus is in this screen.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !view()->isAncestorOf(focused)) view()->setFocus();
 }
 
 void ImageEffectViewController::loadInterstitial() {
@@ -177,8 +186,11 @@ void ImageEffectViewController::layOutCanvas() {
     canvasView_->setCanvas(session_->canvas());
     canvasView_->lower();
     canvasView_->show();
-    session_->setLayersChanged([view = QPointer<EditorCanvasView>(canvasView_)] {
+    session_->setLayersChanged([view = QPointer<EditorCanvasView>(canvasView_),
+                                history = QPointer<UndoHistory>(history_)] {
         if (view) view->update();
+        // An undo asked for while a render ran goes ahead once it has landed.
+        if (history && history->waiting()) history->resume();
     });
     new PinchGestureRecognizer(canvasView_, [this](GestureRecognizer& g) {
         pinchWithSender(static_cast<PinchGestureRecognizer&>(g));
@@ -345,7 +357,8 @@ void ImageEffectViewController::connectBlendList() {
         ViewLayer::of(cell->ShowImage).setCornerRadius(kCellCorner);
         cell->setChosen(row == index);
         cell->ShowImage->setImage(ToolThumbnails::blendThumbnail(row, currentsliderValue));
-        session_->setForegroundOpacity(kBlendCellForegroundOpacity);
+        // A state being brought back has its own opacity.
+        if (!showingState_) session_->setForegroundOpacity(kBlendCellForegroundOpacity);
         canvasView_->update();
         return cell;
     };
@@ -449,19 +462,36 @@ void ImageEffectViewController::markLayer(Button* chosen) {
     }
 }
 
+Button* ImageEffectViewController::layerButton(int target) {
+    switch (target) {
+    case backgroundTarget:
+        return outlet<Button>("thumbnailLayer1");
+    case bothTargets:
+        return outlet<Button>("centerthumbnail");
+    default:
+        return outlet<Button>("thumbnailLayer2");
+    }
+}
+
 void ImageEffectViewController::FirstImageAction() {
-    imagSelection = backgroundTarget;
-    markLayer(outlet<Button>("thumbnailLayer1"));
+    recordChange([this] {
+        imagSelection = backgroundTarget;
+        markLayer(layerButton(imagSelection));
+    });
 }
 
 void ImageEffectViewController::SecondImageAction() {
-    imagSelection = foregroundTarget;
-    markLayer(outlet<Button>("thumbnailLayer2"));
+    recordChange([this] {
+        imagSelection = foregroundTarget;
+        markLayer(layerButton(imagSelection));
+    });
 }
 
 void ImageEffectViewController::centerImageAction() {
-    imagSelection = bothTargets;
-    markLayer(outlet<Button>("centerthumbnail"));
+    recordChange([this] {
+        imagSelection = bothTargets;
+        markLayer(layerButton(imagSelection));
+    });
 }
 
 void ImageEffectViewController::withToolState(const std::function<void(ToolState&)>& work) {
@@ -481,30 +511,111 @@ void ImageEffectViewController::applySlider(const SliderSetting& setting) {
 void ImageEffectViewController::didSelectRow(int row) {
     if (ButtonSelection == replaceTool) return selectReplaceRow(row);
     if (!session_) return;
-    withToolState([&](ToolState& state) { session_->selectRow(state, row); });
-    applySlider(session_->slider());
-    outlet<CollectionView>(kTools[size_t(ButtonSelection)].list)->reloadData();
+    recordChange([&] {
+        withToolState([&](ToolState& state) { session_->selectRow(state, row); });
+        applySlider(session_->slider());
+        outlet<CollectionView>(kTools[size_t(ButtonSelection)].list)->reloadData();
+    });
 }
 
 void ImageEffectViewController::SliderChange(float value) {
     if (!session_) return;
-    withToolState([&](ToolState& state) { session_->sliderChanged(state, value); });
+    // A drag is one step from press to release; a key press on the slider is one of its own.
+    const bool dragging = outlet<Slider>("AdjustSlider")->isSliderDown();
+    recordChange(
+        [&] { withToolState([&](ToolState& state) { session_->sliderChanged(state, value); }); },
+        dragging ? sliderKey_ : 0);
 }
 
 void ImageEffectViewController::pinchWithSender(PinchGestureRecognizer& sender) {
     using State = GestureRecognizer::State;
     const State state = sender.state();
+    const UndoStep::MergeKey key = history_->keyForGesture(sender);
     if (state != State::Began && state != State::Changed) return;
-    sender.setScale(session_->pinch(state == State::Began, sender.scale()));
+    recordChange([&] { sender.setScale(session_->pinch(state == State::Began, sender.scale())); },
+                 key);
     canvasView_->update();
 }
 
 void ImageEffectViewController::panGestureAction(PanGestureRecognizer& sender) {
     // The finger moves over the shown canvas; the layers move in the composed one's points.
     const QPointF moved = sender.translationInView(view()) / canvasScale();
-    session_->pan(moved.x(), moved.y());
+    recordChange([&] { session_->pan(moved.x(), moved.y()); }, history_->keyForGesture(sender));
     sender.setTranslation({0, 0}, view());
     canvasView_->update();
+}
+
+// --- History ---
+
+void ImageEffectViewController::connectHistory() {
+    history_->attach(view(), outlet<Button>("undoButton"), outlet<Button>("redoButton"));
+    history_->setReadiness([this] { return historyReadiness(); });
+    slider_ = outlet<Slider>("AdjustSlider");
+    connect(slider_, &Slider::sliderPressed, this,
+            [this] { sliderKey_ = history_->newMergeKey(); });
+}
+
+UndoHistory::Readiness ImageEffectViewController::historyReadiness() const {
+    using Readiness = UndoHistory::Readiness;
+    // Under a sheet or while anything moves, what the screen shows is not its own to undo.
+    if (!session_ || presentedViewController() || isBeingPresented() ||
+        Animator::shared().isAnimating() || history_->isGestureActive() ||
+        (slider_ && slider_->isSliderDown()))
+        return Readiness::Refuse;
+    return session_->idle() ? Readiness::Ready : Readiness::Wait;
+}
+
+void ImageEffectViewController::recordChange(const std::function<void()>& change,
+                                             UndoStep::MergeKey key) {
+    if (!session_) return change();
+    const PhotoEditorState before = currentState();
+    change();
+    steps_.record(before, currentState(), key);
+}
+
+PhotoEditorState ImageEffectViewController::currentState() const {
+    PhotoEditorState state;
+    state.tools = {ButtonSelection, imagSelection, index, AdjustType, currentsliderValue};
+    if (!session_) return state;
+    state.slider = session_->slider();
+    state.background = session_->layerState(backgroundTarget);
+    state.foreground = session_->layerState(foregroundTarget);
+    state.placement = session_->placement();
+    state.removedRows = removedRows_;
+    state.bothImgCount = bothImgCount;
+    return state;
+}
+
+void ImageEffectViewController::showState(const PhotoEditorState& state) {
+    if (!session_) return;
+    const PhotoEditorState now = currentState();
+    const ToolState& tools = state.tools;
+    if (tools.ButtonSelection != now.tools.ButtonSelection) showTool(tools.ButtonSelection);
+    if (tools.imagSelection != now.tools.imagSelection) markLayer(layerButton(tools.imagSelection));
+    imagSelection = tools.imagSelection;
+    index = tools.index;
+    AdjustType = tools.AdjustType;
+    currentsliderValue = tools.currentsliderValue;
+    session_->setSlider(state.slider);
+    applySlider(state.slider);
+    // The layers first: a blend renders off the main thread while the lists reload.
+    session_->restore(state.background, state.foreground, state.placement);
+    showingState_ = true;
+    if (state.removedRows != now.removedRows) showRemovals(state);
+    // The lists show the chosen row, and the blend and filter cells the slider's value.
+    if (tools.ButtonSelection != now.tools.ButtonSelection || tools.index != now.tools.index ||
+        tools.currentsliderValue != now.tools.currentsliderValue)
+        outlet<CollectionView>(kTools[size_t(ButtonSelection)].list)->reloadData();
+    showingState_ = false;
+    canvasView_->update();
+}
+
+void ImageEffectViewController::showRemovals(const PhotoEditorState& state) {
+    removedRows_ = state.removedRows;
+    bothImgCount = state.bothImgCount;
+    setEditingToolsEnabled(bothImgCount == 0);
+    outlet<Button>("ReplaceOutlet")->setEnabled(!removedRows_[1]);
+    outlet<CollectionView>("replaceCollectionView")->reloadData();
 }
 
 // --- Replace ---
@@ -523,6 +634,10 @@ void ImageEffectViewController::selectReplaceRow(int row) {
 }
 
 void ImageEffectViewController::removePhoto(int row) {
+    recordChange([&] { takeOut(row); });
+}
+
+void ImageEffectViewController::takeOut(int row) {
     removedRows_[size_t(row)] = true;
     ++bothImgCount;
     setEditingToolsEnabled(false);

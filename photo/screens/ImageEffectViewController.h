@@ -7,10 +7,12 @@
 #include "export/SavingtypeMethod.h"
 #include "export/savingMethodPass.h"
 #include "photo/screens/EditorSession.h"
+#include "photo/screens/PhotoEditorState.h"
 #include "platform/adkit/FullScreenContentDelegate.h"
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlternativeAnchors.h"
+#include "platform/ui/UndoHistory.h"
 #include "platform/ui/ViewController.h"
 #include "share/screens/RateShareEnvironment.h"
 
@@ -83,6 +85,12 @@ public:
     // The canvas model (Backgroundview2images, BackimgView and frontImgview) and its tools.
     EditorSession* session() const { return session_.get(); }
     EditorCanvasView* canvasView() const { return canvasView_; }
+    // Every change a person makes here is one step of this history (a slider drag or a
+    // gesture from start to end is one), undone with Ctrl+Z or the Undo button.
+    UndoHistory& history() const { return *history_; }
+    // What the screen shows, in parameters, and the way back to it.
+    PhotoEditorState currentState() const;
+    void showState(const PhotoEditorState& state);
 
     // Actions of the layout.
     void backAction(QWidget* sender = nullptr);
@@ -123,6 +131,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -148,6 +157,7 @@ private:
     void markLayer(Button* chosen);
     void selectReplaceRow(int row);
     void removePhoto(int row);
+    void takeOut(int row);
     void replaceAndClose(std::optional<int> slot);
     void setEditingToolsEnabled(bool enabled);
     void applySlider(const SliderSetting& setting);
@@ -156,6 +166,12 @@ private:
     void keepSaved(const SaveModelDetails& details);
     void openShareScreen();
     std::shared_ptr<ImageEffectViewController> self();
+    void connectHistory();
+    UndoHistory::Readiness historyReadiness() const;
+    // Makes `change` and records it as one step (of the continuous change `key`).
+    void recordChange(const std::function<void()>& change, UndoStep::MergeKey key = 0);
+    Button* layerButton(int target);
+    void showRemovals(const PhotoEditorState& state);
 
     std::unique_ptr<EditorSession> session_;
     AlternativeAnchors wideLayout_;
@@ -164,6 +180,12 @@ private:
     void fullSizeArrived(SavingtypeMethod method, const Result<ImagePtr>& result);
     EditorCanvasView* canvasView_ = nullptr;
     std::array<bool, 2> removedRows_{};
+    UndoHistory* history_ = new UndoHistory(this);
+    StateRecorder<PhotoEditorState> steps_{
+        *history_, [this](const PhotoEditorState& state) { showState(state); }};
+    UndoStep::MergeKey sliderKey_ = 0;
+    Slider* slider_ = nullptr;
+    bool showingState_ = false;
 };
 
 } // namespace duet

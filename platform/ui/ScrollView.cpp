@@ -136,6 +136,7 @@ void ScrollView::setDecelerationRate(double rate) {
 
 void ScrollView::panned(PanGestureRecognizer& pan) {
     using State = GestureRecognizer::State;
+    if (pan.state() == State::Began) beginInteraction();
     if (pan.state() == State::Began || pan.state() == State::Changed) {
         scrollBy(-pan.translationInView());
         pan.setTranslation({0, 0});
@@ -254,6 +255,7 @@ void ScrollView::zoomAbout(double scale, QPointF inView) {
 
 void ScrollView::pinched(PinchGestureRecognizer& pinch) {
     using State = GestureRecognizer::State;
+    if (pinch.state() == State::Began) beginInteraction();
     if (pinch.state() == State::Began || pinch.state() == State::Changed) {
         zoomAbout(zoom_ * pinch.scale(), pinch.locationInView());
         pinch.setScale(1);
@@ -274,6 +276,7 @@ void ScrollView::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
+    beginInteraction();
     QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
                                                   : QPointF(event->angleDelta()) / 120.0 * lineStep;
     const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
@@ -284,7 +287,12 @@ void ScrollView::wheelEvent(QWheelEvent* event) {
     event->setAccepted(contentOffset_ != before);
 }
 
+void ScrollView::beginInteraction() {
+    if (delegate().willBeginInteraction) delegate().willBeginInteraction();
+}
+
 void ScrollView::keyPressEvent(QKeyEvent* event) {
+    beginInteraction();
     const double page = std::max(lineStep, height() - lineStep);
     switch (event->key()) {
     case Qt::Key_Up:

@@ -26,6 +26,9 @@ struct ScrollViewDelegate {
     std::function<QWidget*()> viewForZooming;
     std::function<void()> didZoom;
     std::function<void(double scale)> didEndZooming;
+    // A person starts to move or zoom the content: a drag, a pinch, a turn of the wheel, a
+    // key. What moves until the next start (a glide included) is that one change.
+    std::function<void()> willBeginInteraction;
 };
 
 // A view onto a larger content: the content view, moved by the content offset, shows the
@@ -110,6 +113,7 @@ protected:
     virtual void didTap(QPointF /*inView*/) {}
     // A person's scrolling: clamped, and stopping any animated offset.
     void scrollBy(QPointF delta);
+    void beginInteraction();
 
 private:
     void applyOffset(QPointF offset);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace duet {
@@ -350,6 +351,85 @@ TEST_F(EditorToolsTest, AToolThatGivesNoPictureLeavesTheLayerAndSaysSo) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "Photo editor: the tool gave no picture; the layer keeps the one it had"),
               7);
+}
+
+// Each tool's work, noted as it is asked for, renders again to the very picture the tool
+// showed, with the layer's opacity.
+TEST_F(EditorToolsTest, ALayersStateRendersAgainToThePictureTheToolShowed) {
+    struct Case {
+        const char* name;
+        int tool, target, row;
+        std::optional<double> slider;
+        LayerLook::Kind kind;
+    };
+    const Case cases[] = {
+        {"blend row", EditorTools::blendTool, foregroundTarget, 6, std::nullopt,
+         LayerLook::Kind::Blend},
+        {"straight blend slider", EditorTools::blendTool, backgroundTarget, 0, 0.3,
+         LayerLook::Kind::Blend},
+        {"filter row", EditorTools::filterTool, foregroundTarget, 5, std::nullopt,
+         LayerLook::Kind::Filter},
+        {"filter slider", EditorTools::filterTool, foregroundTarget, 5, 0.4,
+         LayerLook::Kind::Filter},
+        {"sepia slider", EditorTools::filterTool, backgroundTarget, 1, -0.7,
+         LayerLook::Kind::Sepia},
+        {"halftone", EditorTools::filterTool, backgroundTarget, 14, 4.0, LayerLook::Kind::Halftone},
+        {"crystallize", EditorTools::filterTool, backgroundTarget, 15, 9.0,
+         LayerLook::Kind::Crystallize},
+        {"adjust slider", EditorTools::adjustTool, foregroundTarget, 3, 0.8,
+         LayerLook::Kind::Adjustment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorCanvas fresh{{390, 844}, photo0, photo1};
+        EditorTools made{fresh, photo0, photo1};
+        made.ButtonSelection = c.tool;
+        made.imagSelection = c.target;
+        made.selectRow(c.row);
+        if (c.slider) made.sliderChanged(*c.slider);
+        const LayerState planned = made.state(c.target);
+        for (int i = 0; i < 100 && !made.idle(); ++i) {
+            main->waitForTask(std::chrono::seconds(10));
+            main->runPending();
+        }
+        const Layer& layer =
+            c.target == backgroundTarget ? *fresh.BackimgView : *fresh.frontImgview;
+        EXPECT_EQ(made.state(c.target), planned) << "known before the work has landed";
+        EXPECT_EQ(planned.look.kind, c.kind);
+        EXPECT_EQ(planned.look,
+                  c.target == backgroundTarget ? made.backgroundLook() : made.foregroundLook());
+        EXPECT_EQ(planned.opacity, layer.opacity());
+        // Another editor's layer, brought to the state from its photo.
+        const LayerState untouched =
+            made.state(c.target == backgroundTarget ? foregroundTarget : backgroundTarget);
+        c.target == backgroundTarget ? tools.restore(planned, untouched)
+                                     : tools.restore(untouched, planned);
+        waitUntilIdle(); // a blend lands from its lane
+        const Layer& again =
+            c.target == backgroundTarget ? *canvas.BackimgView : *canvas.frontImgview;
+        EXPECT_EQ(pixels(again.image()), pixels(layer.image()));
+        EXPECT_EQ(again.opacity(), layer.opacity());
+        EXPECT_EQ(tools.state(c.target), planned);
+        EXPECT_EQ(c.target == backgroundTarget ? tools.backgroundLook() : tools.foregroundLook(),
+                  planned.look)
+            << "the saved picture replays what the canvas shows";
+        // And back to the photo itself.
+        tools.restore({}, {});
+        waitUntilIdle();
+        EXPECT_EQ(canvas.BackimgView->image(), photo0);
+        EXPECT_EQ(canvas.frontImgview->image(), photo1);
+    }
+}
+
+TEST_F(EditorToolsTest, ClearingAndFadingALayerAreNotedInItsState) {
+    tools.setOpacity(foregroundTarget, 0.7);
+    tools.clearLayer(backgroundTarget);
+    EXPECT_EQ(tools.state(foregroundTarget), (LayerState{{}, false, 0.7}));
+    EXPECT_TRUE(tools.state(backgroundTarget).empty);
+    EXPECT_EQ(canvas.BackimgView->image(), nullptr);
+    tools.restore({}, {});
+    EXPECT_EQ(canvas.BackimgView->image(), photo0);
+    EXPECT_EQ(canvas.frontImgview->opacity(), 1.0);
 }
 
 } // namespace

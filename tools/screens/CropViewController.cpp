@@ -3,6 +3,7 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/media/Asset.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -17,6 +18,8 @@
 #include "tools/screens/CropView.h"
 #include "video/VideoCropExport.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPointF>
 
 namespace duet {
@@ -71,6 +74,7 @@ void CropViewController::viewDidLoad() {
     scroll_->setDecelerationRate(ScrollView::fastDeceleration);
     // The zoom to fill the box waits for the first layout, which gives the box its size.
     connectRatioStrip();
+    connectHistory();
 }
 
 void CropViewController::connectRatioStrip() {
@@ -100,6 +104,13 @@ void CropViewController::reshapeBox(int row) {
 
 void CropViewController::selectRatio(int row) {
     if (row < 0 || row >= CropRatio::count) return;
+    const CropState before = currentState();
+    chooseRatio(row);
+    settle();
+    steps_.record(before, settled_);
+}
+
+void CropViewController::chooseRatio(int row) {
     CropRatioStrip::press(*strip_, row);
     selectedIndex = row;
     UserDefaults::standard().set(CropRatio::defaultsKey, row);
@@ -161,6 +172,7 @@ void CropViewController::viewDidLayoutSubviews() {
         applyStoredRatio();
     }
     centrePhoto();
+    settle();
 }
 
 // The picture's middle under the box's, and room around the content for the picture's
@@ -201,6 +213,9 @@ void CropViewController::cropAction() {
     showPicture(*cropped);
     zoomToFill();
     centrePhoto();
+    // What was cropped away is gone: the steps before the crop no longer fit the picture.
+    history_->removeAllSteps();
+    settle();
     if (!isVideo || !imageViewTag) {
         console().line("CropViewController: nothing handed back: the presenter did not say which "
                        "slot or what kind of picture this is");
@@ -244,6 +259,61 @@ void CropViewController::cropVideo(const Rect& relative, Size displayed) {
             if (receiver) receiver->didFinishWithVideo(output);
         },
         region, *clip);
+}
+
+// --- History ---
+
+void CropViewController::connectHistory() {
+    history_->attach(view(), outlet<Button>("undoButton"), outlet<Button>("redoButton"));
+    history_->setReadiness([this] { return historyReadiness(); });
+    // What a person does to the photo starts a move; the glide after a drag belongs to it.
+    scroll_->delegate().willBeginInteraction = [this] {
+        moveKey_ = history_->newMergeKey();
+        personMoving_ = true;
+    };
+    scroll_->delegate().didScroll = [this] { photoMoved(); };
+    scroll_->delegate().didZoom = [this] { photoMoved(); };
+}
+
+UndoHistory::Readiness CropViewController::historyReadiness() const {
+    // A drag, a glide or a zoom still moving, or a screen over this one.
+    if (presentedViewController() || isBeingPresented() || Animator::shared().isAnimating() ||
+        QApplication::mouseButtons() != Qt::NoButton)
+        return UndoHistory::Readiness::Refuse;
+    return UndoHistory::Readiness::Ready;
+}
+
+void CropViewController::photoMoved() {
+    if (!personMoving_ || !laidOut_) return;
+    const CropState before = settled_;
+    settled_ = currentState();
+    steps_.record(before, settled_, moveKey_);
+}
+
+void CropViewController::settle() {
+    personMoving_ = false;
+    settled_ = currentState();
+}
+
+CropState CropViewController::currentState() const {
+    CropState state;
+    state.ratio = selectedIndex.value_or(CropRatioStrip::storedRow());
+    state.cropviewWidth = cropviewWidth;
+    state.zoom = scroll_ ? scroll_->zoomScale() : 1;
+    state.offset = scroll_ ? scroll_->contentOffset() : QPointF();
+    return state;
+}
+
+void CropViewController::showState(const CropState& state) {
+    personMoving_ = false;
+    if (state.ratio != currentState().ratio || state.cropviewWidth != cropviewWidth) {
+        cropviewWidth = state.cropviewWidth;
+        chooseRatio(state.ratio);
+    }
+    cropviewWidth = state.cropviewWidth;
+    scroll_->setZoomScale(state.zoom);
+    scroll_->setContentOffset(state.offset);
+    settle();
 }
 
 } // namespace duet

@@ -3,7 +3,9 @@
 #include "app/DidfinishWithImageProtocol.h"
 #include "platform/base/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/UndoHistory.h"
 #include "platform/ui/ViewController.h"
+#include "tools/screens/CropState.h"
 
 #include <filesystem>
 #include <memory>
@@ -48,6 +50,11 @@ public:
     // The smallest zoom at which the photo covers the crop box.
     void zoomToFill();
 
+    // A ratio and each move or zoom of the photo under the box are steps of this history.
+    UndoHistory& history() const { return *history_; }
+    CropState currentState() const;
+    void showState(const CropState& state);
+
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
@@ -63,6 +70,13 @@ private:
     // The crop box in the scroller's content coordinates, where the image view's frame is.
     Rect cropBoxInContent();
     void cropVideo(const Rect& relative, Size displayed);
+    void connectHistory();
+    UndoHistory::Readiness historyReadiness() const;
+    // A move or zoom a person made since the last step.
+    void photoMoved();
+    // The screen changed by itself (a layout, a crop): that is where the next step starts.
+    void settle();
+    void chooseRatio(int row);
 
     ScrollView* scroll_ = nullptr;
     ImageView* imageView_ = nullptr;
@@ -71,6 +85,12 @@ private:
     LayoutConstraint* widthConstraint_ = nullptr;
     LayoutConstraint* heightConstraint_ = nullptr;
     bool laidOut_ = false;
+    UndoHistory* history_ = new UndoHistory(this);
+    StateRecorder<CropState> steps_{*history_,
+                                    [this](const CropState& state) { showState(state); }};
+    CropState settled_;
+    UndoStep::MergeKey moveKey_ = 0;
+    bool personMoving_ = false;
 };
 
 } // namespace duet

@@ -70,8 +70,14 @@ void composeMasked(QImage& area, QPoint origin, const QImage& picture, QPoint pi
                    const QImage& mask, const QRectF& maskFrame) {
     const int width = area.width();
     const int dx = origin.x() - pictureOrigin.x();
-    MaskedRows rows{picture, mask, origin, pictureOrigin, maskFrame, {},
-                    std::clamp(-dx, 0, width), std::clamp(picture.width() - dx, 0, width)};
+    MaskedRows rows{picture,
+                    mask,
+                    origin,
+                    pictureOrigin,
+                    maskFrame,
+                    {},
+                    std::clamp(-dx, 0, width),
+                    std::clamp(picture.width() - dx, 0, width)};
     rows.columns.resize(size_t(width));
     for (int x = 0; x < width; ++x)
         rows.columns[size_t(x)] =

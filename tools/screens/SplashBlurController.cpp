@@ -4,6 +4,7 @@
 #include "ads/AdsConsentManager.h"
 #include "platform/adkit/AdRequest.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/BannerView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -72,6 +73,7 @@ void SplashBlurController::viewDidLoad() {
             &SplashBlurController::blurtypesegmentAction);
     connect(outlet<Button>("backButton"), &Button::clicked, this, &SplashBlurController::backClick);
     connect(outlet<Button>("doneButton"), &Button::clicked, this, &SplashBlurController::doneClick);
+    connectHistory();
     if (!selectedImage) {
         console().line("SplashBlurController: there is no photo to show");
         return;
@@ -134,7 +136,12 @@ void SplashBlurController::viewDidAppear(bool) {
 
 void SplashBlurController::blurtypesegmentAction(int segment) {
     if (!selectedImage) return;
+    // The control has already moved to the new segment; the step starts from the old one.
+    SplashBlurState before = currentState();
+    before.segment = shownSegment_;
+    shownSegment_ = segment;
     installBlur(blurStyleOfSegment(segment));
+    steps_.record(before, currentState());
 }
 
 void SplashBlurController::backClick() {
@@ -143,6 +150,11 @@ void SplashBlurController::backClick() {
 
 void SplashBlurController::SahpeButtonTapped(int tag) {
     if (!selectedImage || tag < 0 || tag >= shapeCount) return;
+    recordChange([&] { chooseShape(tag); });
+}
+
+void SplashBlurController::chooseShape(int tag) {
+    shape_ = tag;
     for (QObject* child : shapescrollView_->contentView()->children())
         if (auto* button = qobject_cast<Button*>(child))
             ViewLayer::of(button).setBackgroundColor(
@@ -192,13 +204,15 @@ void SplashBlurController::applyMask() {
 
 void SplashBlurController::HandlePanWithGestureRecognizer(PanGestureRecognizer& pan) {
     using State = GestureRecognizer::State;
+    const UndoStep::MergeKey key = history_->keyForGesture(pan);
     if (pan.state() != State::Began && pan.state() != State::Changed) return;
-    moveShapeBy(pan.translationInView(containerView_));
+    recordChange([&] { moveShapeBy(pan.translationInView(containerView_)); }, key);
     pan.setTranslation({0, 0}, containerView_);
 }
 
 void SplashBlurController::HandlePinch(PinchGestureRecognizer& pinch) {
-    scaleShapeBy(pinch.scale());
+    const UndoStep::MergeKey key = history_->keyForGesture(pinch);
+    recordChange([&] { scaleShapeBy(pinch.scale()); }, key);
     pinch.setScale(1.0);
 }
 
@@ -213,6 +227,67 @@ void SplashBlurController::scaleShapeBy(double factor) {
     if (!maskImageView_ || !(factor > 0)) return;
     ViewLayer& layer = ViewLayer::of(maskImageView_);
     layer.setTransform(layer.translation(), layer.scale() * factor);
+    applyMask();
+}
+
+// --- History ---
+
+void SplashBlurController::connectHistory() {
+    history_->attach(view(), outlet<Button>("undoButton"), outlet<Button>("redoButton"));
+    history_->setReadiness([this] { return historyReadiness(); });
+}
+
+UndoHistory::Readiness SplashBlurController::historyReadiness() const {
+    if (!selectedImage || presentedViewController() || isBeingPresented() ||
+        Animator::shared().isAnimating() || history_->isGestureActive())
+        return UndoHistory::Readiness::Refuse;
+    return UndoHistory::Readiness::Ready;
+}
+
+void SplashBlurController::recordChange(const std::function<void()>& change,
+                                        UndoStep::MergeKey key) {
+    const SplashBlurState before = currentState();
+    change();
+    steps_.record(before, currentState(), key);
+}
+
+SplashBlurState SplashBlurController::currentState() const {
+    SplashBlurState state;
+    state.segment = shownSegment_;
+    state.shape = shape_;
+    if (maskImageView_) {
+        const ViewLayer& layer = ViewLayer::of(maskImageView_);
+        state.frame = layer.frame();
+        state.scale = layer.scale();
+    }
+    return state;
+}
+
+void SplashBlurController::showState(const SplashBlurState& state) {
+    const SplashBlurState now = currentState();
+    if (state.segment != now.segment) {
+        shownSegment_ = state.segment;
+        outlet<SegmentedControl>("blurtypeSegment")->setSelectedSegmentIndex(state.segment);
+        installBlur(blurStyleOfSegment(state.segment));
+    }
+    if (state.shape != now.shape) {
+        if (state.shape) {
+            chooseShape(*state.shape);
+        } else {
+            // No shape yet: the sharp photo shows whole, as when the screen opened.
+            delete maskImageView_.data();
+            shape_.reset();
+            maskImg.reset();
+            for (QObject* child : shapescrollView_->contentView()->children())
+                if (auto* button = qobject_cast<Button*>(child))
+                    ViewLayer::of(button).setBackgroundColor(Qt::transparent);
+            originalImageView_->setMaskImage(nullptr, {});
+        }
+    }
+    if (!maskImageView_) return;
+    ViewLayer& layer = ViewLayer::of(maskImageView_);
+    layer.setFrame(state.frame);
+    layer.setTransform(layer.translation(), state.scale);
     applyMask();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/graphics/Image.h"
+#include "platform/ui/UndoHistory.h"
 #include "platform/ui/ViewController.h"
+#include "tools/screens/SplashBlurState.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -11,6 +13,7 @@
 namespace duet {
 
 class BannerView;
+class GestureRecognizer;
 class ImageView;
 class MaskedImageView;
 class PanGestureRecognizer;
@@ -56,6 +59,11 @@ public:
     // The movable shape's frame in the sharp copy's points, with its current scaling.
     QRectF shapeFrame() const;
 
+    // A shape, a blur strength and each drag or pinch of the shape are steps of this history.
+    UndoHistory& history() const { return *history_; }
+    SplashBlurState currentState() const;
+    void showState(const SplashBlurState& state);
+
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
@@ -65,6 +73,10 @@ private:
     void installBlur(std::optional<BlurStyle> style);
     void buildShapeStrip();
     void applyMask();
+    void chooseShape(int tag);
+    void connectHistory();
+    UndoHistory::Readiness historyReadiness() const;
+    void recordChange(const std::function<void()>& change, UndoStep::MergeKey key = 0);
 
     MaskedImageView* originalImageView_ = nullptr;
     ImageView* blurImageView_ = nullptr;
@@ -72,6 +84,11 @@ private:
     ScrollView* shapescrollView_ = nullptr;
     QPointer<ImageView> maskImageView_;
     QPointer<VisualEffectView> blurEffectView_;
+    std::optional<int> shape_;
+    int shownSegment_ = 1;
+    UndoHistory* history_ = new UndoHistory(this);
+    StateRecorder<SplashBlurState> steps_{
+        *history_, [this](const SplashBlurState& state) { showState(state); }};
 };
 
 } // namespace duet

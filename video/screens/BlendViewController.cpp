@@ -10,6 +10,7 @@
 #include "platform/media/Composition.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -146,6 +147,7 @@ void BlendViewController::viewDidLoad() {
     connectReplaceStrip();
     requestLookThumbnails();
     view()->installEventFilter(this);
+    connectHistory();
 }
 
 void BlendViewController::viewDidLayoutSubviews() {
@@ -431,6 +433,11 @@ void BlendViewController::viewWillDisappear(bool) {
 void BlendViewController::mergeblendAction(Button* sender) {
     if (!sender) return;
     const int tag = ViewLayer::of(sender).tag();
+    if (tag == blendTag || tag == mergeTag) return recordChange([&] { switchTool(sender, tag); });
+    switchTool(sender, tag);
+}
+
+void BlendViewController::switchTool(Button* sender, int tag) {
     for (auto* button : bottomtoolView->findChildren<Button*>())
         button->setSelected(false);
     for (auto* label : bottomtoolView->findChildren<Label*>())
@@ -497,6 +504,10 @@ void BlendViewController::imagePickerControllerDidCancel(ImagePickerController& 
 }
 
 void BlendViewController::addClip(const std::filesystem::path& url) {
+    recordChange([&] { appendClip(url); });
+}
+
+void BlendViewController::appendClip(const std::filesystem::path& url) {
     if (ImagePtr first = thumbnailFromVideo(url, MediaTime::zero())) {
         if (!thumbimageArr) thumbimageArr.emplace();
         thumbimageArr->push_back(std::move(first));
@@ -519,6 +530,10 @@ std::optional<std::filesystem::path> BlendViewController::secondVideo() const {
 
 void BlendViewController::selectLook(int index) {
     if (index < 0 || size_t(index) >= lutNames().size()) return;
+    recordChange([&] { chooseLook(index); });
+}
+
+void BlendViewController::chooseLook(int index) {
     showLookBorder(filtercollectionView->cellForItem({0, index}), true);
     selectedIndex = index;
     if (renderoptionSelection == WriteOption::Blend) return showLookOnSecondClip();
@@ -724,6 +739,73 @@ void BlendViewController::adDidDismissFullScreenContent(InterstitialAd&) {
 void BlendViewController::didFailToPresentFullScreenContentWithError(InterstitialAd&,
                                                                      const Error&) {
     openShareScreen();
+}
+
+// --- History ---
+
+void BlendViewController::connectHistory() {
+    history_->attach(view(), outlet<Button>("undoButton"), outlet<Button>("redoButton"));
+    history_->setReadiness([this] { return historyReadiness(); });
+}
+
+UndoHistory::Readiness BlendViewController::historyReadiness() const {
+    // A render on its way, a sheet or the picker over the screen, the merge tool fading: the
+    // screen is not in a state of its own to go back from.
+    if (rendering_ || presentedViewController() || isBeingPresented() ||
+        Animator::shared().isAnimating())
+        return UndoHistory::Readiness::Refuse;
+    return UndoHistory::Readiness::Ready;
+}
+
+void BlendViewController::recordChange(const std::function<void()>& change) {
+    const VideoEditorState before = currentState();
+    change();
+    steps_.record(before, currentState());
+}
+
+VideoEditorState BlendViewController::currentState() const {
+    VideoEditorState state;
+    state.option = renderoptionSelection;
+    state.look = selectedIndex;
+    for (const AssetPtr& clip : videoClips)
+        state.clips.push_back(clip->path());
+    return state;
+}
+
+void BlendViewController::showState(const VideoEditorState& state) {
+    const VideoEditorState now = currentState();
+    if (state.clips != now.clips) showClips(state.clips);
+    if (state.option != now.option)
+        switchTool(
+            outlet<Button>(state.option == WriteOption::Blend ? "blendButton" : "mergeButton"),
+            state.option == WriteOption::Blend ? blendTag : mergeTag);
+    if (state.look != now.look) showLook(state.look);
+}
+
+// Back to fewer clips drops the added ones; forward adds them again as the picker did.
+void BlendViewController::showClips(const std::vector<std::filesystem::path>& clips) {
+    while (videoClips.size() > clips.size()) {
+        videoClips.pop_back();
+        if (thumbimageArr && thumbimageArr->size() > videoClips.size()) thumbimageArr->pop_back();
+    }
+    mergecollectionView->reloadData();
+    replaceCollectionView->reloadData();
+    for (size_t i = videoClips.size(); i < clips.size(); ++i)
+        appendClip(clips[i]);
+}
+
+void BlendViewController::showLook(std::optional<int> look) {
+    if (selectedIndex) {
+        deselectLook(*selectedIndex);
+        filtercollectionView->deselectItem({0, *selectedIndex});
+    }
+    if (look) {
+        filtercollectionView->selectItem({0, *look});
+        return chooseLook(*look);
+    }
+    selectedIndex.reset();
+    videoPlayer2->setShownFrameHook({});
+    if (renderoptionSelection == WriteOption::Merge) showMergePreview(videoClips);
 }
 
 } // namespace duet

@@ -11,8 +11,10 @@
 #include "platform/graphics/Image.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Player.h"
+#include "platform/ui/UndoHistory.h"
 #include "platform/ui/ViewController.h"
 #include "video/WriteOption.h"
+#include "video/screens/VideoEditorState.h"
 
 #include <filesystem>
 #include <functional>
@@ -118,6 +120,11 @@ public:
     void didFailToPresentFullScreenContentWithError(InterstitialAd& ad,
                                                     const Error& error) override;
 
+    // Blend or Merge, a look and an added clip are each one step of this history.
+    UndoHistory& history() const { return *history_; }
+    VideoEditorState currentState() const;
+    void showState(const VideoEditorState& state);
+
     // The looks' thumbnails as they have arrived, by index (null until then).
     const std::vector<ImagePtr>& lookThumbnails() const { return lookThumbnails_; }
 
@@ -160,16 +167,27 @@ private:
     std::optional<std::string> unreadableClip(bool blending) const;
     void openSheet(SavingtypeMethod method);
     void addClip(const std::filesystem::path& url);
+    void appendClip(const std::filesystem::path& url);
+    void switchTool(Button* sender, int tag);
+    void chooseLook(int index);
     // The chosen look on the blend preview's second clip, if one is chosen.
     void showLookOnSecondClip();
     std::optional<std::filesystem::path> secondVideo() const;
     std::weak_ptr<BlendViewController> weakSelf();
+    void connectHistory();
+    UndoHistory::Readiness historyReadiness() const;
+    void recordChange(const std::function<void()>& change);
+    void showClips(const std::vector<std::filesystem::path>& clips);
+    void showLook(std::optional<int> look);
 
     std::vector<ImagePtr> lookThumbnails_;
     AssetPtr secondClip_;
     std::shared_ptr<Player> watchedPlayer_;
     std::optional<Player::ObserverToken> endToken_;
     bool rendering_ = false;
+    UndoHistory* history_ = new UndoHistory(this);
+    StateRecorder<VideoEditorState> steps_{
+        *history_, [this](const VideoEditorState& state) { showState(state); }};
 };
 
 } // namespace duet

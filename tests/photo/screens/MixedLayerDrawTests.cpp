@@ -30,11 +30,11 @@ QImage onScreen(const ImagePtr& image) {
 }
 
 struct Case {
-    int alpha;        // of both ends
-    double opacity;   // the painter's
-    QPointF at;       // the target's top left in points, on a 2x surface
-    QRegion clip;     // in points
-    bool drawn;       // whether it lands one to one
+    int alpha;         // of both ends
+    double opacity;    // the painter's
+    QPointF at;        // the target's top left in points, on a 2x surface
+    QRegion clip;      // in points
+    bool drawn;        // whether it lands one to one
     double width = 12; // of the target, in points (the ends are 24 pixels wide)
 };
 
@@ -51,10 +51,10 @@ template <class Draw> QImage painted(const Case& c, Draw draw) {
 
 TEST(MixedLayerDrawTest, LooksAsTheMixDrawnByThePainter) {
     const Case cases[] = {
-        {255, 1.0, {3, 2}, QRegion(0, 0, 40, 32), true},     // opaque: written as it is
-        {255, 0.7, {4.5, 1.5}, QRegion(0, 0, 40, 32), true}, // faded, on whole device pixels
-        {160, 1.0, {3, 2}, QRegion(5, 4, 6, 5), true},       // translucent and clipped
-        {255, 1.0, {3.25, 2}, QRegion(0, 0, 40, 32), true},  // rounded to a device pixel
+        {255, 1.0, {3, 2}, QRegion(0, 0, 40, 32), true},      // opaque: written as it is
+        {255, 0.7, {4.5, 1.5}, QRegion(0, 0, 40, 32), true},  // faded, on whole device pixels
+        {160, 1.0, {3, 2}, QRegion(5, 4, 6, 5), true},        // translucent and clipped
+        {255, 1.0, {3.25, 2}, QRegion(0, 0, 40, 32), true},   // rounded to a device pixel
         {255, 1.0, {3, 2}, QRegion(0, 0, 40, 32), false, 13}, // stretched: the painter's
         {160, 0.6, {3, 2}, QRegion(0, 0, 40, 4) + QRegion(0, 7, 8, 20), true}, // two rectangles
     };
@@ -70,9 +70,8 @@ TEST(MixedLayerDrawTest, LooksAsTheMixDrawnByThePainter) {
         EXPECT_EQ(drew, c.drawn);
         if (!drew) continue;
         const QImage picture = onScreen(MixedPicture::make(at0, at1, 0.35));
-        const QImage theirs = painted(c, [&](QPainter& painter, QRectF target) {
-            painter.drawImage(target, picture);
-        });
+        const QImage theirs = painted(
+            c, [&](QPainter& painter, QRectF target) { painter.drawImage(target, picture); });
         int most = 0;
         for (int y = 0; y < mine.height(); ++y)
             for (int x = 0; x < mine.width(); ++x)

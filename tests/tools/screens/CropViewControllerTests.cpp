@@ -3,6 +3,7 @@
 #include "ClipFactory.h"
 #include "TempDir.h"
 #include "UiFixture.h"
+#include "UndoSteps.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/media/Asset.h"
 #include "platform/ui/CollectionView.h"
@@ -14,6 +15,8 @@
 #include "tools/screens/CropView.h"
 #include "tools/screens/CropViewController.h"
 
+#include <QTest>
+#include <QWheelEvent>
 #include <chrono>
 #include <fstream>
 
@@ -395,6 +398,47 @@ TEST_F(VideoCropScreenTest, AVideoThatCannotBeExportedHandsBackNoClip) {
     EXPECT_EQ(receiver->images.size(), 1u);
     EXPECT_TRUE(receiver->videos.empty());
     EXPECT_TRUE(consoleHas("the video cannot be cropped"));
+}
+
+// A ratio and each move or zoom of the photo under the box undo to the box and the part of
+// the photo it showed.
+TEST_F(CropScreenTest, RatiosAndMovesUndoAndRedo) {
+    open();
+    // The state, and the box as laid out.
+    std::function<std::string()> shown = [&] {
+        const CropState s = screen->currentState();
+        return "ratio " + std::to_string(s.ratio) + ", width " + std::to_string(s.cropviewWidth) +
+               ", zoom " + std::to_string(s.zoom) + ", offset " + std::to_string(s.offset.x()) +
+               " " + std::to_string(s.offset.y()) + ", box " + std::to_string(box()->width()) +
+               " x " + std::to_string(box()->height());
+    };
+    auto drag = [&] {
+        QTest::mousePress(scroller(), Qt::LeftButton, {}, QPoint(150, 200));
+        QTest::mouseMove(scroller(), QPoint(140, 190));
+        QTest::mouseMove(scroller(), QPoint(110, 170));
+        QTest::mouseRelease(scroller(), Qt::LeftButton, {}, QPoint(110, 170));
+        settle(3);
+    };
+    auto zoom = [&] {
+        QWheelEvent wheel(QPointF(150, 200), scroller()->mapToGlobal(QPointF(150, 200)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(scroller(), &wheel);
+        settle(1);
+    };
+    expectEachStepUndoesAndRedoes(screen->history(),
+                                  {
+                                      {"a ratio", [&] { tapRatio(3); }},
+                                      {"a move", drag},
+                                      {"a zoom", zoom},
+                                      {"another ratio", [&] { tapRatio(5); }},
+                                  },
+                                  shown, [&] { settle(); });
+    EXPECT_EQ(screen->selectedIndex, 5);
+    screen->history().undo();
+    settle();
+    EXPECT_EQ(UserDefaults::standard().integerForKey(CropRatio::defaultsKey), 3)
+        << "the row remembered for next time goes back too";
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // pinches, the blur strengths and going back.
 #include "TempDir.h"
 #include "UiFixture.h"
+#include "UndoSteps.h"
 #include "platform/adkit/ConsentInformation.h"
 #include "platform/ui/BannerView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ViewLayer.h"
 #include "platform/ui/VisualEffectView.h"
 #include "tools/screens/MaskedImageView.h"
@@ -237,6 +239,67 @@ TEST_F(SplashScreenTest, ShowsItsBannerOnceConsentIsGiven) {
         EXPECT_TRUE(banner->isVisibleTo(screen->view()));
         EXPECT_GT(banner->height(), 0);
     }
+}
+
+// A shape, a strength and each drag or pinch of the shape undo to what the screen showed:
+// the chosen shape's mark, the mask where it was, the blur, the segment.
+TEST_F(SplashScreenTest, EachStepUndoesAndRedoesTheShapeTheMaskAndTheBlur) {
+    open();
+    struct Shown {
+        SplashBlurState state;
+        ImagePtr mask;
+        QRectF maskFrame;
+        std::optional<BlurStyle> blur;
+        int segment;
+        std::vector<bool> marked;
+        bool operator==(const Shown&) const = default;
+    };
+    std::function<Shown()> shown = [&] {
+        Shown s{screen->currentState(),
+                sharp()->maskImage(),
+                sharp()->maskFrame(),
+                screen->blurEffectView() ? std::optional(screen->blurEffectView()->style())
+                                         : std::nullopt,
+                screen->outlet<SegmentedControl>("blurtypeSegment")->selectedSegmentIndex(),
+                {}};
+        for (Button* b : shapeButtons())
+            s.marked.push_back(ViewLayer::of(b).backgroundColor() != QColor(Qt::transparent));
+        return s;
+    };
+    QPointingDevice* touch = QTest::createTouchDevice();
+    auto dragShape = [&] {
+        ImageView* shape = screen->maskImageView();
+        QTest::touchEvent(shape, touch).press(0, {100, 100});
+        QTest::touchEvent(shape, touch).move(0, {110, 95});
+        QTest::touchEvent(shape, touch).move(0, {130, 80});
+        QTest::touchEvent(shape, touch).release(0, {130, 80});
+    };
+    auto pinchShape = [&] {
+        ImageView* shape = screen->maskImageView();
+        QTest::touchEvent(shape, touch).press(0, {50, 100}).press(1, {150, 100});
+        QTest::touchEvent(shape, touch).move(0, {25, 100}).move(1, {175, 100});
+        QTest::touchEvent(shape, touch).move(0, {0, 100}).move(1, {200, 100});
+        QTest::touchEvent(shape, touch).release(0, {0, 100}).release(1, {200, 100});
+    };
+    expectEachStepUndoesAndRedoes(
+        screen->history(),
+        {
+            {"a first shape", [&] { screen->SahpeButtonTapped(3); }},
+            {"a drag of the shape", dragShape},
+            {"a pinch of the shape", pinchShape},
+            {"another strength",
+             [&] {
+                 screen->outlet<SegmentedControl>("blurtypeSegment")->setSelectedSegmentIndex(2);
+                 screen->blurtypesegmentAction(2);
+             }},
+            {"another shape", [&] { screen->SahpeButtonTapped(8); }},
+        },
+        shown);
+    for (int i = 0; i < 5; ++i)
+        screen->history().undo();
+    EXPECT_EQ(sharp()->maskImage(), nullptr) << "no shape: the sharp photo shows whole";
+    EXPECT_EQ(screen->maskImageView(), nullptr);
+    EXPECT_FALSE(screen->outlet<Button>("undoButton")->isEnabled());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The video editor: the previews each mode shows and what it pauses and plays, the replay
 // rule, the merge tool's three clips, replace and its hand-off, the look strip and its live
 // preview, the save road down to the share screen, and renders that fail.
+#include "UndoSteps.h"
 #include "VideoScreenFixture.h"
 #include "export/screens/OptionSheetController.h"
 #include "export/screens/SaveRoad.h"
@@ -144,7 +145,19 @@ public:
         return dynamic_cast<T*>(editor->presentedViewController());
     }
 
+    // The merge tool's picker shows the test's clips.
+    void pickFromTheClips() {
+        PhotoLibraryConfiguration configuration;
+        configuration.ownFolder = home.path() / "Library";
+        configuration.extraFolders = {clips.path()};
+        library = std::move(PhotoLibrary::open(configuration).value());
+        editor->makePicker = [this] {
+            return std::make_shared<ImagePickerController>(library.get());
+        };
+    }
+
     std::shared_ptr<RecordingHome> homeScreen = std::make_shared<RecordingHome>();
+    std::unique_ptr<PhotoLibrary> library;
     std::shared_ptr<BlendViewController> editor;
     std::filesystem::path first, second;
 };
@@ -251,11 +264,7 @@ TEST_F(BlendEditorTest, SpacePausesAndPlaysAndEscapeGoesBack) {
 TEST_F(BlendEditorTest, MergeToolTakesUpToThreeClips) {
     openPair();
     const auto third = makeClip("third.mp4", recipe(0.4, {30, 200, 30}));
-    PhotoLibraryConfiguration configuration;
-    configuration.ownFolder = home.path() / "Library";
-    configuration.extraFolders = {clips.path()};
-    auto library = std::move(PhotoLibrary::open(configuration).value());
-    editor->makePicker = [&] { return std::make_shared<ImagePickerController>(library.get()); };
+    pickFromTheClips();
     tap("mergeButton");
     auto* add = editor->outlet<Button>("addButton");
     ASSERT_EQ(ViewLayer::of(add).tag(), 300);
@@ -596,6 +605,104 @@ TEST_F(BlendEditorTest, AClipWithoutPicturesPlaysItsSoundButIsNotRendered) {
     EXPECT_TRUE(consoleHas("has no pictures"));
     EXPECT_FALSE(ProgressOverlay::isVisible());
     EXPECT_EQ(editor->presentedViewController(), nullptr);
+}
+
+// Blend or Merge, a look and an added clip are steps: undone, the screen shows the mode,
+// the look's mark, the preview and the merge row it showed before, and redone, after.
+TEST_F(BlendEditorTest, EachStepUndoesAndRedoesWhatTheEditorShowed) {
+    openPair();
+    const auto third = makeClip("third.mp4", recipe(0.4, {30, 200, 30}));
+    pickFromTheClips();
+    auto addThird = [&] {
+        editor->addnew_writemergeAction(editor->outlet<Button>("addButton"));
+        settle(1);
+        auto* picker = presented<ImagePickerController>();
+        ASSERT_NE(picker, nullptr);
+        editor->imagePickerDidFinishPicking(*picker,
+                                            {ImagePickerController::movieType, nullptr, third});
+    };
+    struct Shown {
+        VideoEditorState state;
+        bool blendSelected, mergeToolShown, secondShown;
+        int merged;
+        std::vector<double> lookBorders;
+        bool operator==(const Shown&) const = default;
+        std::string text() const {
+            std::string t = std::to_string(int(state.option)) + " look " +
+                            std::to_string(state.look.value_or(-1)) + " clips " +
+                            std::to_string(state.clips.size()) + " " +
+                            std::to_string(blendSelected) + std::to_string(mergeToolShown) +
+                            std::to_string(secondShown) + " " + std::to_string(merged) + " borders";
+            for (double b : lookBorders)
+                t += " " + std::to_string(b);
+            return t;
+        }
+    };
+    auto shown = [&] {
+        Shown s{editor->currentState(),
+                labelColour("blendLabel") == QColor(0xaf, 0x52, 0xde),
+                editor->mergetoolView->isVisible(),
+                editor->playerController2->isVisible(),
+                editor->mergecollectionView->numberOfItems(0),
+                {}};
+        for (int i : {1, 2})
+            if (auto* cell = static_cast<BlendCollectionCell*>(
+                    editor->filtercollectionView->cellForItem({0, i})))
+                s.lookBorders.push_back(ViewLayer::of(cell->thumbImageView()).borderWidth());
+        return s;
+    };
+    auto tapLook = [&](int item) {
+        auto* cell = editor->filtercollectionView->cellForItem({0, item});
+        ASSERT_NE(cell, nullptr);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    };
+    auto& history = editor->history();
+    expectEachStepUndoesAndRedoes<std::string>(
+        history,
+        {
+            {"merge", [&] { tap("mergeButton"); }},
+            {"a look on the merge", [&] { tapLook(1); }},
+            {"another look", [&] { tapLook(2); }},
+            {"blend", [&] { tap("blendButton"); }},
+            {"an added clip", addThird},
+        },
+        [&] { return shown().text(); }, [&] { settle(1); });
+    EXPECT_EQ(history.count(), 5);
+    EXPECT_EQ(editor->videoClips.size(), 3u);
+    // All the way back: the blend of the two clips, no look.
+    for (int i = 0; i < 5; ++i) {
+        history.undo();
+        settle(1);
+    }
+    EXPECT_EQ(editor->currentState(),
+              (VideoEditorState{WriteOption::Blend, std::nullopt, {first, second}}));
+    EXPECT_FALSE(editor->outlet<Button>("undoButton")->isEnabled());
+    EXPECT_TRUE(editor->outlet<Button>("redoButton")->isEnabled());
+    // A new step drops what was undone.
+    editor->selectLook(7);
+    EXPECT_FALSE(history.canRedo());
+}
+
+TEST_F(BlendEditorTest, TheKeysUndoButNotWhileTheMergeToolFadesOrASheetIsUp) {
+    openPair();
+    QApplication::setActiveWindow(window_.get());
+    editor->selectLook(3);
+    tap("mergeButton");
+    QTest::keyClick(editor->view(), Qt::Key_Z, Qt::ControlModifier);
+    settle(1);
+    EXPECT_EQ(editor->renderoptionSelection, WriteOption::Blend);
+    QTest::keyClick(editor->view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    // The merge tool fades in for half a second: the next key waits for nothing and is ignored.
+    QTest::keyClick(editor->view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->renderoptionSelection, WriteOption::Merge);
+    settle(1);
+    editor->saveAction();
+    ASSERT_TRUE(waitUntil([] { return !ProgressOverlay::isVisible(); }));
+    settle(1);
+    ASSERT_NE(editor->presentedViewController(), nullptr);
+    editor->history().undo();
+    EXPECT_EQ(editor->renderoptionSelection, WriteOption::Merge);
+    EXPECT_EQ(editor->selectedIndex, 3);
 }
 
 } // namespace
