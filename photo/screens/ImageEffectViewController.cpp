@@ -557,10 +557,11 @@ void ImageEffectViewController::connectHistory() {
 
 UndoHistory::Readiness ImageEffectViewController::historyReadiness() const {
     using Readiness = UndoHistory::Readiness;
-    // Under a sheet or while anything moves, what the screen shows is not its own to undo.
+    // Under a sheet, behind the overlay of a save's render, or while anything moves, what
+    // the screen shows is not its own to undo.
     if (!session_ || presentedViewController() || isBeingPresented() ||
-        Animator::shared().isAnimating() || history_->isGestureActive() ||
-        (slider_ && slider_->isSliderDown()))
+        ProgressOverlay::isVisible() || Animator::shared().isAnimating() ||
+        history_->isGestureActive() || (slider_ && slider_->isSliderDown()))
         return Readiness::Refuse;
     return session_->idle() ? Readiness::Ready : Readiness::Wait;
 }

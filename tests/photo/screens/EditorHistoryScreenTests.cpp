@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewLayer.h"
 
@@ -328,6 +329,19 @@ TEST_F(EditorHistoryTest, SavingAfterUndoSavesWhatTheCanvasShows) {
     const Bitmap withoutTheStep = saved();
     ASSERT_FALSE(afterUndo.isEmpty());
     EXPECT_EQ(afterUndo, withoutTheStep);
+}
+
+TEST_F(EditorHistoryTest, UndoIsRefusedWhileTheSavedPictureRenders) {
+    open();
+    editor->didSelectRow(6);
+    finishRendering();
+    editor->passSavingMethod(SavingtypeMethod::PNG);
+    ASSERT_TRUE(ProgressOverlay::isVisible());
+    history().undo();
+    finishRendering();
+    settle();
+    EXPECT_EQ(editor->index, 6);
+    EXPECT_NE(dynamic_cast<TestSheet*>(presented()), nullptr);
 }
 
 TEST_F(EditorHistoryTest, TwoHundredStepsGoBackToTheStart) {
