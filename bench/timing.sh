@@ -12,6 +12,22 @@ median_time() { # command...
     median_of "${times[@]}"
 }
 
+# Prints the median wall time in seconds and the median peak memory (resident set, in MB)
+# of RUNS runs of a command, output discarded: "SECONDS MEGABYTES".
+median_time_and_memory() { # command...
+    local times=() peaks=() t0 t1 peak
+    peak=$(mktemp)
+    for _ in $(seq "$runs"); do
+        t0=$(date +%s.%N)
+        /usr/bin/time -f %M -o "$peak" "$@" >/dev/null
+        t1=$(date +%s.%N)
+        times+=("$(echo "$t1 - $t0" | bc -l)")
+        peaks+=("$(echo "$(tail -n 1 "$peak") / 1024" | bc -l)")
+    done
+    rm -f "$peak"
+    echo "$(median_of "${times[@]}") $(median_of "${peaks[@]}")"
+}
+
 # Writes a 4032 x 3024 JPEG (quality 92) made from a stock photo, so every tool sees real
 # photographic content of a phone camera's size.
 twelve_megapixel_photo() { # stock-photo output

@@ -36,9 +36,7 @@ ImagePtr resized(const ImagePtr& working, double newWidth, double newheight, dou
     double s = own.height < own.width ? newheight / own.height : newWidth / own.width;
     Size points{own.width * s, own.height * s};
     if (!(points.width > 0 && points.height > 0)) return nullptr;
-    Canvas canvas(points, displayScale, false);
-    canvas.drawImage(*working, Rect(0, 0, points.width, points.height));
-    return canvas.makeImage();
+    return Canvas::drawnOver(*working, points, displayScale, Color::clear());
 }
 
 } // namespace

@@ -21,6 +21,10 @@ PNGFunctionClass& PNGFunctionClass::shared() {
 ImagePtr PNGFunctionClass::imageOnCanvas(const ImagePtr& image, Color colour, Size size,
                                          double displayScale) const {
     if (!image || !canvasPossible(size)) return image;
+    if (size == image->size()) {
+        ImagePtr flattened = Canvas::drawnOver(*image, size, displayScale, colour);
+        return flattened ? flattened : image;
+    }
     Canvas canvas(size, displayScale, false);
     canvas.fillRect(Rect(0, 0, size.width, size.height), colour);
     Size own = image->size();
@@ -32,11 +36,9 @@ ImagePtr PNGFunctionClass::imageOnCanvas(const ImagePtr& image, Color colour, Si
 
 ImagePtr PNGFunctionClass::transparentPNGImage(const ImagePtr& image, double displayScale) const {
     if (!image || !canvasPossible(image->size())) return image;
-    Size size = image->size();
-    Canvas canvas(size, displayScale, false);
-    canvas.fillRect(Rect(0, 0, size.width, size.height), Color::clear());
-    canvas.drawImage(*image, Rect(0, 0, size.width, size.height));
-    auto png = encodePNG(canvas.bitmap());
+    ImagePtr redrawn = Canvas::drawnOver(*image, image->size(), displayScale, Color::clear());
+    if (!redrawn) return image;
+    auto png = encodePNG(*redrawn->bitmap());
     if (!png) return image;
     auto decoded = decodeImage(*png);
     if (!decoded) return nullptr;

@@ -4,14 +4,29 @@
 
 #include <algorithm>
 #include <exception>
+#include <sched.h>
 #include <string>
 
 namespace duet {
 
+namespace {
+
+// The cores this process may run on: a process pinned to two cores (taskset, a container's
+// share) gets two workers, not one per core of the machine, which would only take turns
+// and hold twice the work in flight.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
+} // namespace
+
 ThreadPool& ThreadPool::shared() {
     // Never destroyed: destroying it at exit would make exit wait for whatever the workers
     // are still doing, and the timers of the global queues post into it until the end.
-    static ThreadPool* pool = new ThreadPool(std::max(2u, std::thread::hardware_concurrency()));
+    static ThreadPool* pool = new ThreadPool(std::max(2u, usableCores()));
     return *pool;
 }
 

@@ -76,6 +76,31 @@ ImagePtr Canvas::makeImage() const {
     return Image::make(bitmap_, scale_);
 }
 
+namespace {
+
+// Whether the upright picture drawn over (0, 0, points) at `scale` puts each of its pixels on
+// exactly one canvas pixel.
+bool landsOneToOne(const Bitmap& upright, Size points, double scale) {
+    double w = points.width * scale, h = points.height * scale;
+    return std::abs(w - upright.width()) < 1e-9 && std::abs(h - upright.height()) < 1e-9;
+}
+
+} // namespace
+
+ImagePtr Canvas::drawnOver(const Image& image, Size points, double scale, Color background) {
+    auto pixels = image.uprightBitmap();
+    double canvasScale = scale > 0 ? scale : 1.0;
+    if (pixels && !pixels->isEmpty() && pixels->format() == PixelFormat::RGBA8Premultiplied &&
+        (background.alpha <= 0 || pixels->isOpaque()) &&
+        landsOneToOne(*pixels, points, canvasScale) &&
+        checkPixelLimit(pixels->width(), pixels->height()))
+        return Image::make(std::move(pixels), canvasScale);
+    Canvas canvas(points, canvasScale, false);
+    if (background.alpha > 0) canvas.fillRect(Rect(0, 0, points.width, points.height), background);
+    canvas.drawImage(image, Rect(0, 0, points.width, points.height));
+    return canvas.makeImage();
+}
+
 void Canvas::saveState() {
     stack_.push_back(state_);
 }

@@ -44,6 +44,14 @@ public:
     // The pixels so far as a picture with the canvas scale.
     ImagePtr makeImage() const;
 
+    // What a canvas of `points` at `scale` (not opaque) gives when it is filled with
+    // `background` and the picture is drawn over the whole of it: makeImage's picture
+    // (nullptr when the canvas has no pixels). Where the picture's pixels
+    // land one to one on the canvas's and none of the background shows (it is clear, or the
+    // picture is opaque), the canvas would only copy them, so they are shared instead: no
+    // second picture-sized block of memory and no pass over it.
+    static ImagePtr drawnOver(const Image& image, Size points, double scale, Color background);
+
     void saveState();
     void restoreState();
     void setBlendMode(BlendMode mode) { state_.mode = mode; }

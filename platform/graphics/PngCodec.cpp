@@ -1,12 +1,14 @@
 #include "platform/graphics/PngCodec.h"
 
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/ParallelDeflate.h"
 #include "platform/graphics/PngChunks.h"
 
 #include <climits>
 #include <cstring>
 #include <png.h>
 #include <string>
+#include <zlib.h>
 
 namespace duet {
 
@@ -58,34 +60,91 @@ bool reachesEndChunk(std::span<const uint8_t> bytes) {
     return false;
 }
 
-// The straight-alpha copy libpng wants, packed without row padding.
-std::vector<uint8_t> straightRgba(const Bitmap& bitmap) {
-    size_t rowBytes = size_t(bitmap.width()) * 4;
-    std::vector<uint8_t> out(rowBytes * size_t(bitmap.height()));
-    for (int y = 0; y < bitmap.height(); ++y)
-        unpremultiplyRow(bitmap.row(y), out.data() + rowBytes * size_t(y), bitmap.width());
-    return out;
+void appendBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
+    const uint8_t bytes[] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
-Result<std::vector<uint8_t>> writePng(png_uint_32 format, int width, int height,
-                                      const uint8_t* pixels, size_t stride) {
-    PngImage image;
-    image->width = png_uint_32(width);
-    image->height = png_uint_32(height);
-    image->format = format;
-    if (stride > size_t(INT32_MAX))
+// One chunk: length, type, data and the CRC of type and data.
+void appendChunk(std::vector<uint8_t>& out, const char (&type)[5], std::span<const uint8_t> data) {
+    appendBigEndian32(out, uint32_t(data.size()));
+    size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uLong crc = crc32(0, out.data() + typeAt, uInt(4 + data.size()));
+    appendBigEndian32(out, uint32_t(crc));
+}
+
+constexpr uint8_t kColourTypeRgb = 2, kColourTypeRgba = 6;
+constexpr uint8_t kSrgbPerceptual = 0;
+// On filtered photographs level 4 comes within 5 % of level 6's size in half its time.
+constexpr int kCompressionLevel = 4;
+constexpr size_t kChunkOverhead = 12;
+
+// The picture's rows as the file stores them: RGB when every pixel is opaque (a quarter
+// less to compress and store), else straight-alpha RGBA.
+struct PngRows {
+    int channels;
+    ParallelDeflate::RowSource row;
+};
+
+PngRows pngRows(const Bitmap& bitmap) {
+    if (bitmap.format() == PixelFormat::RGB8)
+        return {3, [&bitmap](int y, uint8_t* out) {
+                    std::memcpy(out, bitmap.row(y), size_t(bitmap.width()) * 3);
+                }};
+    if (bitmap.isOpaque())
+        return {3, [&bitmap](int y, uint8_t* out) {
+                    const uint8_t* in = bitmap.row(y);
+                    for (int x = 0; x < bitmap.width(); ++x, in += 4, out += 3)
+                        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+                }};
+    return {4, [&bitmap](int y, uint8_t* out) {
+                unpremultiplyRow(bitmap.row(y), out, bitmap.width());
+            }};
+}
+
+std::vector<uint8_t> headerData(const Bitmap& bitmap, int channels) {
+    std::vector<uint8_t> ihdr;
+    appendBigEndian32(ihdr, uint32_t(bitmap.width()));
+    appendBigEndian32(ihdr, uint32_t(bitmap.height()));
+    // 8 bits per sample, deflate, adaptive filtering, no interlace.
+    const uint8_t rest[] = {8, channels == 4 ? kColourTypeRgba : kColourTypeRgb, 0, 0, 0};
+    ihdr.insert(ihdr.end(), rest, rest + sizeof rest);
+    return ihdr;
+}
+
+// The image data is deflated in bands on every core (ParallelDeflate) and each piece of
+// the joined stream becomes an IDAT chunk of its own, which readers take as one stream.
+Result<std::vector<uint8_t>> writePng(const Bitmap& bitmap) {
+    PngRows rows = pngRows(bitmap);
+    size_t rowBytes = size_t(bitmap.width()) * size_t(rows.channels);
+    if (rowBytes + 1 > size_t(INT32_MAX))
         return codecError(kImageCodecEncodeFailed, "the bitmap is too wide for PNG");
-    // The bound is generous (no compression at all), which spares a second pass; the
-    // result is trimmed afterwards.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(*image.get());
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(image.get(), out.data(), &size, 0, pixels, png_int_32(stride),
-                                   nullptr))
-        return codecError(kImageCodecEncodeFailed, "PNG encoding failed: " + image.message());
-    out.resize(size);
-    // libpng's writer marks the file as sRGB with an sRGB chunk, which rules out an iCCP one.
-    out.shrink_to_fit();
-    return out;
+    try {
+        auto stream =
+            ParallelDeflate::deflate(bitmap.height(), rowBytes, rows.row,
+                                     {kCompressionLevel, RowFilter::Adaptive, rows.channels});
+        std::vector<uint8_t> out;
+        out.reserve(1024 + stream.size() + kChunkOverhead * size_t(bitmap.height() + 4));
+        const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        out.insert(out.end(), signature, signature + sizeof signature);
+        appendChunk(out, "IHDR", headerData(bitmap, rows.channels));
+        // Our pixels are sRGB; saying so keeps viewers from guessing at a gamma. The sRGB
+        // chunk rules out an iCCP one.
+        const uint8_t intent[] = {kSrgbPerceptual};
+        appendChunk(out, "sRGB", intent);
+        stream.emit([&](std::span<const uint8_t> piece) {
+            if (!piece.empty()) appendChunk(out, "IDAT", piece);
+        });
+        appendChunk(out, "IEND", {});
+        return out;
+    } catch (const std::bad_alloc&) {
+        return codecError(kImageCodecEncodeFailed, "not enough memory to encode the PNG picture");
+    } catch (const std::exception& error) {
+        return codecError(kImageCodecEncodeFailed,
+                          std::string("PNG encoding failed: ") + error.what());
+    }
 }
 
 } // namespace
@@ -118,20 +177,9 @@ Result<DecodedImage> decodePNG(std::span<const uint8_t> bytes, const DecodeOptio
 
 Result<std::vector<uint8_t>> encodePNG(const Bitmap& bitmap) {
     if (auto status = checkEncodable(kFormat, bitmap); !status) return status.error();
-    switch (bitmap.format()) {
-    case PixelFormat::RGBA8Premultiplied: {
-        std::vector<uint8_t> straight = straightRgba(bitmap);
-        return writePng(PNG_FORMAT_RGBA, bitmap.width(), bitmap.height(), straight.data(),
-                        size_t(bitmap.width()) * 4);
-    }
-    case PixelFormat::RGB8:
-        return writePng(PNG_FORMAT_RGB, bitmap.width(), bitmap.height(), bitmap.data(),
-                        bitmap.stride());
-    case PixelFormat::CMYK8:
-        // PNG has no CMYK; the naive conversion is what a preview of such a bitmap shows.
-        return encodePNG(bitmap.toRGB());
-    }
-    return codecError(kImageCodecEncodeFailed, "unknown pixel format for PNG");
+    // PNG has no CMYK; the naive conversion is what a preview of such a bitmap shows.
+    if (bitmap.format() == PixelFormat::CMYK8) return writePng(bitmap.toRGB());
+    return writePng(bitmap);
 }
 
 } // namespace duet

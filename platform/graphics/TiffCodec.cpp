@@ -1,13 +1,16 @@
 #include "platform/graphics/TiffCodec.h"
 
+#include "platform/base/ParallelFor.h"
 #include "platform/graphics/CodecSupport.h"
 #include "platform/graphics/ColorProfiles.h"
+#include "platform/graphics/TiffLzwEncoder.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -162,7 +165,11 @@ struct RgbaImageEnd {
     void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
-Status readPixels(TIFF* tiff, uint16_t orientation, Bitmap& into) {
+// Receives decoded rows `row` to `row + rows`, packed as libtiff gives them.
+using BandSink = std::function<void(uint32_t row, const uint32_t* packed, uint32_t rows)>;
+
+Status readPixels(TIFF* tiff, uint16_t orientation, uint32_t width, uint32_t height,
+                  const BandSink& sink) {
     char message[1024] = {};
     TIFFRGBAImage image{};
     if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
@@ -172,7 +179,6 @@ Status readPixels(TIFF* tiff, uint16_t orientation, Bitmap& into) {
     // Asking for the file's own orientation means no flips: rows come out as stored.
     image.req_orientation = orientation;
 
-    uint32_t width = uint32_t(into.width()), height = uint32_t(into.height());
     uint32_t band = bandRows(tiff, width, height);
     std::vector<uint32_t> packed;
     try {
@@ -186,10 +192,33 @@ Status readPixels(TIFF* tiff, uint16_t orientation, Bitmap& into) {
         image.col_offset = 0;
         if (!TIFFRGBAImageGet(&image, packed.data(), width, rows))
             return tiffError(kImageCodecCorrupt, "TIFF pixel data cannot be decoded");
-        for (uint32_t r = 0; r < rows; ++r)
-            copyPackedRow(packed.data() + size_t(r) * width, into.row(int(row + r)), width);
+        sink(row, packed.data(), rows);
     }
     return success();
+}
+
+// The first picture's size and orientation, checked against the limits, and the picture
+// ready to be read.
+struct OpenedTiff {
+    TiffFile tiff;
+    ImageHeader header;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+};
+
+Result<OpenedTiff> openForReading(MemoryStream& stream, const DecodeOptions& options) {
+    startTiffSession();
+    OpenedTiff opened;
+    opened.tiff = openStream(stream, "r");
+    if (!opened.tiff) return tiffError(kImageCodecCorrupt, "TIFF data cannot be opened");
+    uint32_t width = 0, height = 0;
+    TIFFGetField(opened.tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(opened.tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(opened.tiff.get(), TIFFTAG_ORIENTATION, &opened.orientation);
+    if (auto size = checkPictureSize(kFormat, width, height, options); !size) return size.error();
+    if (width > uint32_t(INT32_MAX / 4) || height > uint32_t(INT32_MAX))
+        return codecError(kImageCodecTooLarge, "TIFF picture is too wide to decode");
+    opened.header = {int(width), int(height), orientationOf(opened.orientation)};
+    return opened;
 }
 
 std::vector<uint8_t> iccProfile(TIFF* tiff) {
@@ -200,18 +229,22 @@ std::vector<uint8_t> iccProfile(TIFF* tiff) {
     return {bytes, bytes + size};
 }
 
-void writeHeader(TIFF* tiff, const Bitmap& bitmap, bool alpha) {
-    size_t rowBytes = size_t(bitmap.width()) * (alpha ? 4 : 3);
+uint32_t rowsPerStrip(size_t rowBytes) {
+    return uint32_t(std::max<size_t>(1, kStripBytes / rowBytes));
+}
+
+void writeHeader(TIFF* tiff, const Bitmap& bitmap, int channels) {
+    bool alpha = channels == 4;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(bitmap.width()));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(bitmap.height()));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, alpha ? 4 : 3);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(std::max<size_t>(1, kStripBytes / rowBytes)));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip(size_t(bitmap.width()) * channels));
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
@@ -227,20 +260,61 @@ void writeHeader(TIFF* tiff, const Bitmap& bitmap, bool alpha) {
     }
 }
 
-// libtiff may change a row in place while predicting, so each row goes through scratch.
-void fillRow(const Bitmap& bitmap, int y, bool alpha, std::vector<uint8_t>& scratch) {
-    if (alpha)
-        unpremultiplyRow(bitmap.row(y), scratch.data(), bitmap.width());
+// Row y as the file stores it: RGB, or straight-alpha RGBA, each sample less the same
+// sample of the pixel to its left (the horizontal predictor).
+void storedRow(const Bitmap& bitmap, int y, int channels, uint8_t* out) {
+    const uint8_t* in = bitmap.row(y);
+    int width = bitmap.width();
+    if (bitmap.format() == PixelFormat::RGB8)
+        std::memcpy(out, in, size_t(width) * 3);
+    else if (channels == 4)
+        unpremultiplyRow(in, out, width);
     else
-        std::memcpy(scratch.data(), bitmap.row(y), scratch.size());
+        for (int x = 0; x < width; ++x, in += 4)
+            out[3 * x] = in[0], out[3 * x + 1] = in[1], out[3 * x + 2] = in[2];
+    for (size_t i = size_t(width) * size_t(channels) - 1; i >= size_t(channels); --i)
+        out[i] = uint8_t(out[i] - out[i - size_t(channels)]);
 }
 
-Status writePixels(TIFF* tiff, const Bitmap& bitmap, bool alpha) {
-    std::vector<uint8_t> scratch(size_t(bitmap.width()) * (alpha ? 4 : 3));
-    for (int y = 0; y < bitmap.height(); ++y) {
-        fillRow(bitmap, y, alpha, scratch);
-        if (TIFFWriteScanline(tiff, scratch.data(), uint32_t(y), 0) < 0)
-            return tiffError(kImageCodecEncodeFailed, "TIFF encoding failed");
+// The strips of `first` to `end` (each rows rows, the last maybe fewer), LZW-compressed
+// on every core at once, one encoder per chunk of strips.
+std::vector<std::vector<uint8_t>> compressStrips(const Bitmap& bitmap, int channels, uint32_t rows,
+                                                 uint32_t first, uint32_t end) {
+    std::vector<std::vector<uint8_t>> strips(end - first);
+    size_t rowBytes = size_t(bitmap.width()) * size_t(channels);
+    parallelFor(int(first), int(end), 4, [&](int a, int b) {
+        TiffLzwEncoder encoder;
+        std::vector<uint8_t> raw;
+        for (int strip = a; strip < b; ++strip) {
+            uint32_t top = uint32_t(strip) * rows;
+            uint32_t count = std::min(rows, uint32_t(bitmap.height()) - top);
+            raw.resize(rowBytes * count);
+            for (uint32_t r = 0; r < count; ++r)
+                storedRow(bitmap, int(top + r), channels, raw.data() + rowBytes * r);
+            std::vector<uint8_t>& out = strips[size_t(strip) - first];
+            out.reserve(raw.size() / 2);
+            encoder.encode(raw, out);
+        }
+    });
+    return strips;
+}
+
+// Strips are compressed here, a batch at a time across the cores, and handed to libtiff as
+// they are, in order: libtiff only files them and writes the directory. A batch bounds the
+// compressed data held at once.
+Status writePixels(TIFF* tiff, const Bitmap& bitmap, int channels) {
+    uint32_t rows = rowsPerStrip(size_t(bitmap.width()) * size_t(channels));
+    uint32_t stripCount = (uint32_t(bitmap.height()) + rows - 1) / rows;
+    constexpr uint32_t kBatch = 256;
+    for (uint32_t first = 0; first < stripCount; first += kBatch) {
+        uint32_t end = std::min(stripCount, first + kBatch);
+        auto strips = compressStrips(bitmap, channels, rows, first, end);
+        for (uint32_t strip = first; strip < end; ++strip) {
+            std::vector<uint8_t>& data = strips[strip - first];
+            if (TIFFWriteRawStrip(tiff, strip, data.data(), tmsize_t(data.size())) < 0)
+                return tiffError(kImageCodecEncodeFailed, "TIFF encoding failed");
+            data = {};
+        }
     }
     if (!TIFFFlush(tiff)) return tiffError(kImageCodecEncodeFailed, "TIFF encoding failed");
     return success();
@@ -249,25 +323,36 @@ Status writePixels(TIFF* tiff, const Bitmap& bitmap, bool alpha) {
 } // namespace
 
 Result<DecodedImage> decodeTIFF(std::span<const uint8_t> bytes, const DecodeOptions& options) {
-    startTiffSession();
     MemoryStream stream{bytes};
-    TiffFile tiff = openStream(stream, "r");
-    if (!tiff) return tiffError(kImageCodecCorrupt, "TIFF data cannot be opened");
-
-    uint32_t width = 0, height = 0;
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
-    if (auto size = checkPictureSize(kFormat, width, height, options); !size) return size.error();
-    if (width > uint32_t(INT32_MAX / 4) || height > uint32_t(INT32_MAX))
-        return codecError(kImageCodecTooLarge, "TIFF picture is too wide to decode");
-
-    auto bitmap = allocateBitmap(kFormat, int(width), int(height));
+    auto opened = openForReading(stream, options);
+    if (!opened) return opened.error();
+    const ImageHeader& header = opened->header;
+    auto bitmap = allocateBitmap(kFormat, header.width, header.height);
     if (!bitmap) return bitmap.error();
-    if (auto status = readPixels(tiff.get(), orientation, *bitmap); !status) return status.error();
+    auto copy = [&](uint32_t row, const uint32_t* packed, uint32_t rows) {
+        for (uint32_t r = 0; r < rows; ++r)
+            copyPackedRow(packed + size_t(r) * uint32_t(header.width), bitmap->row(int(row + r)),
+                          uint32_t(header.width));
+    };
+    if (auto status = readPixels(opened->tiff.get(), opened->orientation, uint32_t(header.width),
+                                 uint32_t(header.height), copy);
+        !status)
+        return status.error();
     // A TIFF photo's Exif tags sit in its own directories; they are not carried over.
-    return DecodedImage{std::move(*bitmap), orientationOf(orientation), iccProfile(tiff.get()), {}};
+    return DecodedImage{std::move(*bitmap), header.orientation, iccProfile(opened->tiff.get()), {}};
+}
+
+Result<ImageHeader> verifyTIFF(std::span<const uint8_t> bytes, const DecodeOptions& options) {
+    MemoryStream stream{bytes};
+    auto opened = openForReading(stream, options);
+    if (!opened) return opened.error();
+    const ImageHeader& header = opened->header;
+    if (auto status =
+            readPixels(opened->tiff.get(), opened->orientation, uint32_t(header.width),
+                       uint32_t(header.height), [](uint32_t, const uint32_t*, uint32_t) {});
+        !status)
+        return status.error();
+    return header;
 }
 
 Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {
@@ -280,9 +365,17 @@ Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {
     MemoryStream stream{{}, &out};
     TiffFile tiff = openStream(stream, "w");
     if (!tiff) return tiffError(kImageCodecEncodeFailed, "the TIFF encoder cannot start");
-    bool alpha = bitmap.format() == PixelFormat::RGBA8Premultiplied;
-    writeHeader(tiff.get(), bitmap, alpha);
-    if (auto status = writePixels(tiff.get(), bitmap, alpha); !status) return status.error();
+    // An opaque picture is stored as RGB: a quarter less to compress and to store.
+    int channels = bitmap.format() == PixelFormat::RGBA8Premultiplied && !bitmap.isOpaque() ? 4 : 3;
+    // Room for the whole file, reserved rather than grown by doubling and copying; pages
+    // the file does not reach are never touched.
+    out.reserve(size_t(bitmap.width()) * size_t(bitmap.height()) * size_t(channels) + 64 * 1024);
+    writeHeader(tiff.get(), bitmap, channels);
+    try {
+        if (auto status = writePixels(tiff.get(), bitmap, channels); !status) return status.error();
+    } catch (const std::bad_alloc&) {
+        return codecError(kImageCodecEncodeFailed, "not enough memory to encode the TIFF picture");
+    }
     tiff.reset();
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/ImageHeader.h"
 
 #include <cstdint>
 #include <span>
@@ -11,5 +12,10 @@ namespace duet {
 // Orientation tag goes into DecodedImage::orientation. encodeTIFF (ImageCodec.h) lives
 // beside it in TiffCodec.cpp.
 Result<DecodedImage> decodeTIFF(std::span<const uint8_t> bytes, const DecodeOptions& options);
+
+// Decodes the first picture as decodeTIFF does, failing where it fails, but keeps no pixels:
+// a few megabytes at a time instead of the whole picture, for a caller that only needs to
+// know that it decodes and what size it is.
+Result<ImageHeader> verifyTIFF(std::span<const uint8_t> bytes, const DecodeOptions& options = {});
 
 } // namespace duet

@@ -24,9 +24,9 @@ DUET_ENTRY_POINT(libtiff, TIFFClientOpen,
 DUET_ENTRY_POINT(libtiff, TIFFClose, (TIFF * tiff), (tiff))
 DUET_ENTRY_POINT(libtiff, TIFFFlush, (TIFF * tiff), (tiff))
 DUET_ENTRY_POINT(libtiff, TIFFIsTiled, (TIFF * tiff), (tiff))
-DUET_ENTRY_POINT(libtiff, TIFFWriteScanline,
-                 (TIFF * tiff, void* row, uint32_t index, uint16_t sample),
-                 (tiff, row, index, sample))
+DUET_ENTRY_POINT(libtiff, TIFFWriteRawStrip,
+                 (TIFF * tiff, uint32_t strip, void* data, tmsize_t size),
+                 (tiff, strip, data, size))
 DUET_ENTRY_POINT(libtiff, TIFFRGBAImageOK, (TIFF * tiff, char message[1024]), (tiff, message))
 DUET_ENTRY_POINT(libtiff, TIFFRGBAImageBegin,
                  (TIFFRGBAImage * image, TIFF* tiff, int stopOnError, char message[1024]),

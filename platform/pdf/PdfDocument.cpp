@@ -3,7 +3,7 @@
 #include "platform/base/Console.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/pdf/ParallelDeflate.h"
+#include "platform/graphics/ParallelDeflate.h"
 #include "platform/pdf/PdfLibrary.h"
 #include "platform/pdf/TextWrapper.h"
 
@@ -243,8 +243,9 @@ struct PdfDocument::Impl {
         image->write_fn = &writeFlateFilterKey;
         status |= addPredictor(image, width, components);
         ParallelDeflate::compress(
-            height, size_t(width) * size_t(components), row, imageCompressionLevel,
-            predictImageRows, [&](std::span<const uint8_t> piece) {
+            height, size_t(width) * size_t(components), row,
+            {imageCompressionLevel, predictImageRows ? RowFilter::Up : RowFilter::None, components},
+            [&](std::span<const uint8_t> piece) {
                 status |= HPDF_Stream_Write(image->stream, piece.data(), HPDF_UINT(piece.size()));
             });
         return status == HPDF_OK ? image : nullptr;

@@ -3,6 +3,7 @@
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/JpegStartCheck.h"
+#include "platform/graphics/TiffCodec.h"
 #include "platform/media/Asset.h"
 #include "platform/media/FFmpegSupport.h"
 #include "platform/media/ImageGenerator.h"
@@ -100,10 +101,17 @@ Result<PictureFacts> readJpeg(std::span<const uint8_t> bytes, bool verifyContent
 // (WebP, HEIF, AVIF, GIF, BMP) are decoded whole the same way.
 Result<PictureFacts> readOtherPicture(std::span<const uint8_t> bytes,
                                       std::optional<ImageFileType> type) {
+    if (type == ImageFileType::TIFF) {
+        // Every strip is decoded to check the file, but no picture-sized bitmap is kept.
+        auto header = verifyTIFF(bytes);
+        if (!header) return unreadable(header.error().description);
+        PictureFacts facts{header->width, header->height, ExifBlock::readFromTiff(bytes)};
+        facts.exif.orientation = header->orientation;
+        return facts;
+    }
     auto decoded = decodeImage(bytes);
     if (!decoded) return unreadable(decoded.error().description);
     PictureFacts facts{decoded->bitmap.width(), decoded->bitmap.height(), {}};
-    if (type == ImageFileType::TIFF) facts.exif = ExifBlock::readFromTiff(bytes);
     facts.exif.orientation = decoded->orientation;
     return facts;
 }

@@ -49,6 +49,47 @@ TEST(Canvas, OneToOneDrawCopiesPixelsExactly) {
     EXPECT_EQ(c.bitmap(), *picture->bitmap());
 }
 
+// What drawnOver must equal: the canvas filled and drawn on.
+Bitmap drawnOnCanvas(const Image& image, Size points, double scale, Color background) {
+    Canvas c(points, scale);
+    c.fillRect(Rect(0, 0, points.width, points.height), background);
+    c.drawImage(image, Rect(0, 0, points.width, points.height));
+    return c.bitmap();
+}
+
+TEST(Canvas, DrawnOverSharesPixelsOnlyWhereDrawingWouldCopyThem) {
+    Bitmap translucentPixels = solid(6, 4, {40, 20, 10, 100});
+    std::fill_n(translucentPixels.row(3) + 4 * 5, 4, uint8_t(0)); // one clear pixel
+    auto opaque = positions(6, 4)->withScale(2.0, ImageOrientation::Up);
+    auto translucent = Image::make(std::move(translucentPixels), 2.0);
+    auto turned = positions(4, 6)->withScale(2.0, ImageOrientation::Right);
+    struct Case {
+        const char* name;
+        ImagePtr image;
+        Size points;
+        double scale;
+        Color background;
+        bool shared;
+    } cases[] = {
+        {"opaque, one to one, on white", opaque, {3, 2}, 2.0, Color::white(), true},
+        {"opaque, one to one, on clear", opaque, {3, 2}, 2.0, Color::clear(), true},
+        {"translucent on clear", translucent, {3, 2}, 2.0, Color::clear(), true},
+        {"turned upright first", turned, {3, 2}, 2.0, Color::clear(), true},
+        {"translucent on white shows the white", translucent, {3, 2}, 2.0, Color::white(), false},
+        {"at another scale", opaque, {3, 2}, 3.0, Color::white(), false},
+        {"stretched", opaque, {3.5, 2}, 2.0, Color::white(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr result = Canvas::drawnOver(*c.image, c.points, c.scale, c.background);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result->bitmap(), drawnOnCanvas(*c.image, c.points, c.scale, c.background));
+        EXPECT_EQ(result->scale(), c.scale);
+        EXPECT_EQ(result->size(), c.points);
+        EXPECT_EQ(result->bitmap() == c.image->uprightBitmap(), c.shared);
+    }
+}
+
 TEST(Canvas, ScaledSolidPictureStaysSolidAndEdgesAreAntialiased) {
     auto red = Image::make(solid(3, 3, {255, 0, 0, 255}));
     Canvas c(Size{10, 10}, 2.0);               // 20 x 20 pixels
