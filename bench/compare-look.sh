@@ -1,27 +1,26 @@
-#!/bin/sh
-# The same colour look on the same 720p clip with duet-cli and with the ffmpeg command line
-# (lut3d, trilinear, given the look's own table as a .cube file), in one run, and print the
-# wall-time ratio (duet / ffmpeg). Both sides encode with x264 at preset medium, CRF 18,
-# and AAC at 192 kb/s into a QuickTime movie.
+#!/usr/bin/env bash
+# The same colour look on the same 10-second 1080p clip with duet-cli and with the ffmpeg
+# command line, in one run, on two cores (taskset) and on all of them, and prints the ratios
+# of the median wall times: against re-encoding the clip with the same x264 settings and no
+# look at all (the floor a look can reach), and against ffmpeg's lut3d filter given the look's
+# own table as a .cube file (trilinear). Every side encodes with x264 at preset medium, CRF 18,
+# and AAC at 192 kb/s into a QuickTime movie. The tools alternate run by run, so load from
+# elsewhere on the machine meets them alike.
 #
-# usage: bench/compare-look.sh [BUILD_DIR] [LOOK]   (defaults: build, Cairo)
-set -eu
+# usage: bench/compare-look.sh [BUILD_DIR] [RUNS] [LOOK]   (defaults: build, 3, Cairo)
+set -euo pipefail
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build}" && pwd)
-cli="$build/bin/duet-cli"
-look=${2:-Cairo}
-[ -x "$cli" ] || { echo "no duet-cli at $cli (build it first)" >&2; exit 1; }
-command -v ffmpeg >/dev/null || { echo "ffmpeg is not installed" >&2; exit 1; }
-command -v vips >/dev/null || { echo "vips (libvips-tools) is not installed" >&2; exit 1; }
-picture="$build/resources/$look.jpg"
-[ -f "$picture" ] || { echo "no look picture at $picture" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_comparison compare-look ffmpeg duet-cli "${1:-build}" "${2:-3}"
+cli=$target
+look=${3:-Cairo}
+command -v vips >/dev/null || { echo "compare-look: vips (libvips-tools) is missing" >&2; exit 1; }
+picture="$resources/$look.jpg"
+[ -f "$picture" ] || { echo "compare-look: no look picture at $picture" >&2; exit 1; }
 export DUET_HOME="$work/home"
 
-ffmpeg -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=10" \
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=10" \
     -f lavfi -i "sine=frequency=440:duration=10" \
     -c:v libx264 -preset veryfast -crf 16 -pix_fmt yuv420p -c:a aac -b:a 192k \
     -shortest "$work/clip.mp4"
@@ -43,22 +42,32 @@ with open(sys.argv[2], "w") as out:
                 out.write("%.6f %.6f %.6f\n" % tuple(v / 255 for v in data[i:i + 3]))
 PY
 
-now() { date +%s.%N; }
-timed() { start=$(now); "$@"; end=$(now); echo "$end - $start" | bc; }
-# The machine is shared, so each side runs three times, alternating, and keeps its best.
-min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
-
-ffmpeg_look() {
-    ffmpeg -v error -y -i "$work/clip.mp4" -vf "lut3d=file=$work/look.cube:interp=trilinear" \
+encode() { # extra ffmpeg arguments before the encoder's
+    ffmpeg -v error -y -i "$work/clip.mp4" "$@" \
         -c:v libx264 -preset medium -crf 18 -pix_fmt yuv420p -c:a aac -b:a 192k -ac 2 \
-        -ar 48000 "$work/ffmpeg-look.mov"
+        -ar 48000 "$work/ffmpeg.mov"
+}
+duet_look() { "$cli" video look "$work/clip.mp4" --look "$look" -o "$work/duet-look.mov"; }
+ffmpeg_copy() { encode; }
+ffmpeg_look() { encode -vf "lut3d=file=$work/look.cube:interp=trilinear"; }
+
+seconds_of() { # command...
+    local t0 t1
+    t0=$(date +%s.%N)
+    "$@" >/dev/null
+    t1=$(date +%s.%N)
+    echo "$t1 - $t0" | bc -l
 }
 
-duet= ffmpeg_time=
-for round in 1 2 3; do
-    duet=$(min "$duet" "$(timed "$cli" video look "$work/clip.mp4" --look "$look" -o "$work/duet-look.mov")")
-    ffmpeg_time=$(min "$ffmpeg_time" "$(timed ffmpeg_look)")
+printf '%-6s %8s %12s %10s %10s %10s\n' cores duet_s reencode_s lut3d_s vs_reenc vs_lut3d
+for cores in "0,1" "0-$(($(nproc) - 1))"; do
+    d=() r=() l=()
+    for _ in $(seq "$runs"); do
+        d+=("$(seconds_of taskset -c "$cores" bash -c "$(declare -f duet_look); cli=$cli work=$work look=$look duet_look")")
+        r+=("$(seconds_of taskset -c "$cores" bash -c "$(declare -f encode ffmpeg_copy); work=$work ffmpeg_copy")")
+        l+=("$(seconds_of taskset -c "$cores" bash -c "$(declare -f encode ffmpeg_look); work=$work ffmpeg_look")")
+    done
+    dm=$(median_of "${d[@]}") rm_=$(median_of "${r[@]}") lm=$(median_of "${l[@]}")
+    printf '%-6s %8.2f %12.2f %10.2f %10.2f %10.2f\n' "$cores" "$dm" "$rm_" "$lm" \
+        "$(echo "$dm / $rm_" | bc -l)" "$(echo "$dm / $lm" | bc -l)"
 done
-
-printf 'look %s: duet %.2f s, ffmpeg %.2f s, ratio %.2f\n' "$look" "$duet" "$ffmpeg_time" \
-    "$(echo "$duet / $ffmpeg_time" | bc -l)"

@@ -92,4 +92,11 @@ FrameFilterHandler makeFrameFilterHandler(std::shared_ptr<const ImageFilter> fil
     };
 }
 
+VideoComposition filteringComposition(const AssetPtr& asset,
+                                      std::shared_ptr<const ImageFilter> filter) {
+    PixelOperation operation = pixelOperationOf(*filter);
+    return VideoComposition::filtering(asset, makeFrameFilterHandler(std::move(filter)),
+                                       std::move(operation));
+}
+
 } // namespace duet

@@ -19,4 +19,10 @@ std::optional<Bitmap> filterFrame(const ImageFilter& filter, const Bitmap& frame
 // read once, here, and its frames are filtered in place.
 FrameFilterHandler makeFrameFilterHandler(std::shared_ptr<const ImageFilter> filter);
 
+// The asset's frames through the filter (VideoComposition::filtering with the handler
+// above); a per-pixel filter also goes in as its pixel operation, so that frames are
+// filtered without leaving their own form.
+VideoComposition filteringComposition(const AssetPtr& asset,
+                                      std::shared_ptr<const ImageFilter> filter);
+
 } // namespace duet

@@ -63,8 +63,7 @@ void LUTFilters::applyFilterToVideo(const std::string& filterName,
     if (!session) return failure(session.error().description);
     (*session)->setOutputPath(output);
     (*session)->setOutputFileType(MovieFileType::QuickTime);
-    (*session)->setVideoComposition(
-        VideoComposition::filtering(*asset, makeFrameFilterHandler(filter)));
+    (*session)->setVideoComposition(filteringComposition(*asset, filter));
     session_ = *session;
     std::weak_ptr<ExportSession> weak = *session;
     // The filter stays alive through the handler the composition holds.

@@ -117,7 +117,7 @@ std::optional<PlayerFrameHook> LUTsHelper::lutShownFrameHook(const std::string& 
 Result<LUTPreview> LUTsHelper::lutPreviewComposition(const std::string& name, AssetPtr clip) {
     auto filter = colorCubeFilter(name, kCubeDimension, lutColorSpace());
     if (!filter) return lookError(kLookMissing, "no look picture named " + name);
-    return LUTPreview{clip, VideoComposition::filtering(clip, makeFrameFilterHandler(filter))};
+    return LUTPreview{clip, filteringComposition(clip, filter)};
 }
 
 } // namespace duet

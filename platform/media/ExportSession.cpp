@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <map>
 #include <random>
 #include <thread>
@@ -28,7 +29,8 @@ public:
         : frames_(composition, vc, output), mixer_(composition) {}
 
     bool hasAudio() const { return mixer_.hasAudio(); }
-    // The encoder copies what it keeps, so the renderer's one canvas serves every frame.
+    // The encoder copies what it keeps, so the renderer's two canvases, taking turns, serve
+    // every frame: one is encoded while the next is drawn on the other.
     Result<YuvFrame> frameAt(const MediaTime& t) { return frames_.frameAt(t); }
 
     Status mixAudio(int64_t untilSample, MovieWriter& writer) {
@@ -128,11 +130,18 @@ Status ExportSession::render(const std::filesystem::path& partial) {
 
     int64_t frames = frameCount(duration, vc.frameDuration);
     int64_t totalSamples = std::llround(duration.seconds() * kMixSampleRate);
-    for (int64_t k = 0; k < frames; ++k) {
-        if (cancelled_) return mediaError(kMediaCancelled, "the export was cancelled");
+    // The next frame is decoded, drawn and filtered on a worker while the encoder takes this
+    // one, so neither waits for the other. A pending frame is waited for on every way out.
+    auto draw = [&job, &vc](int64_t k) {
         MediaTime t(k * vc.frameDuration.value(), vc.frameDuration.timescale());
-        auto frame = job.frameAt(t);
+        return std::async(std::launch::async, [&job, t] { return job.frameAt(t); });
+    };
+    std::future<Result<YuvFrame>> next = draw(0);
+    for (int64_t k = 0; k < frames; ++k) {
+        auto frame = next.get();
+        if (cancelled_) return mediaError(kMediaCancelled, "the export was cancelled");
         if (!frame) return frame.error();
+        if (k + 1 < frames) next = draw(k + 1);
         Status s = (*writer)->writeVideo(*frame, k);
         if (s) {
             double end = double(k + 1) * vc.frameDuration.seconds();

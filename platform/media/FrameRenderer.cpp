@@ -19,10 +19,11 @@ FrameRenderer::FrameRenderer(const Composition& composition, VideoComposition vc
 }
 
 Status FrameRenderer::compose(const MediaTime& t) {
-    if (canvas_.isEmpty())
-        canvas_ = YuvFrame::black(width_, height_);
+    current_ = 1 - current_;
+    if (canvas().isEmpty())
+        canvas() = YuvFrame::black(width_, height_);
     else
-        canvas_.fillBlack();
+        canvas().fillBlack();
     const VideoCompositionInstruction* instruction = vc_.instructionAt(t);
     if (!instruction) return success();
     const auto& layers = instruction->layerInstructions;
@@ -32,7 +33,7 @@ Status FrameRenderer::compose(const MediaTime& t) {
         auto frame = feed->second->frameAt(t);
         if (!frame) return frame.error();
         if (!*frame) continue;
-        Compositor::draw(canvas_,
+        Compositor::draw(canvas(),
                          {*frame, layer->transformAt(t).concat(toOutput_), layer->opacityAt(t)});
     }
     return success();
@@ -52,7 +53,7 @@ Result<Bitmap> FrameRenderer::filtered(const MediaTime& t, Result<Bitmap> rgb) {
     if (!rgb) return rgb.error();
     Bitmap result = vc_.filter(std::move(*rgb), t);
     if (!result.isEmpty() &&
-        (result.width() != canvas_.width() || result.height() != canvas_.height()))
+        (result.width() != canvas().width() || result.height() != canvas().height()))
         return mediaError(kMediaInvalidArgument, "the frame filter changed the frame size");
     return result;
 }
@@ -61,19 +62,21 @@ Result<Bitmap> FrameRenderer::filtered(const MediaTime& t, Result<Bitmap> rgb) {
 Result<Bitmap> FrameRenderer::pictureAt(const MediaTime& t) {
     Status s = compose(t);
     if (!s) return s.error();
-    if (!vc_.filter) return displayBitmapFromYuv(canvas_);
-    auto result = filtered(t, displayBitmapFromYuv(canvas_));
-    if (result && result->isEmpty()) return displayBitmapFromYuv(canvas_);
+    if (vc_.pixelFilter) applyPixelOperation(canvas(), vc_.pixelFilter);
+    if (!vc_.filter || vc_.pixelFilter) return displayBitmapFromYuv(canvas());
+    auto result = filtered(t, displayBitmapFromYuv(canvas()));
+    if (result && result->isEmpty()) return displayBitmapFromYuv(canvas());
     return result;
 }
 
 Result<YuvFrame> FrameRenderer::frameAt(const MediaTime& t) {
     Status s = compose(t);
     if (!s) return s.error();
-    if (!vc_.filter) return canvas_;
-    auto result = filtered(t, bitmapFromYuv(canvas_));
+    if (vc_.pixelFilter) applyPixelOperation(canvas(), vc_.pixelFilter);
+    if (!vc_.filter || vc_.pixelFilter) return canvas();
+    auto result = filtered(t, bitmapFromYuv(canvas()));
     if (!result) return result.error();
-    if (result->isEmpty()) return canvas_;
+    if (result->isEmpty()) return canvas();
     return yuvFromBitmap(*result);
 }
 

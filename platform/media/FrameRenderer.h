@@ -22,8 +22,9 @@ public:
     FrameRenderer(const Composition& composition, VideoComposition vc, Size output,
                   const MediaTime& from = MediaTime::zero());
 
-    // The frame at time t for an encoder (times must not go backwards). It stays valid until
-    // the next call: one canvas serves every frame.
+    // The frame at time t for an encoder (times must not go backwards). It stays valid
+    // through the next call: two canvases take turns, so one frame can be encoded while the
+    // next is drawn (calls may come from different threads, one after another).
     Result<YuvFrame> frameAt(const MediaTime& t);
     // The frame at time t as an opaque RGBA picture of its own, the frame filter applied.
     Result<Bitmap> pictureAt(const MediaTime& t);
@@ -33,12 +34,14 @@ public:
 private:
     Status compose(const MediaTime& t);
     Result<Bitmap> filtered(const MediaTime& t, Result<Bitmap> rgb);
+    YuvFrame& canvas() { return canvases_[current_]; }
 
     VideoComposition vc_;
     AffineTransform toOutput_;
     int width_, height_;
     std::map<int, std::unique_ptr<VideoTrackFeed>> feeds_;
-    YuvFrame canvas_;
+    YuvFrame canvases_[2];
+    int current_ = 0;
 };
 
 } // namespace duet

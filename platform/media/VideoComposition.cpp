@@ -70,9 +70,11 @@ VideoComposition VideoComposition::showingFirstTrack(const Composition& composit
     return vc;
 }
 
-VideoComposition VideoComposition::filtering(const AssetPtr& asset, FrameFilterHandler handler) {
+VideoComposition VideoComposition::filtering(const AssetPtr& asset, FrameFilterHandler handler,
+                                             RgbaRowOperation pixels) {
     VideoComposition vc;
     vc.filter = std::move(handler);
+    vc.pixelFilter = std::move(pixels);
     auto track = asset->firstTrack(MediaType::Video);
     if (!track) return vc;
     vc.renderSize = orientedSize(*track);

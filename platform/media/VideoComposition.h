@@ -5,6 +5,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/LayerInstruction.h"
+#include "platform/media/YuvPixelOperation.h"
 
 #include <functional>
 #include <vector>
@@ -29,10 +30,16 @@ struct VideoComposition {
     MediaTime frameDuration = MediaTime(1, 30);
     Size renderSize;
     FrameFilterHandler filter; // set only by filtering()
+    // The same filter as an operation on each pixel on its own, when it is one: frames are
+    // then filtered in their own 4:2:0 form (applyPixelOperation), on every core, instead of
+    // being converted to RGBA and back. Set only by filtering().
+    RgbaRowOperation pixelFilter;
 
     // The asset's first video track upright at its oriented size, each frame passed
-    // through `handler`; the frame rate follows the track's own (30 when unknown).
-    static VideoComposition filtering(const AssetPtr& asset, FrameFilterHandler handler);
+    // through `handler` (or `pixels`, which must do what the handler does pixel by pixel);
+    // the frame rate follows the track's own (30 when unknown).
+    static VideoComposition filtering(const AssetPtr& asset, FrameFilterHandler handler,
+                                      RgbaRowOperation pixels = nullptr);
     // The composition's first video track that holds media, upright at its oriented size for
     // the whole composition: what plays or exports when no video composition is given. A
     // track with a preferred transform of its own turns every segment by it; segments of
