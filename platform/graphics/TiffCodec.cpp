@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <tiffio.h>
 
@@ -320,6 +321,31 @@ Status writePixels(TIFF* tiff, const Bitmap& bitmap, int channels) {
     return success();
 }
 
+// Decodes strips or tiles `first` to `end` through a handle of its own: a libtiff handle
+// serves one thread, but several may read the same bytes at once. What comes out is thrown
+// away; only whether it decodes counts.
+Status decodeBlocks(std::span<const uint8_t> bytes, int first, int end) {
+    startTiffSession();
+    MemoryStream stream{bytes};
+    TiffFile tiff = openStream(stream, "r");
+    if (!tiff) return tiffError(kImageCodecCorrupt, "TIFF data cannot be opened");
+    bool tiled = TIFFIsTiled(tiff.get());
+    tmsize_t size = tiled ? TIFFTileSize(tiff.get()) : TIFFStripSize(tiff.get());
+    if (size <= 0) return tiffError(kImageCodecCorrupt, "TIFF pixel data cannot be decoded");
+    std::vector<uint8_t> block;
+    try {
+        block.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        return codecError(kImageCodecTooLarge, "not enough memory to decode the TIFF picture");
+    }
+    for (int b = first; b < end; ++b) {
+        tmsize_t read = tiled ? TIFFReadEncodedTile(tiff.get(), uint32_t(b), block.data(), size)
+                              : TIFFReadEncodedStrip(tiff.get(), uint32_t(b), block.data(), size);
+        if (read < 0) return tiffError(kImageCodecCorrupt, "TIFF pixel data cannot be decoded");
+    }
+    return success();
+}
+
 } // namespace
 
 Result<DecodedImage> decodeTIFF(std::span<const uint8_t> bytes, const DecodeOptions& options) {
@@ -346,13 +372,21 @@ Result<ImageHeader> verifyTIFF(std::span<const uint8_t> bytes, const DecodeOptio
     MemoryStream stream{bytes};
     auto opened = openForReading(stream, options);
     if (!opened) return opened.error();
-    const ImageHeader& header = opened->header;
-    if (auto status =
-            readPixels(opened->tiff.get(), opened->orientation, uint32_t(header.width),
-                       uint32_t(header.height), [](uint32_t, const uint32_t*, uint32_t) {});
-        !status)
-        return status.error();
-    return header;
+    TIFF* tiff = opened->tiff.get();
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tiff, message))
+        return codecError(kImageCodecCorrupt,
+                          "TIFF picture cannot be decoded: " + std::string(message));
+    int blocks = int(TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff));
+    std::mutex mutex;
+    std::optional<Error> failure;
+    parallelFor(0, blocks, 16, [&](int first, int end) {
+        Status decoded = decodeBlocks(bytes, first, end);
+        std::lock_guard lock(mutex);
+        if (!decoded && !failure) failure = decoded.error();
+    });
+    if (failure) return *failure;
+    return opened->header;
 }
 
 Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {

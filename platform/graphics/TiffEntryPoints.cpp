@@ -24,6 +24,15 @@ DUET_ENTRY_POINT(libtiff, TIFFClientOpen,
 DUET_ENTRY_POINT(libtiff, TIFFClose, (TIFF * tiff), (tiff))
 DUET_ENTRY_POINT(libtiff, TIFFFlush, (TIFF * tiff), (tiff))
 DUET_ENTRY_POINT(libtiff, TIFFIsTiled, (TIFF * tiff), (tiff))
+DUET_ENTRY_POINT(libtiff, TIFFNumberOfStrips, (TIFF * tiff), (tiff))
+DUET_ENTRY_POINT(libtiff, TIFFNumberOfTiles, (TIFF * tiff), (tiff))
+DUET_ENTRY_POINT(libtiff, TIFFStripSize, (TIFF * tiff), (tiff))
+DUET_ENTRY_POINT(libtiff, TIFFTileSize, (TIFF * tiff), (tiff))
+DUET_ENTRY_POINT(libtiff, TIFFReadEncodedStrip,
+                 (TIFF * tiff, uint32_t strip, void* data, tmsize_t size),
+                 (tiff, strip, data, size))
+DUET_ENTRY_POINT(libtiff, TIFFReadEncodedTile,
+                 (TIFF * tiff, uint32_t tile, void* data, tmsize_t size), (tiff, tile, data, size))
 DUET_ENTRY_POINT(libtiff, TIFFWriteRawStrip,
                  (TIFF * tiff, uint32_t strip, void* data, tmsize_t size),
                  (tiff, strip, data, size))

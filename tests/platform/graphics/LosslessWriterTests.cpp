@@ -1,7 +1,10 @@
 #include "CodecFixtures.h"
+#include "TempDir.h"
+#include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/TiffCodec.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -124,6 +127,26 @@ TEST(TiffVerification, ChecksEveryStripWithoutKeepingThePicture) {
     EXPECT_EQ(damaged.ok(), decodeImage(cut).ok());
     EXPECT_FALSE(verifyTIFF(std::vector<uint8_t>(bytes->begin(), bytes->begin() + 40)).ok());
     EXPECT_EQ(verifyTIFF(*bytes, {1000}).error().code, kImageCodecTooLarge);
+}
+
+TEST(TiffVerification, TiledFilesAreCheckedTileByTile) {
+    test::TempDir dir;
+    const Bitmap picture = translucentBitmap(300, 200);
+    auto bytes = encodeImage(picture, ImageFileType::TIFF);
+    ASSERT_TRUE(bytes.ok());
+    ASSERT_TRUE(writeFileAtomically(dir / "strips.tiff", *bytes).ok());
+    std::string command = "tiffcp -t -w 64 -l 64 '" + (dir / "strips.tiff").string() + "' '" +
+                          (dir / "tiles.tiff").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto tiled = readFile(dir / "tiles.tiff");
+    ASSERT_TRUE(tiled.ok());
+    auto header = verifyTIFF(*tiled);
+    ASSERT_TRUE(header.ok()) << header.error().toString();
+    EXPECT_EQ(header->width, 300);
+    EXPECT_EQ(header->height, 200);
+    // The last tile cut short: the file claims more than it holds.
+    std::vector<uint8_t> cut(tiled->begin(), tiled->end() - std::ptrdiff_t(tiled->size() / 3));
+    EXPECT_EQ(verifyTIFF(cut).ok(), decodeImage(cut).ok());
 }
 
 } // namespace
