@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Times `duet-cli composite` against `vips composite2` on the same two 12-megapixel JPEGs,
-# same mode, JPEG quality 92, and prints the ratio of the median wall times.
+# Times `duet-cli composite` against `vips composite2` on the same two JPEGs, same mode, JPEG
+# quality 92, and prints the ratios of the median wall times and of the median peak memory:
+# two 12-megapixel photographs, then two of 48 megapixels, where holding whole pictures
+# would cost hundreds of megabytes. The tools alternate run by run.
 # usage: bench/compare-composite.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 # shellcheck source=bench/timing.sh
@@ -9,19 +11,30 @@ source "$(dirname "$0")/timing.sh"
 start_comparison compare-composite vips duet-cli "$@"
 cli=$target
 
-# Two 4032 x 3024 photographs made from the stock photos, so both tools see real JPEG content.
+# Photographs made from the stock photos, so both tools see real JPEG content.
 mapfile -t stock < <(ls "$resources"/stock_*.jpg | head -n 2)
 [ ${#stock[@]} -eq 2 ] || { echo "compare-composite: need two stock photos in $resources" >&2; exit 1; }
 i=0
 for s in "${stock[@]}"; do
     i=$((i + 1))
     twelve_megapixel_photo "$s" "$work/in$i.jpg"
+    vips thumbnail "$s" "$work/big$i.jpg[Q=92]" 8000 --height 6000 --size force
 done
 
-
-printf '%-12s %10s %10s %8s\n' mode duet_s vips_s ratio
-for mode in multiply soft-light; do
-    duet=$(median_time "$cli" composite "$work/in1.jpg" "$work/in2.jpg" --mode "$mode" --quality 0.92 -o "$work/duet.jpg")
-    vipst=$(median_time vips composite2 "$work/in1.jpg" "$work/in2.jpg" "$work/vips.jpg[Q=92]" "$mode")
-    printf '%-12s %10.3f %10.3f %8.2f\n' "$mode" "$duet" "$vipst" "$(echo "$duet / $vipst" | bc -l)"
+printf '%-6s %-12s %8s %8s %6s %8s %8s %6s\n' size mode duet_s vips_s ratio duet_MB vips_MB ratio
+for size in 12 48; do
+    [ "$size" = 12 ] && a="$work/in1.jpg" b="$work/in2.jpg" || a="$work/big1.jpg" b="$work/big2.jpg"
+    for mode in multiply soft-light; do
+        dt=() dm=() vt=() vm=()
+        for _ in $(seq "$runs"); do
+            read -r t m < <(runs=1 median_time_and_memory "$cli" composite "$a" "$b" --mode "$mode" --quality 0.92 -o "$work/duet.jpg")
+            dt+=("$t") dm+=("$m")
+            read -r t m < <(runs=1 median_time_and_memory vips composite2 "$a" "$b" "$work/vips.jpg[Q=92]" "$mode")
+            vt+=("$t") vm+=("$m")
+        done
+        d=$(median_of "${dt[@]}") v=$(median_of "${vt[@]}")
+        dmem=$(median_of "${dm[@]}") vmem=$(median_of "${vm[@]}")
+        printf '%-6s %-12s %8.3f %8.3f %6.2f %8.0f %8.0f %6.2f\n' "${size}MP" "$mode" "$d" "$v" \
+            "$(echo "$d / $v" | bc -l)" "$dmem" "$vmem" "$(echo "$dmem / $vmem" | bc -l)"
+    done
 done

@@ -20,10 +20,6 @@ namespace {
 constexpr std::string_view kFormat = "JPEG";
 constexpr uint8_t kApp14 = 0xEE;
 constexpr uint8_t kStartOfScan = 0xDA;
-// libvips turns chroma subsampling off from this quality on; doing the same keeps our
-// files comparable with its output at the same setting.
-constexpr int kFullChromaQuality = 90;
-
 struct TurboJpegDestroyer {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
@@ -177,7 +173,7 @@ Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality) {
         source = &inverted;
     }
     int q = jpegQuality(quality);
-    int subsampling = q >= kFullChromaQuality ? TJSAMP_444 : TJSAMP_420;
+    int subsampling = q >= kJpegFullChromaQuality ? TJSAMP_444 : TJSAMP_420;
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     int status = tjCompress2(handle.get(), source->data(), source->width(), int(source->stride()),

@@ -1,42 +1,17 @@
 #include "platform/graphics/JpegStartCheck.h"
 
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/JpegErrorTrap.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <vector>
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jerror.h>
-#include <jpeglib.h>
 
 namespace duet {
 
 namespace {
 
-// libjpeg reports fatal errors through error_exit, which must not return: it jumps back.
-// Warnings come through emit_message; running out of data is one of them.
-struct ErrorTrap {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {};
-    bool ranOut = false;
-};
-
-void trapError(j_common_ptr info) {
-    auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
-    info->err->format_message(info, trap->message);
-    std::longjmp(trap->jump, 1);
-}
-
-void trapWarning(j_common_ptr info, int level) {
-    if (level >= 0) return; // trace messages
-    auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
-    if (info->err->msg_code == JWRN_JPEG_EOF) trap->ranOut = true;
-}
-
 // The decoding itself, apart from the objects with destructors, which a long jump skips.
-bool decodeStart(jpeg_decompress_struct& info, ErrorTrap& trap, std::span<const uint8_t> bytes,
+bool decodeStart(jpeg_decompress_struct& info, JpegErrorTrap& trap, std::span<const uint8_t> bytes,
                  int rows, std::vector<uint8_t>& row) {
     if (setjmp(trap.jump)) return false;
     jpeg_mem_src(&info, bytes.data(), (unsigned long)bytes.size());
@@ -58,10 +33,8 @@ bool decodeStart(jpeg_decompress_struct& info, ErrorTrap& trap, std::span<const 
 Status checkJpegStart(std::span<const uint8_t> bytes, int rows) {
     if (bytes.empty()) return codecError(kImageCodecEmpty, "the JPEG has no bytes");
     jpeg_decompress_struct info{};
-    ErrorTrap trap;
-    info.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = trapError;
-    trap.manager.emit_message = trapWarning;
+    JpegErrorTrap trap;
+    info.err = trap.install();
     jpeg_create_decompress(&info);
     std::vector<uint8_t> row;
     bool decoded = decodeStart(info, trap, bytes, rows, row);

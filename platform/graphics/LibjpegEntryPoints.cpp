@@ -1,5 +1,5 @@
-// The libjpeg functions the program calls (the start-of-file check reads scanlines with
-// them), each forwarding to the library opened on first use (see EntryPoint.h).
+// The libjpeg functions the program calls (the start-of-file check and the row readers and
+// writers go through them), each forwarding to the library opened on first use (see EntryPoint.h).
 
 #include "platform/base/EntryPoint.h"
 
@@ -28,5 +28,22 @@ DUET_ENTRY_POINT(jpeg, jpeg_start_decompress, (j_decompress_ptr decoder), (decod
 DUET_ENTRY_POINT(jpeg, jpeg_read_scanlines,
                  (j_decompress_ptr decoder, JSAMPARRAY rows, JDIMENSION count),
                  (decoder, rows, count))
+DUET_ENTRY_POINT(jpeg, jpeg_CreateCompress,
+                 (j_compress_ptr encoder, int version, size_t structSize),
+                 (encoder, version, structSize))
+DUET_ENTRY_POINT(jpeg, jpeg_destroy_compress, (j_compress_ptr encoder), (encoder))
+DUET_ENTRY_POINT(jpeg, jpeg_mem_dest,
+                 (j_compress_ptr encoder, unsigned char** buffer, unsigned long* size),
+                 (encoder, buffer, size))
+DUET_ENTRY_POINT(jpeg, jpeg_set_defaults, (j_compress_ptr encoder), (encoder))
+DUET_ENTRY_POINT(jpeg, jpeg_set_quality,
+                 (j_compress_ptr encoder, int quality, boolean forceBaseline),
+                 (encoder, quality, forceBaseline))
+DUET_ENTRY_POINT(jpeg, jpeg_start_compress, (j_compress_ptr encoder, boolean writeAllTables),
+                 (encoder, writeAllTables))
+DUET_ENTRY_POINT(jpeg, jpeg_write_scanlines,
+                 (j_compress_ptr encoder, JSAMPARRAY rows, JDIMENSION count),
+                 (encoder, rows, count))
+DUET_ENTRY_POINT(jpeg, jpeg_finish_compress, (j_compress_ptr encoder), (encoder))
 
 } // extern "C"

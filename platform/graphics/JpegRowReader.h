@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/base/Error.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/JpegErrorTrap.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace duet {
+
+// Decodes a JPEG a few rows at a time, top to bottom, into opaque RGBA: the same pixels
+// decodeJPEG gives, without ever holding the whole picture. Rows come as stored (no Exif
+// turn). CMYK files are refused; decodeJPEG takes those. The bytes must outlive the reader.
+class JpegRowReader {
+public:
+    static Result<std::unique_ptr<JpegRowReader>> open(std::span<const uint8_t> bytes,
+                                                       const DecodeOptions& options = {});
+    ~JpegRowReader();
+    JpegRowReader(const JpegRowReader&) = delete;
+    JpegRowReader& operator=(const JpegRowReader&) = delete;
+
+    int width() const { return int(info_.output_width); }
+    int height() const { return int(info_.output_height); }
+    // Decodes the next `count` rows, each into its own row of at least 4 x width bytes.
+    Status read(uint8_t* const* rows, int count);
+
+private:
+    JpegRowReader() = default;
+    Status start(std::span<const uint8_t> bytes, const DecodeOptions& options);
+
+    jpeg_decompress_struct info_{};
+    JpegErrorTrap trap_;
+};
+
+} // namespace duet
