@@ -65,7 +65,16 @@ bench: deps
 	bench/compare-export.sh $(BUILD_DIR)
 	bench/compare-library.sh $(BUILD_DIR)
 	bench/compare-batch.sh $(BUILD_DIR)
+	bench/compare-home.sh $(BUILD_DIR)
+	bench/compare-editor-render.sh $(BUILD_DIR)
 	$(BUILD_DIR)/bin/duet-bench-transition
+	$(BUILD_DIR)/bin/duet-bench-pdf
+	$(BUILD_DIR)/bin/duet-bench-crop
+	$(BUILD_DIR)/bin/duet-bench-splash
+	$(BUILD_DIR)/bin/duet-bench-collection
+	$(BUILD_DIR)/bin/duet-bench-video-editor
+	$(BUILD_DIR)/bin/duet-bench-saveroad
+	$(BUILD_DIR)/bin/duet-bench-photo-editor
 	bench/compare-launch.sh $(BUILD_DIR)
 
 # Not part of `make test`: each target runs for FUZZ_SECONDS from its seeds in fuzz/corpus.

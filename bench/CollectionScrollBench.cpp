@@ -100,7 +100,9 @@ struct Grid {
 };
 
 void scrollFrames(benchmark::State& state, bool paint) {
-    static Grid grid;
+    // Never destroyed: a static's destructor would run after the application is gone, and a
+    // widget taken down then crashes the program on its way out.
+    static Grid& grid = *new Grid;
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
