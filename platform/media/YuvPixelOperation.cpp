@@ -3,6 +3,8 @@
 #include "platform/base/ParallelFor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace duet {
@@ -38,24 +40,37 @@ void widen(const uint8_t* chroma, int width, int16_t* out) {
     if (width % 2) out[width - 1] = int16_t(chroma[width / 2] - 128);
 }
 
+// Pixels are handled as whole 32-bit words, red in the lowest byte, so that the loops load
+// and store one word a pixel and vectorise without shuffling bytes about.
+static_assert(std::endian::native == std::endian::little, "RGBA words are read little-endian");
+
+// The same clamp kept in 32 bits, which the word-wide loops vectorise best.
+inline uint32_t clampedWord(int v) {
+    return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
 // One row of luma with its widened chroma as opaque RGBA.
 DUET_VECTOR_CLONES
 void toRgba(const uint8_t* luma, const int16_t* u, const int16_t* v, int width, uint8_t* out) {
     for (int x = 0; x < width; ++x) {
         int c = (luma[x] - 16) * kLuma + kHalf;
-        out[4 * x] = clampByte((c + kRedFromCr * v[x]) >> kShift);
-        out[4 * x + 1] = clampByte((c - kGreenFromCb * u[x] - kGreenFromCr * v[x]) >> kShift);
-        out[4 * x + 2] = clampByte((c + kBlueFromCb * u[x]) >> kShift);
-        out[4 * x + 3] = 255;
+        uint32_t r = clampedWord((c + kRedFromCr * v[x]) >> kShift);
+        uint32_t g = clampedWord((c - kGreenFromCb * u[x] - kGreenFromCr * v[x]) >> kShift);
+        uint32_t b = clampedWord((c + kBlueFromCb * u[x]) >> kShift);
+        uint32_t pixel = r | g << 8 | b << 16 | 0xFF000000u;
+        std::memcpy(out + 4 * size_t(x), &pixel, 4);
     }
 }
 
 DUET_VECTOR_CLONES
 void lumaOf(const uint8_t* rgba, int width, uint8_t* luma) {
-    for (int x = 0; x < width; ++x)
-        luma[x] = clampByte((kYr * rgba[4 * x] + kYg * rgba[4 * x + 1] + kYb * rgba[4 * x + 2] +
-                             (16 << kShift) + kHalf) >>
-                            kShift);
+    for (int x = 0; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, rgba + 4 * size_t(x), 4);
+        int r = int(pixel & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel >> 16 & 0xFF);
+        luma[x] =
+            uint8_t(clampedWord((kYr * r + kYg * g + kYb * b + (16 << kShift) + kHalf) >> kShift));
+    }
 }
 
 // The chroma of each whole 2 x 2 block from the mean of its four pixels' colours; the
