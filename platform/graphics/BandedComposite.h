@@ -16,7 +16,8 @@ namespace duet {
 //
 // The result is the file that decoding both whole, drawing the top over the base one pixel
 // per pixel and encoding at the same quality gives. Pictures that cannot go this way (of
-// different sizes, turned by their Exif orientation, CMYK) are refused with the code
+// different sizes, turned by their Exif orientation, CMYK, with a colour profile to apply)
+// are refused with the code
 // kImageCodecUnknownFormat, so the caller can take the whole-picture road; other codes are
 // errors of the files themselves.
 class BandedComposite {

@@ -1,7 +1,10 @@
 #include "platform/graphics/JpegRowReader.h"
 
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/ColorProfiles.h"
+#include "platform/graphics/JpegSegment.h"
 
+#include <algorithm>
 #include <string>
 
 namespace duet {
@@ -42,6 +45,11 @@ bool readRows(jpeg_decompress_struct& info, JpegErrorTrap& trap, uint8_t* const*
 Result<std::unique_ptr<JpegRowReader>> JpegRowReader::open(std::span<const uint8_t> bytes,
                                                            const DecodeOptions& options) {
     if (bytes.empty()) return codecError(kImageCodecEmpty, "the JPEG has no bytes");
+    std::vector<uint8_t> profile = jpegIccProfile(bytes);
+    std::span<const uint8_t> own = srgbProfile();
+    if (!profile.empty() && !std::equal(profile.begin(), profile.end(), own.begin(), own.end()))
+        return codecError(kImageCodecUnknownFormat,
+                          "JPEGs with a colour profile are decoded whole");
     std::unique_ptr<JpegRowReader> reader(new JpegRowReader());
     if (auto started = reader->start(bytes, options); !started) return started.error();
     return reader;

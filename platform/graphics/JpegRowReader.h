@@ -12,7 +12,9 @@ namespace duet {
 
 // Decodes a JPEG a few rows at a time, top to bottom, into opaque RGBA: the same pixels
 // decodeJPEG gives, without ever holding the whole picture. Rows come as stored (no Exif
-// turn). CMYK files are refused; decodeJPEG takes those. The bytes must outlive the reader.
+// turn) and are not turned by a colour profile: files with a profile other than our own
+// sRGB one are refused, and so are CMYK files; decodeJPEG takes those (the code is
+// kImageCodecUnknownFormat). The bytes must outlive the reader.
 class JpegRowReader {
 public:
     static Result<std::unique_ptr<JpegRowReader>> open(std::span<const uint8_t> bytes,

@@ -1,7 +1,9 @@
 #include "platform/graphics/JpegRowWriter.h"
 
 #include "platform/graphics/CodecSupport.h"
+#include "platform/graphics/ColorProfiles.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/JpegSegment.h"
 
 #include <cstdlib>
 #include <string>
@@ -87,7 +89,8 @@ Result<std::vector<uint8_t>> JpegRowWriter::finish() {
     if (info_.next_scanline < info_.image_height)
         return codecError(kImageCodecEncodeFailed, "the JPEG was finished before its last row");
     if (!finishCompressing(info_, trap_)) return failed("JPEG encoding failed: ");
-    return std::vector<uint8_t>(buffer_, buffer_ + size_);
+    // Our RGB pixels are sRGB, and the file says so, as encodeJPEG's do.
+    return withJpegSegments({buffer_, size_t(size_)}, iccProfileSegments(srgbProfile()));
 }
 
 } // namespace duet
