@@ -67,6 +67,7 @@ bench: deps
 	bench/compare-batch.sh $(BUILD_DIR)
 	bench/compare-home.sh $(BUILD_DIR)
 	bench/compare-editor-render.sh $(BUILD_DIR)
+	bench/compare-fullsize-save.sh $(BUILD_DIR)
 	$(BUILD_DIR)/bin/duet-bench-transition
 	$(BUILD_DIR)/bin/duet-bench-pdf
 	$(BUILD_DIR)/bin/duet-bench-crop
@@ -75,6 +76,7 @@ bench: deps
 	$(BUILD_DIR)/bin/duet-bench-video-editor
 	$(BUILD_DIR)/bin/duet-bench-saveroad
 	$(BUILD_DIR)/bin/duet-bench-photo-editor
+	$(BUILD_DIR)/bin/duet-bench-window-resize
 	bench/compare-launch.sh $(BUILD_DIR)
 
 # Not part of `make test`: each target runs for FUZZ_SECONDS from its seeds in fuzz/corpus.
