@@ -51,13 +51,8 @@ duet_look() { "$cli" video look "$work/clip.mp4" --look "$look" -o "$work/duet-l
 ffmpeg_copy() { encode; }
 ffmpeg_look() { encode -vf "lut3d=file=$work/look.cube:interp=trilinear"; }
 
-seconds_of() { # command...
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    echo "$t1 - $t0" | bc -l
-}
+# One timed run of a command.
+seconds_of() { runs=1 median_time "$@"; }
 
 printf '%-6s %8s %12s %10s %10s %10s\n' cores duet_s reencode_s lut3d_s vs_reenc vs_lut3d
 for cores in "0,1" "0-$(($(nproc) - 1))"; do
