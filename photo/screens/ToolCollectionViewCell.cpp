@@ -32,6 +32,7 @@ ToolCollectionViewCell::ToolCollectionViewCell(QRect picture, QRect name, QWidge
 }
 
 void ToolCollectionViewCell::setChosen(bool chosen) {
+    CollectionViewCell::setChosen(chosen);
     ViewLayer& ring = ViewLayer::of(ring_);
     ring.setCornerRadius(ViewLayer::of(ShowImage).cornerRadius() + kRing);
     ring.setBorder(chosen ? double(kRing) : 0.0,

@@ -1,14 +1,19 @@
 #include "platform/ui/AccessibleRoles.h"
 
-#include "platform/ui/CropRectView.h"
-#include "platform/ui/ImageView.h"
+#include "platform/base/Console.h"
+#include "platform/ui/AccessibleButton.h"
+#include "platform/ui/AccessibleCollectionCell.h"
+#include "platform/ui/AccessibleCollectionView.h"
+#include "platform/ui/AccessibleSegmentedControl.h"
+#include "platform/ui/AccessibleView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -19,13 +24,13 @@ namespace {
 
 // A slider speaks its own float value (0.5 for opacity), not the 0-10,000 steps its Qt
 // base counts in, and a screen reader may set it like a person dragging the thumb.
-class AccessibleSlider : public QAccessibleWidget, public QAccessibleValueInterface {
+class AccessibleSlider : public AccessibleView, public QAccessibleValueInterface {
 public:
-    explicit AccessibleSlider(Slider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+    explicit AccessibleSlider(Slider* slider) : AccessibleView(slider, QAccessible::Slider) {}
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return AccessibleView::interface_cast(type);
     }
     QVariant currentValue() const override { return double(slider()->value()); }
     void setCurrentValue(const QVariant& value) override {
@@ -61,17 +66,33 @@ public:
     }
 };
 
+// Our view classes, and the plain views of interface files and screens (Qt asks for a
+// widget's most derived class first, so a Qt control of its own keeps Qt's interface).
 QAccessibleInterface* roleFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    if (className == "duet::ImageView" || className == "duet::VisualEffectView")
-        return new QAccessibleWidget(widget, QAccessible::Graphic);
-    if (className == "duet::CropRectView")
-        return new QAccessibleWidget(widget, QAccessible::Canvas);
+    if (className == "duet::ImageView") return new AccessibleView(widget, QAccessible::Graphic);
+    if (className == "duet::VisualEffectView") return new AccessibleView(widget, QAccessible::Pane);
+    if (className == "duet::CropRectView") return new AccessibleView(widget, QAccessible::Canvas);
+    if (className == "duet::Label") return new AccessibleView(widget, QAccessible::StaticText);
     if (className == "duet::Slider") return new AccessibleSlider(static_cast<Slider*>(widget));
+    if (className == "duet::Button") return new AccessibleButton(static_cast<Button*>(widget));
     if (className == "duet::SegmentedControl")
-        return new QAccessibleWidget(widget, QAccessible::PageTabList);
+        return new AccessibleSegmentedControl(static_cast<SegmentedControl*>(widget));
+    if (className == "duet::CollectionView")
+        return new AccessibleCollectionView(static_cast<CollectionView*>(widget));
+    if (className == "duet::CollectionViewCell")
+        return new AccessibleCollectionCell(static_cast<CollectionViewCell*>(widget));
+    if (className == "QWidget" && !widget->isWindow()) return new AccessibleView(widget);
     return nullptr;
+}
+
+bool isControl(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    if (!accessible || !accessible->actionInterface()) return false;
+    QStringList actions = accessible->actionInterface()->actionNames();
+    actions.removeAll(QAccessibleActionInterface::setFocusAction());
+    return !actions.isEmpty();
 }
 
 } // namespace
@@ -91,7 +112,20 @@ void describeOutlet(QWidget* w) {
     w->setAccessibleDescription(name);
     if (!w->accessibleName().isEmpty()) return;
     const QString text = visibleText(w);
-    w->setAccessibleName(text.isEmpty() ? wordsFromName(name) : text);
+    if (!text.isEmpty()) return w->setAccessibleName(text);
+    w->setAccessibleName(wordsFromName(name));
+    w->setProperty(nameFromOutletProperty, w->accessibleName());
+}
+
+void reportUnnamedControls(QWidget* view, const std::string& screen) {
+    QList<QWidget*> widgets = view->findChildren<QWidget*>();
+    widgets.prepend(view);
+    for (QWidget* w : widgets) {
+        if (!AccessibleView::isNamedByOutletOnly(w) || !isControl(w)) continue;
+        console().line(screen + ": " + w->objectName().toStdString() +
+                       " has no accessible name; a screen reader says \"" +
+                       w->accessibleName().toStdString() + "\"");
+    }
 }
 
 } // namespace duet

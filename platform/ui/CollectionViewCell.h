@@ -22,6 +22,10 @@ public:
     // Called as the cell leaves the pool for another item: reset what configuring an item
     // may have changed and the next item may not set.
     virtual void prepareForReuse() {}
+    // The item the screen shows as its current choice (a border, a colour), which a reload
+    // of the collection view does not clear as it clears the selection. Heard as selected.
+    bool isChosen() const { return chosen_; }
+    void setChosen(bool chosen) { chosen_ = chosen; }
 
     // Names the cell for the accessibility bus: by its first label's text, else by its
     // picture's description, and describes it as "ReuseIdentifier row". The collection
@@ -43,6 +47,7 @@ private:
     QString reuseIdentifier_;
     IndexPath indexPath_;
     bool selected_ = false;
+    bool chosen_ = false;
 };
 
 } // namespace duet

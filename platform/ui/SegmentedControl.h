@@ -18,8 +18,13 @@ public:
     // From code: no signal, as on the phone.
     void setSelectedSegmentIndex(int index);
     QColor selectedTintColor = QColor(255, 255, 255);
+    // The phone's label colour: the control draws its own light track and thumb, so its
+    // titles never take the desktop's text colour, which a dark theme makes white.
+    QColor titleColor = QColor(0, 0, 0);
 
     QSize sizeHint() const override;
+    // Where segment `index` lies, in the control's coordinates.
+    QRectF segmentRect(int index) const;
 
 signals:
     void valueChanged(int index);
@@ -30,7 +35,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QRectF segmentRect(int index) const;
     void choose(int index);
 
     QStringList titles_;

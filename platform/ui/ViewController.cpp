@@ -1,6 +1,8 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/base/MainQueue.h"
+#include "platform/ui/AccessibleRoles.h"
+#include "platform/ui/AccessibleView.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/FocusScope.h"
@@ -66,8 +68,10 @@ QWidget* ViewController::view() {
     if (!view_) view_ = new QWidget;
     if (view_->objectName().isEmpty()) view_->setObjectName("view");
     view_->setAccessibleDescription(QString::fromStdString(className()));
+    view_->setProperty(screenProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     new LayoutWatcher(view_, this);
     viewDidLoad();
+    reportUnnamedControls(view_, className());
     return view_;
 }
 
