@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <algorithm>
 
 namespace duet {
 
@@ -40,6 +41,24 @@ public:
     QVariant minimumValue() const override { return double(slider()->minimumValue()); }
     QVariant minimumStepSize() const override {
         return double(slider()->maximumValue() - slider()->minimumValue()) / 100.0;
+    }
+    // Increase and decrease move a tenth of the range, as a person's short drag would.
+    QStringList actionNames() const override {
+        QStringList names = AccessibleView::actionNames();
+        if (slider()->isEnabled()) names << increaseAction() << decreaseAction();
+        return names;
+    }
+    void doAction(const QString& actionName) override {
+        const float step = (slider()->maximumValue() - slider()->minimumValue()) / 10;
+        if (actionName == increaseAction() || actionName == decreaseAction()) {
+            if (!slider()->isEnabled() || isHiddenFromView(slider())) return;
+            const float moved =
+                slider()->value() + (actionName == increaseAction() ? step : -step);
+            slider()->setValueByUser(
+                std::clamp(moved, slider()->minimumValue(), slider()->maximumValue()));
+            return;
+        }
+        AccessibleView::doAction(actionName);
     }
 
 private:
