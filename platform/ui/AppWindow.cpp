@@ -3,6 +3,7 @@
 #include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/AppPalette.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/WindowFit.h"
 
@@ -25,6 +26,7 @@ AppWindow::AppWindow(DeviceProfile profile, QWidget* parent)
     : QWidget(parent), profile_(std::move(profile)), content_(new QWidget(this)) {
     currentWindow = this;
     installAccessibleRoles();
+    setPalette(appPalette());
     setObjectName("window");
     content_->setObjectName("windowContent");
     content_->setAutoFillBackground(true);
