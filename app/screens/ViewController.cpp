@@ -331,14 +331,14 @@ void ViewController::configureGrid() {
         if (categorySelection == PhotoCategory::unsplash) {
             cell->unsplashphoto = photos[row];
             cell->imageView->setImage(photos[row].image);
-            cell->imageView->setAccessibleName(QStringLiteral("Stock photo %1").arg(row + 1));
+            cell->imageView->setAccessibleName(gridItemName(row));
             cell->playImageView->hide();
         } else {
             const FetchResult& assets =
                 categorySelection == PhotoCategory::photo ? *imageAsset : *videoAsset;
             if (auto picture = requestPicture(assets[row], gridPictureWidth, gridPictureHeight))
                 cell->imageView->setImage(picture);
-            cell->imageView->setAccessibleName(spokenName(assets[row]));
+            cell->imageView->setAccessibleName(gridItemName(row));
             cell->playImageView->setVisible(categorySelection == PhotoCategory::video);
         }
         return cell;
@@ -399,9 +399,26 @@ void ViewController::showInSlot(int tag, ImagePtr picture) {
     }
 }
 
+void ViewController::nameSlot(int tag, const QString& holds) {
+    auto* slot = outlet<ImageView>(tag == firstSlotTag ? "firstimageView" : "secondImageView");
+    if (!slot->property("emptyName").isValid())
+        slot->setProperty("emptyName", slot->accessibleName());
+    const QString empty = slot->property("emptyName").toString();
+    slot->setAccessibleName(holds.isEmpty() ? empty : empty + ": " + holds);
+}
+
+QString ViewController::gridItemName(std::size_t row) const {
+    if (categorySelection == PhotoCategory::unsplash)
+        return QStringLiteral("Stock photo %1").arg(row + 1);
+    const auto& assets = categorySelection == PhotoCategory::photo ? imageAsset : videoAsset;
+    return assets && row < assets->count() ? spokenName((*assets)[row]) : QString();
+}
+
 void ViewController::showPlaceholders() {
     showInSlot(firstSlotTag, Image::named("ic_photobackground"));
     showInSlot(secondSlotTag, Image::named("ic_photoforeground"));
+    nameSlot(firstSlotTag, {});
+    nameSlot(secondSlotTag, {});
 }
 
 // Both slots are filled: they line up and Next appears.
@@ -470,6 +487,7 @@ void ViewController::didSelectItem(int row) {
     // A video's file comes later, or goes through the crop first: until then there is no
     // pair, and Next waits for it.
     matchNextToPair();
+    nameSlot(assetCount == 0 ? firstSlotTag : secondSlotTag, gridItemName(std::size_t(row)));
     switch (categorySelection) {
     case PhotoCategory::photo:
         selectPhoto(row);

@@ -136,6 +136,10 @@ private:
     bool hasPair() const;
     void matchNextToPair();
     void showInSlot(int tag, ImagePtr picture);
+    // A slot says what it holds: "First photo: Photo, 14 Jun 2024"; empty, its own name.
+    void nameSlot(int tag, const QString& holds);
+    // What the grid's item `row` says: a library item's kind and date, a stock photo's number.
+    QString gridItemName(std::size_t row) const;
     void showPlaceholders();
     ImagePtr requestPicture(const LibraryAsset& asset, double width, double height);
     ImagePtr fullSizePicture(const LibraryAsset& asset);

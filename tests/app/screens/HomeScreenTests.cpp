@@ -11,10 +11,18 @@ TEST_F(HomeScreenTest, TwoPhotosFillTheSlotsInOrderRevealNextAndAThirdReplacesTh
     EXPECT_EQ(grid->cellForItem({0, 0})->accessibleName(), "Photo, 14 Jun 2024")
         << "the newest photo";
     EXPECT_EQ(grid->cellForItem({0, 0})->accessibleDescription(), "PhotoCell 0");
+    auto* firstSlot = screen->outlet<QWidget>("firstimageView");
+    auto* secondSlot = screen->outlet<QWidget>("secondImageView");
+    const QString emptySecond = secondSlot->accessibleName();
+    EXPECT_EQ(firstSlot->accessibleName(), "First photo");
     screen->didSelectItem(0);
+    EXPECT_EQ(firstSlot->accessibleName(), "First photo: Photo, 14 Jun 2024")
+        << "a filled slot says what it holds";
     EXPECT_EQ(screen->assetCount, 1);
     EXPECT_FALSE(nextShown());
     screen->didSelectItem(1);
+    EXPECT_EQ(secondSlot->accessibleName(),
+              emptySecond + ": " + grid->cellForItem({0, 1})->accessibleName());
     ASSERT_EQ(screen->imageArr.size(), 2u);
     EXPECT_EQ(screen->assetCount, 1);
     EXPECT_EQ(secondSlotOffset(), 0);
