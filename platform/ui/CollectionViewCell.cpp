@@ -24,11 +24,13 @@ void CollectionViewCell::resizeEvent(QResizeEvent* event) {
 
 void CollectionViewCell::updateAccessibility() {
     setAccessibleDescription(reuseIdentifier_ + ' ' + QString::number(indexPath_.item));
-    for (const QLabel* label : findChildren<QLabel*>()) {
-        if (!label->text().isEmpty() && label->isVisibleTo(this)) {
-            setAccessibleName(label->text());
-            return;
-        }
+    // Every text the cell shows, in order: "PDF Print, Best for printing".
+    QStringList texts;
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (!label->text().isEmpty() && label->isVisibleTo(this)) texts << label->text();
+    if (!texts.isEmpty()) {
+        setAccessibleName(texts.join(", "));
+        return;
     }
     // A picture is heard by what it shows: its spoken name, else its description.
     for (const ImageView* picture : findChildren<ImageView*>()) {

@@ -27,7 +27,7 @@ public:
     bool isChosen() const { return chosen_; }
     void setChosen(bool chosen) { chosen_ = chosen; }
 
-    // Names the cell for the accessibility bus: by its first label's text, else by its
+    // Names the cell for the accessibility bus: by its labels' texts, else by its
     // picture's description, and describes it as "ReuseIdentifier row". The collection
     // view calls this after each configuration; a screen that changes texts later calls
     // it again.
