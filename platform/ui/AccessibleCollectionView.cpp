@@ -48,8 +48,7 @@ QStringList AccessibleCollectionView::actionNames() const {
     const QPointF start = view()->minimumContentOffset();
     const bool sideways = scrollsSideways();
     if (sideways ? offset.x() < end.x() : offset.y() < end.y()) names << nextPageAction();
-    if (sideways ? offset.x() > start.x() : offset.y() > start.y())
-        names << previousPageAction();
+    if (sideways ? offset.x() > start.x() : offset.y() > start.y()) names << previousPageAction();
     return names;
 }
 
@@ -60,8 +59,8 @@ void AccessibleCollectionView::doAction(const QString& actionName) {
     if (isHiddenFromView(view())) return;
     const double page = 0.8 * (scrollsSideways() ? view()->width() : view()->height());
     const QPointF step = scrollsSideways() ? QPointF(page, 0) : QPointF(0, page);
-    view()->setContentOffset(view()->clampedOffset(view()->contentOffset() +
-                                                    (next ? step : -step)));
+    view()->setContentOffset(
+        view()->clampedOffset(view()->contentOffset() + (next ? step : -step)));
 }
 
 } // namespace duet

@@ -52,8 +52,7 @@ public:
         const float step = (slider()->maximumValue() - slider()->minimumValue()) / 10;
         if (actionName == increaseAction() || actionName == decreaseAction()) {
             if (!slider()->isEnabled() || isHiddenFromView(slider())) return;
-            const float moved =
-                slider()->value() + (actionName == increaseAction() ? step : -step);
+            const float moved = slider()->value() + (actionName == increaseAction() ? step : -step);
             slider()->setValueByUser(
                 std::clamp(moved, slider()->minimumValue(), slider()->maximumValue()));
             return;

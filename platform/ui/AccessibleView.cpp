@@ -44,7 +44,8 @@ const QWidget* AccessibleView::checkPicture(const QWidget* widget) {
 bool AccessibleView::isChecked(const QWidget* picture) {
     const auto* view = qobject_cast<const ImageView*>(picture);
     if (!view || !view->image()) return false;
-    return view->image() == Image::named(picture->property("checkedImage").toString().toStdString());
+    return view->image() ==
+           Image::named(picture->property("checkedImage").toString().toStdString());
 }
 
 bool AccessibleView::isLeaf() const {
@@ -58,7 +59,8 @@ QAccessible::Role AccessibleView::role() const {
 
 ViewController* AccessibleView::screenOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* screen = qobject_cast<ViewController*>(w->property(screenProperty).value<QObject*>()))
+        if (auto* screen =
+                qobject_cast<ViewController*>(w->property(screenProperty).value<QObject*>()))
             return screen;
     return nullptr;
 }

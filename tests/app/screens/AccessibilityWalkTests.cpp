@@ -100,8 +100,8 @@ protected:
     // The widgets a person can press must all be somewhere on the bus.
     void expectEveryControlReached(QWidget* root) {
         for (QWidget* w : root->findChildren<QWidget*>()) {
-            const bool control = qobject_cast<QAbstractButton*>(w) ||
-                                 qobject_cast<CollectionView*>(w);
+            const bool control =
+                qobject_cast<QAbstractButton*>(w) || qobject_cast<CollectionView*>(w);
             if (!control || AccessibleView::isHiddenFromView(w)) continue;
             EXPECT_TRUE(reached_.count(w)) << w->objectName().toStdString() << " is not on the bus";
         }

@@ -42,10 +42,9 @@ double textContrast(const QImage& shot, QRect area) {
         for (int x = area.left(); x <= area.right(); ++x)
             ++counts[shot.pixel(x, y) | 0xff000000];
     if (counts.empty()) return 21;
-    const QRgb background =
-        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-            return a.second < b.second;
-        })->first;
+    const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first;
     double strongest = 1;
     for (const auto& [colour, n] : counts)
         strongest = std::max(strongest, contrast(colour, background));
@@ -123,7 +122,8 @@ protected:
         window_ = std::make_unique<AppWindow>(DeviceProfile::phone());
     }
 
-    std::vector<std::pair<std::string, double>> contrasts(const std::shared_ptr<ViewController>& screen) {
+    std::vector<std::pair<std::string, double>>
+    contrasts(const std::shared_ptr<ViewController>& screen) {
         window_->setRootViewController(screen);
         window_->show();
         settle();
@@ -168,7 +168,8 @@ TEST_P(ThemeContrastTest, EveryScreensTextsKeepTheirContrastUnderTheDesktopTheme
         SCOPED_TRACE(identifier);
         const double lowest =
             expectReadable([&] { return main.instantiateViewController(identifier); });
-        if (getenv("CONTRAST_REPORT")) printf("%s %s %.2f\n", GetParam(), identifier.c_str(), lowest);
+        if (getenv("CONTRAST_REPORT"))
+            printf("%s %s %.2f\n", GetParam(), identifier.c_str(), lowest);
     }
     expectReadable([] { return std::make_shared<InterstitialPresentController>(); });
 }

@@ -122,8 +122,8 @@ TEST_F(AccessibleViewsTest, ACollectionViewListsItsItemsToSelectPressAndPageThro
         name->setGeometry(0, 0, 50, 50);
         return cell;
     });
-    const QStringList names = {"Normal", "Multiply", "Screen", "Overlay", "Darken", "Lighten",
-                               "Color dodge", "Color burn", "Soft light", "Hard light"};
+    const QStringList names = {"Normal",  "Multiply",    "Screen",     "Overlay",    "Darken",
+                               "Lighten", "Color dodge", "Color burn", "Soft light", "Hard light"};
     list->dataSource().numberOfItems = [&](int) { return int(names.size()); };
     list->dataSource().cellForItem = [&](CollectionView& view, IndexPath path) {
         auto* cell = view.dequeueReusableCell("Blendcell", path);
