@@ -16,6 +16,19 @@ std::string CropRatio::iconName(int row, bool pressed) {
     return std::string(kIcons[size_t(row)]) + (pressed ? "_press" : "");
 }
 
+std::string CropRatio::spokenName(int row) {
+    if (row < 0 || row >= count) return {};
+    const std::string icon = kIcons[size_t(row)];
+    const auto by = icon.find("by");
+    const auto digits = icon.find_first_of("0123456789");
+    if (by == std::string::npos || digits == std::string::npos) return "Original";
+    const std::string across = icon.substr(digits, by - digits);
+    const std::string down = icon.substr(by + 2);
+    const int a = std::stoi(across), b = std::stoi(down);
+    const char* shape = a == b ? "Square" : (a < b ? "Portrait" : "Landscape");
+    return std::string(shape) + ", " + across + " to " + down;
+}
+
 std::optional<CropBoxSize> CropRatio::boxSize(int row, const CropBoxWidths& w) {
     switch (row) {
     case 0:

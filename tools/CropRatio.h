@@ -31,6 +31,9 @@ public:
 
     // The icon's resource name; the selected row shows the "_press" variant.
     static std::string iconName(int row, bool pressed);
+    // What a person hears for the row, read from its icon's name: "Original",
+    // "Square, 1 to 1", "Portrait, 3 to 4", "Landscape, 16 to 9". Empty outside the table.
+    static std::string spokenName(int row);
     // Nothing for a row outside the table.
     static std::optional<CropBoxSize> boxSize(int row, const CropBoxWidths& widths);
     // A stored row that is missing or outside the table reads as the first row.

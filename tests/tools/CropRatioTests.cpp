@@ -18,6 +18,16 @@ TEST(CropRatioTest, NamesTheIconsAndTheirPressedVariants) {
     EXPECT_EQ(CropRatio::iconName(-1, true), "");
 }
 
+// A screen reader says each row as its icon shows it.
+TEST(CropRatioTest, SpeaksEachRowByTheShapeItsIconNames) {
+    const char* spoken[] = {"Original",          "Square, 1 to 1",     "Portrait, 3 to 4",
+                            "Landscape, 4 to 3", "Portrait, 2 to 3",   "Landscape, 16 to 9",
+                            "Portrait, 4 to 5"};
+    for (int row = 0; row < CropRatio::count; ++row)
+        EXPECT_EQ(CropRatio::spokenName(row), spoken[row]);
+    EXPECT_EQ(CropRatio::spokenName(CropRatio::count), "");
+}
+
 TEST(CropRatioTest, EachRowSizesTheBoxFromItsOwnWidth) {
     // Scroller 390 wide, loaded box 300, box now 200 wide, remembered 250.
     const CropBoxWidths widths{390, 300, 200, 250};

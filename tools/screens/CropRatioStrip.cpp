@@ -36,8 +36,11 @@ void CropRatioStrip::connect(CollectionView& strip, QWidget* screenView,
                                                               IndexPath indexPath) {
         auto* cell = static_cast<CropCollectionCell*>(
             view.dequeueReusableCell(CropCollectionCell::reuseIdentifier, indexPath));
-        cell->cropImageView()->setImage(
-            Image::named(CropRatio::iconName(indexPath.item, indexPath.item == storedRow())));
+        const bool chosen = indexPath.item == storedRow();
+        cell->cropImageView()->setImage(Image::named(CropRatio::iconName(indexPath.item, chosen)));
+        cell->cropImageView()->setAccessibleName(
+            QString::fromStdString(CropRatio::spokenName(indexPath.item)));
+        cell->setChosen(chosen);
         if (configured) configured();
         return cell;
     };
@@ -56,8 +59,10 @@ void CropRatioStrip::connect(CollectionView& strip, QWidget* screenView,
 }
 
 void CropRatioStrip::press(CollectionView& strip, int row) {
-    if (auto* cell = static_cast<CropCollectionCell*>(strip.cellForItem({0, row})))
+    if (auto* cell = static_cast<CropCollectionCell*>(strip.cellForItem({0, row}))) {
         cell->cropImageView()->setImage(Image::named(CropRatio::iconName(row, true)));
+        cell->setChosen(true);
+    }
 }
 
 } // namespace duet
