@@ -29,6 +29,7 @@ void ColorProfileController::viewDidLoad() {
         cell->profileLbl->setText(QString::fromUtf8(name.data(), qsizetype(name.size())));
         ViewLayer::of(cell).setBackgroundColor(Qt::transparent);
         cell->doneImgView->setVisible(path.item == selecIndex);
+        cell->setChosen(path.item == selecIndex);
         return cell;
     };
     rows->delegate().sizeForItem = [this](IndexPath) { return QSizeF(view()->width(), rowHeight); };

@@ -405,6 +405,7 @@ void ImageEffectViewController::connectAdjustList() {
         cell->ShowImage->setImage(
             Image::named(chosen ? adjustSelectedArray[row] : adjustNotselectedArray[row]));
         cell->blendNamesList->setTextColor(chosen ? highlightColor() : QColor(Qt::black));
+        cell->setChosen(chosen);
         return cell;
     };
     list->delegate().sizeForItem = [](IndexPath) {
@@ -421,6 +422,7 @@ void ImageEffectViewController::showTool(int tool) {
     for (std::size_t i = 0; i < kTools.size(); ++i) {
         const bool active = int(i) == tool;
         outlet<CollectionView>(kTools[i].list)->setVisible(active);
+        outlet<Button>(kTools[i].button)->setSelected(active); // heard as the chosen tool
         outlet<Label>(kTools[i].label)->setTextColor(active ? highlightColor() : QColor(Qt::black));
         outlet<ImageView>(kTools[i].icon)
             ->setImage(Image::named(active ? kTools[i].selectedIcon : kTools[i].plainIcon));
@@ -459,6 +461,7 @@ void ImageEffectViewController::markLayer(Button* chosen) {
     for (const char* name : {"thumbnailLayer1", "thumbnailLayer2", "centerthumbnail"}) {
         auto* button = outlet<Button>(name);
         setBorder(button, button == chosen);
+        button->setSelected(button == chosen); // heard as the chosen layer
     }
 }
 

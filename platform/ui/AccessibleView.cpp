@@ -5,6 +5,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace duet {
@@ -49,7 +50,7 @@ bool AccessibleView::isChecked(const QWidget* picture) {
 }
 
 bool AccessibleView::isLeaf() const {
-    return isTappable() && checkPicture(widget());
+    return isTappable();
 }
 
 QAccessible::Role AccessibleView::role() const {
@@ -102,9 +103,18 @@ QAccessible::State AccessibleView::state() const {
     return state;
 }
 
+// A row a person taps says what it shows beside its own name: "Color profile, RGB (best
+// for digital use)", "File type, PNG", so the current choice is heard, not only seen.
 QString AccessibleView::text(QAccessible::Text t) const {
     if (t == QAccessible::Description) return widget()->accessibleDescription();
-    return QAccessibleWidget::text(t);
+    const QString name = QAccessibleWidget::text(t);
+    if (t != QAccessible::Name || role() != QAccessible::Button) return name;
+    QStringList said{name};
+    for (const QLabel* label : widget()->findChildren<QLabel*>())
+        if (label->isVisibleTo(widget()) && !label->text().isEmpty() && !said.contains(label->text()))
+            said << label->text();
+    said.removeAll(QString());
+    return said.join(", ");
 }
 
 QList<QAccessibleInterface*> AccessibleView::shownChildren() const {

@@ -10,7 +10,8 @@ class ViewController;
 // because screens attach taps, menus and check pictures after their views are made:
 // - a view with a tap recogniser is a button whose press is a tap at its centre; one that
 //   holds a check picture (an ImageView with a "checkedImage" property) is a check box that
-//   is checked while the picture shows that image, and it speaks as one control;
+//   is checked while the picture shows that image; either speaks as one control, a button
+//   by its name and the texts it shows;
 // - a view with a custom context menu offers the menu as an action;
 // - a view is showing only while it is inside the window, inside its parents' bounds and
 //   its screen is not covered by a screen it presented;

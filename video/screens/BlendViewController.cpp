@@ -68,6 +68,7 @@ void showLookBorder(CollectionViewCell* cell, bool selected) {
     if (!look) return;
     ViewLayer::of(look->thumbImageView())
         .setBorder(selected ? kLookBorder : 0, selected ? kPurple : QColor(Qt::transparent));
+    look->setChosen(selected);
 }
 
 // Where the replace panel waits, out of sight below the screen, until its tool is chosen.

@@ -70,6 +70,7 @@ TEST_F(EditorToolScreenTest, EachToolButtonShowsItsListAndMarksItself) {
             const bool active = &other == &row;
             EXPECT_EQ(list(other.list)->isVisibleTo(editor->view()), active) << other.list;
             EXPECT_EQ(labelColor(other.label), active ? kHighlight : QColor(Qt::black));
+            EXPECT_EQ(find<Button>(other.button)->isSelected(), active) << "heard as chosen";
             EXPECT_EQ(find<ImageView>(other.iconOutlet)->image(),
                       Image::named(active ? other.icon
                                           : std::string(other.icon, strlen(other.icon) - 1)));
@@ -101,7 +102,10 @@ TEST_F(EditorToolScreenTest, TheLayerPickerMarksOneButton) {
         click(row.button);
         EXPECT_EQ(editor->imagSelection, row.selection);
         for (const char* other : {"thumbnailLayer1", "thumbnailLayer2", "centerthumbnail"})
+        {
             EXPECT_EQ(border(other), other == std::string(row.button) ? 2.0 : 0.0) << other;
+            EXPECT_EQ(find<Button>(other)->isSelected(), other == std::string(row.button));
+        }
     }
 }
 
@@ -117,6 +121,8 @@ TEST_F(EditorToolScreenTest, BlendAndAdjustCellsShowTheChosenRow) {
     EXPECT_EQ(ViewLayer::of(chosen->ring()).borderWidth(), 2.0);
     EXPECT_EQ(ViewLayer::of(chosen->ring()).borderColor(), QColor(Qt::red));
     EXPECT_EQ(ViewLayer::of(plain->ring()).borderWidth(), 0.0);
+    EXPECT_TRUE(chosen->isChosen()) << "heard as the selected item";
+    EXPECT_FALSE(plain->isChosen());
     EXPECT_NE(chosen->ShowImage->image(), nullptr) << "the model picture in the row's mode";
     EXPECT_EQ(list("filterCollectionView")->numberOfItems(0), 16);
 
@@ -130,6 +136,8 @@ TEST_F(EditorToolScreenTest, BlendAndAdjustCellsShowTheChosenRow) {
     EXPECT_EQ(vignette->ShowImage->image(), Image::named("ic_vignette"));
     EXPECT_EQ(vignette->blendNamesList->palette().color(QPalette::WindowText), kHighlight);
     EXPECT_EQ(hue->ShowImage->image(), Image::named("ic_hue"));
+    EXPECT_TRUE(vignette->isChosen());
+    EXPECT_FALSE(hue->isChosen());
     EXPECT_EQ(hue->blendNamesList->text(), "hue");
 }
 

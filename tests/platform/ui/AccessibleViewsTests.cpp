@@ -166,6 +166,28 @@ TEST_F(AccessibleViewsTest, ACollectionViewListsItsItemsToSelectPressAndPageThro
     EXPECT_EQ(bus->child(0)->text(QAccessible::Name), "Normal");
 }
 
+TEST_F(AccessibleViewsTest, ATappedRowIsOneButtonThatSaysTheChoiceItShows) {
+    auto* row = new QWidget(root);
+    row->setObjectName("colorprofileView");
+    row->setAccessibleName("Color profile");
+    row->setGeometry(10, 60, 300, 48);
+    auto* value = new Label(row);
+    value->setText("RGB (best for digital use)");
+    value->setGeometry(12, 10, 250, 22);
+    int taps = 0;
+    new TapGestureRecognizer(row, [&](GestureRecognizer&) { ++taps; });
+    row->show();
+
+    QAccessibleInterface* bus = accessible(row);
+    EXPECT_EQ(bus->role(), QAccessible::Button);
+    EXPECT_EQ(bus->text(QAccessible::Name), "Color profile, RGB (best for digital use)");
+    EXPECT_EQ(bus->childCount(), 0);
+    value->setText("CMYK (best for professional printing)");
+    EXPECT_EQ(bus->text(QAccessible::Name), "Color profile, CMYK (best for professional printing)");
+    act(bus, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(AccessibleViewsTest, AButtonIsPressedAndSaysWhenItIsTheChosenOne) {
     auto* layer = new Button(root);
     layer->setObjectName("thumbnailLayer1");
