@@ -8,6 +8,7 @@
 #include "photo/EditorCanvas.h"
 #include "photo/Filter.h"
 #include "photo/FullSizeComposite.h"
+#include "photo/ToolNames.h"
 #include "photo/ToolThumbnails.h"
 #include "photo/ViewSizePhoto.h"
 #include "photo/screens/AdjustCollectionViewCell.h"
@@ -354,6 +355,8 @@ void ImageEffectViewController::connectBlendList() {
             view.dequeueReusableCell(BlendCollectionViewCell::reuseIdentifier, path));
         const int row = path.item;
         cell->blendNamesList->setText(QString::fromStdString(blendName[size_t(row)]));
+        cell->blendNamesList->setAccessibleName(
+            QString::fromStdString(ToolNames::spoken(blendName[size_t(row)])));
         ViewLayer::of(cell->ShowImage).setCornerRadius(kCellCorner);
         cell->setChosen(row == index);
         cell->ShowImage->setImage(ToolThumbnails::blendThumbnail(row, currentsliderValue));
@@ -379,6 +382,8 @@ void ImageEffectViewController::connectFilterList() {
             view.dequeueReusableCell(FilterCollectionViewCell::reuseIdentifier, path));
         const int row = path.item;
         cell->blendNamesList->setText(QString::fromStdString(filterName[size_t(row)]));
+        cell->blendNamesList->setAccessibleName(
+            QString::fromStdString(ToolNames::spoken(filterName[size_t(row)])));
         ViewLayer::of(cell->ShowImage).setCornerRadius(kCellCorner);
         cell->setChosen(row == index);
         cell->ShowImage->setImage(ToolThumbnails::filterThumbnail(row, currentsliderValue));

@@ -24,10 +24,11 @@ void CollectionViewCell::resizeEvent(QResizeEvent* event) {
 
 void CollectionViewCell::updateAccessibility() {
     setAccessibleDescription(reuseIdentifier_ + ' ' + QString::number(indexPath_.item));
-    // Every text the cell shows, in order: "PDF Print, Best for printing".
+    // Every text the cell shows, in order, as each is spoken: "PDF Print, Best for printing".
     QStringList texts;
     for (const QLabel* label : findChildren<QLabel*>())
-        if (!label->text().isEmpty() && label->isVisibleTo(this)) texts << label->text();
+        if (!label->text().isEmpty() && label->isVisibleTo(this))
+            texts << (label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
     if (!texts.isEmpty()) {
         setAccessibleName(texts.join(", "));
         return;

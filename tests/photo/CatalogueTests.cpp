@@ -1,11 +1,22 @@
 #include "photo/Adjust.h"
 #include "photo/BlendFilter.h"
 #include "photo/Filter.h"
+#include "photo/ToolNames.h"
 
 #include <gtest/gtest.h>
 
 namespace duet {
 namespace {
+
+// Names shown in capitals are heard as words; mixed-case names as they stand.
+TEST(ToolNamesTest, CapitalsAreHeardAsWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"MULTIPLY", "Multiply"},       {"SOFTLIGHT", "Softlight"}, {"SOFT LIGHT", "Soft Light"},
+        {"Brightness", "Brightness"},   {"hue", "hue"},             {"", ""},
+        {"1980", "1980"}};
+    for (const auto& [shown, heard] : cases)
+        EXPECT_EQ(ToolNames::spoken(shown), heard) << shown;
+}
 
 TEST(BlendFilterCatalogue, RowsMapToTheirModes) {
     BlendFilter b;
