@@ -140,6 +140,9 @@ std::vector<Job> jobs() {
     }
     for (auto& track : AudioTrackGenerator::tracks())
         list.push_back({track.fileName, std::move(track.write)});
+    list.push_back({SplashShapeRenderer::namesFileName, [](const std::filesystem::path& path) {
+                        return writeFileAtomically(path, SplashShapeRenderer::namesText());
+                    }});
     list.push_back({"Photo.plist", [photoNames](const std::filesystem::path& path) {
                         return writeFileAtomically(path, PhotoList(photoNames).xml());
                     }});

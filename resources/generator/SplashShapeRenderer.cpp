@@ -178,6 +178,47 @@ float shapeDistance(int number, float x, float y) {
 
 } // namespace
 
+std::string SplashShapeRenderer::name(int number) {
+    static const char* const names[count] = {"Circle",
+                                             "Heart",
+                                             "Five-pointed star",
+                                             "Six-pointed star",
+                                             "Eight-pointed star",
+                                             "Five-petal flower",
+                                             "Eight-petal flower",
+                                             "Sunburst",
+                                             "Ink splat 1",
+                                             "Ink splat 2",
+                                             "Ink splat 3",
+                                             "Ink splat 4",
+                                             "Ink splat 5",
+                                             "Ink splat 6",
+                                             "Drop",
+                                             "Cloud",
+                                             "Crescent moon",
+                                             "Lens",
+                                             "Hexagon",
+                                             "Triangle",
+                                             "Diamond",
+                                             "Plus",
+                                             "Butterfly",
+                                             "Trefoil",
+                                             "Four-petal flower",
+                                             "Twelve-petal flower",
+                                             "Four-pointed star",
+                                             "Ink splat 7",
+                                             "Ink splat 8",
+                                             "Oval"};
+    return number >= 1 && number <= count ? names[number - 1] : std::string();
+}
+
+std::string SplashShapeRenderer::namesText() {
+    std::string text;
+    for (int n = 1; n <= count; ++n)
+        text += name(n) + "\n";
+    return text;
+}
+
 std::string SplashShapeRenderer::fileName(int number, bool mask) {
     return "s" + std::to_string(number) + (mask ? "-mask.png" : "-border.png");
 }

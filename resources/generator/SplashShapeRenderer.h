@@ -15,6 +15,12 @@ public:
     static constexpr int count = 30;
     // "s<n>-border.png" or "s<n>-mask.png".
     static std::string fileName(int number, bool mask);
+    // What shape n is, as a person would say it ("Heart", "Ink splat 3"), from the same
+    // table that draws it; empty outside 1 to 30.
+    static std::string name(int number);
+    // The resource that carries the thirty names to the screen, one a line in shape order.
+    static constexpr const char* namesFileName = "SplashShapeNames.txt";
+    static std::string namesText();
 
     // Shape 1 to 30 on a square picture of `size` pixels.
     explicit SplashShapeRenderer(int number, int size = 300);

@@ -17,6 +17,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ViewLayer.h"
 #include "platform/ui/VisualEffectView.h"
+#include "tools/SplashShapeNames.h"
 #include "tools/screens/MaskedImageView.h"
 
 namespace duet {
@@ -104,7 +105,8 @@ void SplashBlurController::buildShapeStrip() {
         auto* button = new Button(shapescrollView_->contentView());
         buttons.push_back(button);
         button->setObjectName(QString("shapeButton%1").arg(i + 1));
-        button->setAccessibleName(QString("Shape %1").arg(i + 1));
+        button->setAccessibleName(
+            QString::fromStdString(SplashShapeNames::name(i + 1, shapeCount)));
         button->setGeometry(int(kButtonInset + kButtonStep * i), int(kButtonTop), int(kButtonSide),
                             int(kButtonSide));
         ViewLayer::of(button).setTag(i);
@@ -156,9 +158,12 @@ void SplashBlurController::SahpeButtonTapped(int tag) {
 void SplashBlurController::chooseShape(int tag) {
     shape_ = tag;
     for (QObject* child : shapescrollView_->contentView()->children())
-        if (auto* button = qobject_cast<Button*>(child))
-            ViewLayer::of(button).setBackgroundColor(
-                ViewLayer::of(button).tag() == tag ? kChosenShape : QColor(Qt::transparent));
+        if (auto* button = qobject_cast<Button*>(child)) {
+            const bool chosen = ViewLayer::of(button).tag() == tag;
+            ViewLayer::of(button).setBackgroundColor(chosen ? kChosenShape
+                                                            : QColor(Qt::transparent));
+            button->setSelected(chosen); // heard as the chosen shape
+        }
     maskImg = Image::named(maskImageName(tag + 1));
     delete maskImageView_.data();
     auto* shape = new ImageView(originalImageView_);

@@ -62,6 +62,21 @@ TEST(SplashShapeTest, TheThirtyMasksAreDifferentShapes) {
     EXPECT_EQ(SplashShapeRenderer::fileName(30, false), "s30-border.png");
 }
 
+// Each shape has a name of its own for the screen reader, written one a line.
+TEST(SplashShapeTest, EveryShapeHasItsOwnName) {
+    std::set<std::string> names;
+    for (int n = 1; n <= SplashShapeRenderer::count; ++n) {
+        EXPECT_FALSE(SplashShapeRenderer::name(n).empty()) << n;
+        names.insert(SplashShapeRenderer::name(n));
+    }
+    EXPECT_EQ(names.size(), size_t(SplashShapeRenderer::count));
+    EXPECT_EQ(SplashShapeRenderer::name(2), "Heart");
+    EXPECT_EQ(SplashShapeRenderer::name(31), "");
+    const std::string text = SplashShapeRenderer::namesText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), SplashShapeRenderer::count);
+    EXPECT_EQ(text.substr(0, 13), "Circle\nHeart\n");
+}
+
 TEST(RatioIconTest, SevenIconsInTheStripsOrderEachWithAPressedColour) {
     const auto& icons = RatioIconRenderer::icons();
     ASSERT_EQ(icons.size(), 7u);

@@ -88,7 +88,9 @@ TEST_F(SplashScreenTest, TheStripHoldsThirtyShapesFiftyNinePointsApart) {
         EXPECT_EQ(buttons[size_t(i)]->image(),
                   Image::named("s" + std::to_string(i + 1) + "-border"));
         EXPECT_NE(buttons[size_t(i)]->image(), nullptr);
+        EXPECT_FALSE(buttons[size_t(i)]->accessibleName().startsWith("Shape ")) << "named";
     }
+    EXPECT_EQ(buttons[1]->accessibleName(), "Heart") << "heard by what it shows";
     EXPECT_EQ(buttons.back()->x(), 1716);
     EXPECT_EQ(strip()->contentSize(), QSizeF(1770, 3));
 }
@@ -100,6 +102,8 @@ TEST_F(SplashScreenTest, AShapeShowsTheSharpPhotoThroughItsMaskInTheMiddle) {
     EXPECT_EQ(screen->maskImg, Image::named("s1-mask"));
     EXPECT_EQ(ViewLayer::of(buttons[0]).backgroundColor(), QColor(253, 100, 51));
     EXPECT_EQ(ViewLayer::of(buttons[1]).backgroundColor().alpha(), 0);
+    EXPECT_TRUE(buttons[0]->isSelected()) << "heard as the chosen shape";
+    EXPECT_FALSE(buttons[1]->isSelected());
     ImageView* shape = screen->maskImageView();
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->parentWidget(), sharp());
