@@ -59,6 +59,8 @@ PlayerView::PlayerView(QWidget* parent)
       remaining_(timeLabel(controls_, "remainingLabel")) {
     setBackgroundColor(Qt::black);
     picture_->setContentMode(ContentMode::AspectFit);
+    // The movie's frame says nothing the player's own name does not: it is left off the bus.
+    picture_->setObjectName("videoPicture");
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     controls_->setObjectName("playbackControls");
     controls_->setAutoFillBackground(true);

@@ -120,6 +120,8 @@ void BlendViewController::viewDidLoad() {
     playerController->setObjectName("playerController");
     playerController2 = new PlayerView(containerView);
     playerController2->setObjectName("playerController2");
+    playerController->setAccessibleName("First video");
+    playerController2->setAccessibleName("Second video");
     playerController->hide();
     playerController2->hide();
 

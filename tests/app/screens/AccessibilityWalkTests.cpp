@@ -44,6 +44,9 @@ class AccessibilityWalkTest : public UiTest {
 protected:
     void walk(QAccessibleInterface* node, int depth = 0) {
         ASSERT_LT(depth, 40) << "the tree does not end under " << said(node);
+        if (getenv("WALK_DUMP") && node->object() && node->object()->isWidgetType() &&
+            AccessibleView::isNamedByOutletOnly(static_cast<QWidget*>(node->object())))
+            printf("OUTLET-NAMED ");
         if (getenv("WALK_DUMP"))
             printf("%*s%s state=%d children=%d\n", depth * 2, "", said(node).c_str(),
                    int(node->state().invisible), node->childCount());
