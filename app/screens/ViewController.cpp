@@ -80,14 +80,6 @@ template <class T> void putSecond(std::vector<T>& list, T item) {
         list.push_back(std::move(item));
 }
 
-// What a grid cell says: "Photo, 14 Jun 2024" or "Video, 0:02".
-QString spokenName(const LibraryAsset& asset) {
-    if (asset.mediaType == LibraryMediaType::Video)
-        return "Video, " + PlayerView::timeText(asset.duration);
-    const QDateTime taken = QDateTime::fromSecsSinceEpoch(qint64(asset.creationDate), Qt::UTC);
-    return "Photo, " + QLocale::c().toString(taken.date(), "d MMM yyyy");
-}
-
 std::optional<double> heightOverWidth(const std::optional<Size>& size) {
     if (!size || !(size->width > 0)) return std::nullopt;
     return size->height / size->width;
@@ -411,7 +403,8 @@ QString ViewController::gridItemName(std::size_t row) const {
     if (categorySelection == PhotoCategory::unsplash)
         return QStringLiteral("Stock photo %1").arg(row + 1);
     const auto& assets = categorySelection == PhotoCategory::photo ? imageAsset : videoAsset;
-    return assets && row < assets->count() ? spokenName((*assets)[row]) : QString();
+    return assets && row < assets->count() ? ImagePickerController::spokenName((*assets)[row])
+                                           : QString();
 }
 
 void ViewController::showPlaceholders() {

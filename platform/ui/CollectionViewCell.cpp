@@ -1,5 +1,6 @@
 #include "platform/ui/CollectionViewCell.h"
 
+#include "platform/ui/AccessibleView.h"
 #include "platform/ui/ImageView.h"
 
 #include <QLabel>
@@ -22,27 +23,25 @@ void CollectionViewCell::resizeEvent(QResizeEvent* event) {
     if (content_) content_->setGeometry(rect());
 }
 
+// A cell says what its pictures are called and every text it shows, each once and as it is
+// spoken: "Photo, 14 Jun 2024", "Video, 0:02" (not its duration twice), "PDF Print, Best for
+// printing". With neither, a picture's description stands in, then the reuse identifier.
 void CollectionViewCell::updateAccessibility() {
     setAccessibleDescription(reuseIdentifier_ + ' ' + QString::number(indexPath_.item));
-    // Every text the cell shows, in order, as each is spoken: "PDF Print, Best for printing".
-    QStringList texts;
+    QString said;
+    const auto add = [&said](const QString& part) {
+        if (part.isEmpty() || said.contains(part)) return;
+        said += (said.isEmpty() ? "" : ", ") + part;
+    };
+    for (const ImageView* picture : findChildren<ImageView*>())
+        if (picture->isVisibleTo(this) && !AccessibleView::isNamedByOutletOnly(picture))
+            add(picture->accessibleName());
     for (const QLabel* label : findChildren<QLabel*>())
         if (!label->text().isEmpty() && label->isVisibleTo(this))
-            texts << (label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
-    if (!texts.isEmpty()) {
-        setAccessibleName(texts.join(", "));
-        return;
-    }
-    // A picture is heard by what it shows: its spoken name, else its description.
-    for (const ImageView* picture : findChildren<ImageView*>()) {
-        const QString said = picture->accessibleName().isEmpty() ? picture->accessibleDescription()
-                                                                 : picture->accessibleName();
-        if (!said.isEmpty() && picture->isVisibleTo(this)) {
-            setAccessibleName(said);
-            return;
-        }
-    }
-    setAccessibleName(reuseIdentifier_);
+            add(label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
+    for (const ImageView* picture : findChildren<ImageView*>())
+        if (said.isEmpty() && picture->isVisibleTo(this)) add(picture->accessibleDescription());
+    setAccessibleName(said.isEmpty() ? reuseIdentifier_ : said);
 }
 
 } // namespace duet

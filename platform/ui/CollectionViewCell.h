@@ -27,9 +27,9 @@ public:
     bool isChosen() const { return chosen_; }
     void setChosen(bool chosen) { chosen_ = chosen; }
 
-    // Names the cell for the accessibility bus: by its labels' texts, else by its
-    // picture's description, and describes it as "ReuseIdentifier row". The collection
-    // view calls this after each configuration; a screen that changes texts later calls
+    // Names the cell for the accessibility bus: by its named pictures and its labels'
+    // texts, else by a picture's description, and describes it as "ReuseIdentifier row". The
+    // collection view calls this after each configuration; a screen that changes texts later calls
     // it again.
     void updateAccessibility();
 

@@ -11,6 +11,8 @@
 #include "platform/ui/PlayerView.h"
 #include "platform/ui/ViewLayer.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,13 @@ public:
 };
 
 } // namespace
+
+QString ImagePickerController::spokenName(const LibraryAsset& asset) {
+    if (asset.mediaType == LibraryMediaType::Video)
+        return "Video, " + PlayerView::timeText(asset.duration);
+    const QDateTime taken = QDateTime::fromSecsSinceEpoch(qint64(asset.creationDate), Qt::UTC);
+    return "Photo, " + QLocale::c().toString(taken.date(), "d MMM yyyy");
+}
 
 ImagePickerController::ImagePickerController(PhotoLibrary* library)
     : library_(library ? library : &PhotoLibrary::shared()) {
@@ -112,8 +121,7 @@ void ImagePickerController::configureGrid() {
                                [cell](ImagePtr picture) { cell->picture->setImage(picture); });
         const bool movie = asset.mediaType == LibraryMediaType::Video;
         cell->duration->setText(movie ? PlayerView::timeText(asset.duration) : QString());
-        cell->picture->setAccessibleName(movie ? "Video, " + PlayerView::timeText(asset.duration)
-                                               : QStringLiteral("Photo"));
+        cell->picture->setAccessibleName(spokenName(asset));
         return cell;
     };
     grid_->delegate().sizeForItem = [this](IndexPath) {

@@ -38,6 +38,10 @@ public:
     // `library` null: the app's shared library.
     explicit ImagePickerController(PhotoLibrary* library = nullptr);
 
+    // What a library item is heard as, here and wherever a screen shows one: "Photo, 14 Jun
+    // 2024" (the day it was taken) or "Video, 0:02".
+    static QString spokenName(const LibraryAsset& asset);
+
     // "public.image" (the default) or "public.movie".
     std::vector<std::string> mediaTypes{imageType};
     bool allowsEditing = false;

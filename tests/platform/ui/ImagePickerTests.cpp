@@ -53,6 +53,9 @@ TEST_F(ImagePickerTest, AsksForAccessListsThePhotosNewestFirstAndHandsOverTheWho
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->numberOfItems(0), 8);
     EXPECT_FALSE(picker->view()->findChild<Label*>("emptyLabel")->isVisible());
+    ASSERT_NE(grid->cellForItem({0, 0}), nullptr);
+    EXPECT_EQ(grid->cellForItem({0, 0})->accessibleName(), "Photo, 14 Jun 2024")
+        << "each item says what it is and when it was taken";
 
     picker->pick(0);
     ASSERT_EQ(picked.size(), 1u);
@@ -68,6 +71,10 @@ TEST_F(ImagePickerTest, AMovieComesWithItsFileFromTheLibrarysQueue) {
     auto picker = open(*library, true);
     ASSERT_EQ(picker->assets().size(), 3u);
     EXPECT_EQ(picker->view()->findChild<Label*>("titleLabel")->text(), "Videos");
+    auto* grid = picker->view()->findChild<CollectionView*>("collectionView");
+    ASSERT_NE(grid->cellForItem({0, 0}), nullptr);
+    EXPECT_TRUE(grid->cellForItem({0, 0})->accessibleName().startsWith("Video, 0:"))
+        << grid->cellForItem({0, 0})->accessibleName().toStdString();
     picker->pick(1);
     EXPECT_TRUE(picked.empty());
     library->drain();
