@@ -389,6 +389,10 @@ void ViewController::showInSlot(int tag, ImagePtr picture) {
     for (auto* slot : container->findChildren<ImageView*>()) {
         if (ViewLayer::of(slot).tag() == tag) slot->setImage(picture);
     }
+    // An emptied slot is heard by its own name again.
+    if (picture == Image::named("ic_photobackground") ||
+        picture == Image::named("ic_photoforeground"))
+        nameSlot(tag, {});
 }
 
 void ViewController::nameSlot(int tag, const QString& holds) {
@@ -410,8 +414,6 @@ QString ViewController::gridItemName(std::size_t row) const {
 void ViewController::showPlaceholders() {
     showInSlot(firstSlotTag, Image::named("ic_photobackground"));
     showInSlot(secondSlotTag, Image::named("ic_photoforeground"));
-    nameSlot(firstSlotTag, {});
-    nameSlot(secondSlotTag, {});
 }
 
 // Both slots are filled: they line up and Next appears.
@@ -622,6 +624,7 @@ void ViewController::takePickedPhoto(ImagePtr picture) {
     // The picked photo goes to the editor whole, as a library photo does.
     if (!picture || picture->size().isEmpty()) return;
     ImagePtr big = std::move(picture);
+    nameSlot(currenttag, "Photo");
     if (currenttag == firstSlotTag) {
         showInSlot(firstSlotTag, libImage);
         putFirst(imageArr, big);
@@ -635,6 +638,7 @@ void ViewController::takePickedPhoto(ImagePtr picture) {
 
 void ViewController::takePickedVideo(const std::filesystem::path& url) {
     const ImagePtr frame = thumbnailFromVideo(url, MediaTime::zero());
+    nameSlot(currenttag, "Video");
     const auto size = videoDisplaySize(url);
     const std::optional<double> ratio = heightOverWidth(size);
     if (currenttag == firstSlotTag) {
@@ -799,11 +803,13 @@ bool ViewController::fillSlotWithFile(int tag, const std::filesystem::path& file
         libImage = fitImage(picture.value(), slotPictureSide, slotPictureSide,
                             DeviceProfile::current().scale);
         takePickedPhoto(picture.value());
+        nameSlot(tag, QString::fromStdString("Photo, " + file.filename().string()));
         return true;
     }
     if (videoDisplaySize(file)) {
         if (currentsegmentIndex != 2) switchToSegment(2);
         takePickedVideo(file);
+        nameSlot(tag, QString::fromStdString("Video, " + file.filename().string()));
         return true;
     }
     console().line("Cannot use " + file.string() + ": neither a picture nor a movie (" +

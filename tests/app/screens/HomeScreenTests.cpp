@@ -1,5 +1,9 @@
 #include "HomeScreenFixture.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QTimer>
+
 namespace duet::test {
 namespace {
 
@@ -230,9 +234,13 @@ TEST_F(HomeScreenTest, FilesDroppedOrNamedFillSlotsByTheirTypeAndRemoveEmptiesOn
     EXPECT_TRUE(screen->fillSlotWithFile(Home::secondSlotTag, samples / "palm-shore.jpg"));
     EXPECT_EQ(screen->imageArr.size(), 2u);
     EXPECT_TRUE(screen->isSlotFilled(Home::secondSlotTag));
+    auto* second = screen->outlet<QWidget>("secondImageView");
+    EXPECT_TRUE(second->accessibleName().endsWith(": Photo, palm-shore.jpg"))
+        << second->accessibleName().toStdString();
     screen->removeSlot(Home::secondSlotTag);
     EXPECT_EQ(screen->imageArr.size(), 1u);
     EXPECT_FALSE(screen->isSlotFilled(Home::secondSlotTag));
+    EXPECT_FALSE(second->accessibleName().contains(':')) << "emptied, it says its own name";
     EXPECT_EQ(screen->assetCount, 1);
 
     EXPECT_TRUE(screen->fillSlotWithFile(Home::firstSlotTag, samples / "harbour-evening.mp4"));
@@ -278,6 +286,36 @@ TEST_F(HomeScreenTest,
     settle();
     EXPECT_EQ(screen->presentedViewController(), nullptr)
         << "back leaves the blur for the home screen";
+}
+
+// A screen reader opens a filled slot's context menu from the bus and finds its items.
+TEST_F(HomeScreenTest, AFilledSlotsContextMenuOpensFromTheBusWithItsItems) {
+    open();
+    screen->didSelectItem(0);
+    auto* slot = screen->outlet<QWidget>("firstimageView");
+    QAccessibleInterface* bus = QAccessible::queryAccessibleInterface(slot);
+    ASSERT_NE(bus->actionInterface(), nullptr);
+    ASSERT_TRUE(bus->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    QStringList items;
+    std::vector<bool> enabled;
+    int role = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(menu);
+        role = int(popup->role());
+        for (int i = 0; i < popup->childCount(); ++i) {
+            items << popup->child(i)->text(QAccessible::Name);
+            enabled.push_back(!popup->child(i)->state().disabled);
+        }
+        menu->close();
+    });
+    bus->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_EQ(role, int(QAccessible::PopupMenu));
+    EXPECT_EQ(items, (QStringList{"Crop…", "Splash blur…", "Remove"}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(screen->isSlotFilled(Home::firstSlotTag)) << "closing the menu chooses nothing";
 }
 
 } // namespace
