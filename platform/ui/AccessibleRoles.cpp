@@ -101,7 +101,7 @@ QAccessibleInterface* roleFor(const QString& className, QObject* object) {
         return new AccessibleCollectionView(static_cast<CollectionView*>(widget));
     if (className == "duet::CollectionViewCell")
         return new AccessibleCollectionCell(static_cast<CollectionViewCell*>(widget));
-    if (className == "QWidget" && !widget->isWindow()) return new AccessibleView(widget);
+    if (className == "QWidget") return new AccessibleView(widget);
     return nullptr;
 }
 

@@ -54,7 +54,12 @@ bool AccessibleView::isLeaf() const {
 }
 
 QAccessible::Role AccessibleView::role() const {
+    if (const QVariant asked = widget()->property(roleProperty); asked.isValid())
+        return QAccessible::Role(asked.toInt());
     if (isTappable()) return checkPicture(widget()) ? QAccessible::CheckBox : QAccessible::Button;
+    // A view is asked about before it has a parent as often as after, and keeps this
+    // interface: it is a window only while it is one.
+    if (baseRole_ == QAccessible::Client && widget()->isWindow()) return QAccessible::Window;
     return baseRole_;
 }
 
@@ -111,7 +116,8 @@ QString AccessibleView::text(QAccessible::Text t) const {
     if (t != QAccessible::Name || role() != QAccessible::Button) return name;
     QStringList said{name};
     for (const QLabel* label : widget()->findChildren<QLabel*>())
-        if (label->isVisibleTo(widget()) && !label->text().isEmpty() && !said.contains(label->text()))
+        if (label->isVisibleTo(widget()) && !label->text().isEmpty() &&
+            !said.contains(label->text()))
             said << label->text();
     said.removeAll(QString());
     return said.join(", ");

@@ -61,6 +61,9 @@ private:
 // The dynamic property in which describeOutlet keeps the spoken name it made from a view's
 // outlet name, for lack of a name of its own; a name given later replaces it.
 inline constexpr const char* nameFromOutletProperty = "duetNameFromOutlet";
+// A role a view made in code asks for (an int of QAccessible::Role), where its class alone
+// would not say it: an alert's box is an alert.
+inline constexpr const char* roleProperty = "duetAccessibleRole";
 // The property ViewController sets on its view: the screen that owns it.
 inline constexpr const char* screenProperty = "duetScreen";
 

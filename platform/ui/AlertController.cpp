@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include "platform/ui/AccessibleView.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewLayer.h"
 
@@ -120,6 +121,10 @@ QWidget* AlertController::buildBox(QWidget* root) {
 QWidget* AlertController::loadView() {
     auto* root = new QWidget;
     root->setObjectName("view");
+    // Heard as an alert by its title (or its message when it has none).
+    root->setProperty(roleProperty, int(style_ == Style::Alert ? QAccessible::AlertMessage
+                                                               : QAccessible::Dialog));
+    root->setAccessibleName(QString::fromStdString(title_.empty() ? message_ : title_));
     ViewLayer::of(root).setBackgroundColor(QColor(0, 0, 0, isPopover() ? 0 : 100));
     box_ = buildBox(root);
     if (style_ == Style::ActionSheet && !isPopover()) {

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 #include "platform/ui/AlertController.h"
 
+#include <QAccessible>
 #include <QPushButton>
 
 namespace duet::test {
@@ -39,6 +40,16 @@ TEST_F(AlertTest, AnActionRunsItsHandlerOnlyAfterTheAlertHasClosed) {
     settle();
     EXPECT_EQ(chosen, (std::vector<std::string>{"Delete"}));
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// A screen reader hears an alert by its title, and an action sheet as a dialog.
+TEST_F(AlertTest, AnAlertIsHeardAsAnAlertByItsTitle) {
+    auto alert = make(AlertController::Style::Alert);
+    QAccessibleInterface* bus = QAccessible::queryAccessibleInterface(alert->view());
+    EXPECT_EQ(bus->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(bus->text(QAccessible::Name), "Title");
+    auto sheet = make(AlertController::Style::ActionSheet);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->view())->role(), QAccessible::Dialog);
 }
 
 TEST_F(AlertTest, ATapWhileTheAlertIsStillComingInIsIgnoredAndTheNextOneCounts) {
