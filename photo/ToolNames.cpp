@@ -7,9 +7,8 @@ namespace duet {
 
 std::string ToolNames::spoken(std::string_view shown) {
     std::string words(shown);
-    const bool capitals = std::none_of(words.begin(), words.end(), [](unsigned char c) {
-        return std::islower(c);
-    });
+    const bool capitals =
+        std::none_of(words.begin(), words.end(), [](unsigned char c) { return std::islower(c); });
     if (!capitals) return words;
     bool wordStart = true;
     for (char& c : words) {

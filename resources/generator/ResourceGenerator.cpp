@@ -120,8 +120,8 @@ std::vector<Job> jobs() {
     // The launcher's icon at the sizes desktops look for; installed into the icon theme,
     // not among the resources.
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
-        list.push_back(iconJob("launcher/duet-" + std::to_string(size), &IconRenderer::appIcon,
-                               size));
+        list.push_back(
+            iconJob("launcher/duet-" + std::to_string(size), &IconRenderer::appIcon, size));
     appendToolPictureJobs(list);
     for (const VideoEditorIcons::Icon& icon : VideoEditorIcons::all())
         list.push_back({icon.name + ".png", [&icon](const std::filesystem::path& path) {

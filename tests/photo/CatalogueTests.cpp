@@ -10,10 +10,13 @@ namespace {
 
 // Names shown in capitals are heard as words; mixed-case names as they stand.
 TEST(ToolNamesTest, CapitalsAreHeardAsWords) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"MULTIPLY", "Multiply"},       {"SOFTLIGHT", "Softlight"}, {"SOFT LIGHT", "Soft Light"},
-        {"Brightness", "Brightness"},   {"hue", "hue"},             {"", ""},
-        {"1980", "1980"}};
+    const std::pair<const char*, const char*> cases[] = {{"MULTIPLY", "Multiply"},
+                                                         {"SOFTLIGHT", "Softlight"},
+                                                         {"SOFT LIGHT", "Soft Light"},
+                                                         {"Brightness", "Brightness"},
+                                                         {"hue", "hue"},
+                                                         {"", ""},
+                                                         {"1980", "1980"}};
     for (const auto& [shown, heard] : cases)
         EXPECT_EQ(ToolNames::spoken(shown), heard) << shown;
 }

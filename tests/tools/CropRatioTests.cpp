@@ -20,8 +20,8 @@ TEST(CropRatioTest, NamesTheIconsAndTheirPressedVariants) {
 
 // A screen reader says each row as its icon shows it.
 TEST(CropRatioTest, SpeaksEachRowByTheShapeItsIconNames) {
-    const char* spoken[] = {"Original",          "Square, 1 to 1",     "Portrait, 3 to 4",
-                            "Landscape, 4 to 3", "Portrait, 2 to 3",   "Landscape, 16 to 9",
+    const char* spoken[] = {"Original",          "Square, 1 to 1",   "Portrait, 3 to 4",
+                            "Landscape, 4 to 3", "Portrait, 2 to 3", "Landscape, 16 to 9",
                             "Portrait, 4 to 5"};
     for (int row = 0; row < CropRatio::count; ++row)
         EXPECT_EQ(CropRatio::spokenName(row), spoken[row]);

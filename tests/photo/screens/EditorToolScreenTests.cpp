@@ -101,8 +101,7 @@ TEST_F(EditorToolScreenTest, TheLayerPickerMarksOneButton) {
         SCOPED_TRACE(row.button);
         click(row.button);
         EXPECT_EQ(editor->imagSelection, row.selection);
-        for (const char* other : {"thumbnailLayer1", "thumbnailLayer2", "centerthumbnail"})
-        {
+        for (const char* other : {"thumbnailLayer1", "thumbnailLayer2", "centerthumbnail"}) {
             EXPECT_EQ(border(other), other == std::string(row.button) ? 2.0 : 0.0) << other;
             EXPECT_EQ(find<Button>(other)->isSelected(), other == std::string(row.button));
         }

@@ -37,6 +37,15 @@ protected:
         root = screen->view();
     }
 
+    // A row of the sheets: a named view a person taps.
+    QWidget* row(const char* outlet, const char* spoken, QRect frame) {
+        auto* view = new QWidget(root);
+        view->setObjectName(outlet);
+        view->setAccessibleName(spoken);
+        view->setGeometry(frame);
+        return view;
+    }
+
     std::shared_ptr<ViewController> screen;
     QWidget* root;
 };
@@ -79,25 +88,22 @@ TEST_F(AccessibleViewsTest, ASegmentedControlIsATabListWhoseTabsAreChosenByAPres
 }
 
 TEST_F(AccessibleViewsTest, ACheckRowIsOneCheckBoxThatTogglesLikeATap) {
-    auto* row = new QWidget(root);
-    row->setObjectName("trasnparentView");
-    row->setAccessibleName("Transparent background");
-    row->setGeometry(10, 60, 300, 40);
-    auto* box = new ImageView(row);
+    QWidget* view = row("trasnparentView", "Transparent background", {10, 60, 300, 40});
+    auto* box = new ImageView(view);
     box->setObjectName("trasnparentCheck");
     box->setImage(Image::named("ic_checkbox"));
     box->setProperty("checkedImage", "ic_checkbox1");
-    auto* title = new Label(row);
+    auto* title = new Label(view);
     title->setText("Transparent background");
     title->setGeometry(40, 0, 200, 40);
-    InterfaceFile::applyProperties(row, "test");
-    new TapGestureRecognizer(row, [box](GestureRecognizer&) {
+    InterfaceFile::applyProperties(view, "test");
+    new TapGestureRecognizer(view, [box](GestureRecognizer&) {
         const bool off = box->image() == Image::named("ic_checkbox");
         box->setImage(Image::named(off ? "ic_checkbox1" : "ic_checkbox"));
     });
-    row->show();
+    view->show();
 
-    QAccessibleInterface* check = accessible(row);
+    QAccessibleInterface* check = accessible(view);
     EXPECT_EQ(check->role(), QAccessible::CheckBox);
     EXPECT_EQ(check->text(QAccessible::Name), "Transparent background");
     EXPECT_EQ(check->text(QAccessible::Description), "trasnparentView");
@@ -167,18 +173,15 @@ TEST_F(AccessibleViewsTest, ACollectionViewListsItsItemsToSelectPressAndPageThro
 }
 
 TEST_F(AccessibleViewsTest, ATappedRowIsOneButtonThatSaysTheChoiceItShows) {
-    auto* row = new QWidget(root);
-    row->setObjectName("colorprofileView");
-    row->setAccessibleName("Color profile");
-    row->setGeometry(10, 60, 300, 48);
-    auto* value = new Label(row);
+    QWidget* profile = row("colorprofileView", "Color profile", {10, 60, 300, 48});
+    auto* value = new Label(profile);
     value->setText("RGB (best for digital use)");
     value->setGeometry(12, 10, 250, 22);
     int taps = 0;
-    new TapGestureRecognizer(row, [&](GestureRecognizer&) { ++taps; });
-    row->show();
+    new TapGestureRecognizer(profile, [&](GestureRecognizer&) { ++taps; });
+    profile->show();
 
-    QAccessibleInterface* bus = accessible(row);
+    QAccessibleInterface* bus = accessible(profile);
     EXPECT_EQ(bus->role(), QAccessible::Button);
     EXPECT_EQ(bus->text(QAccessible::Name), "Color profile, RGB (best for digital use)");
     EXPECT_EQ(bus->childCount(), 0);
