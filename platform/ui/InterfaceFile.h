@@ -21,7 +21,9 @@ namespace duet {
 // regular, dark).
 //
 // Every named widget is described to the accessibility bus by its name (its outlet name)
-// and named by its visible text, its "accessibleName", or else its name in words.
+// and named by its visible text, its "accessibleName", or else its name in words. An image
+// view with "checkedImage" (a resource picture) is a check box's picture: the tappable row
+// that holds it is a check box, checked while the view shows that picture.
 class InterfaceFile {
 public:
     // The view of the interface file `name`; an empty view (and one console line) when the
