@@ -142,6 +142,9 @@ void applyContent(QWidget* w, const QString& context) {
         if (auto v = w->property("titleColor"); v.isValid())
             button->setTitleColor(colorProperty(v));
     }
+    if (auto* control = qobject_cast<SegmentedControl*>(w)) {
+        if (auto v = w->property("titleColor"); v.isValid()) control->titleColor = colorProperty(v);
+    }
 }
 
 } // namespace

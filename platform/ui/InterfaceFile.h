@@ -15,7 +15,8 @@ namespace duet {
 // "topCornersOnly", "borderWidth", "borderColor", "clipsToBounds", "alpha", "tag",
 // "image" (a resource picture for image views and buttons), "contentMode"
 // (scaleToFill, aspectFit, aspectFill, center), "numberOfLines", "textColor",
-// "adjustsFontSizeToFitWidth" (labels), "titleColor" (buttons), "fontSize" (points) and
+// "adjustsFontSizeToFitWidth" (labels), "titleColor" (buttons; a segmented control's titles
+// off its thumb), "fontSize" (points) and
 // "fontWeight" (light, regular, medium, semibold, bold), "fontFile" (a font file among the
 // resources), "blurStyle" (extraLight, light,
 // regular, dark).

@@ -56,7 +56,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
         QFont f = font();
         f.setBold(i == selected_);
         p.setFont(f);
-        p.setPen(titleColor);
+        p.setPen(i == selected_ ? selectedTitleColor : titleColor);
         p.drawText(segmentRect(i), Qt::AlignCenter, titles_[i]);
     }
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {

@@ -18,9 +18,11 @@ public:
     // From code: no signal, as on the phone.
     void setSelectedSegmentIndex(int index);
     QColor selectedTintColor = QColor(255, 255, 255);
-    // The phone's label colour: the control draws its own light track and thumb, so its
-    // titles never take the desktop's text colour, which a dark theme makes white.
+    // The titles' colours, off the thumb and on it: the phone's label colour by default. The
+    // control draws its own track and thumb, so its titles never take the desktop's text
+    // colour, which a dark theme makes white; a control on a dark screen sets titleColor.
     QColor titleColor = QColor(0, 0, 0);
+    QColor selectedTitleColor = QColor(0, 0, 0);
 
     QSize sizeHint() const override;
     // Where segment `index` lies, in the control's coordinates.
