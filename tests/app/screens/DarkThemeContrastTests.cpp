@@ -153,6 +153,8 @@ protected:
             EXPECT_GE(themed[i].second, std::min(4.5, plain[i].second) - 0.01)
                 << themed[i].first << " (" << plain[i].second << ":1 without the theme)";
             lowest = std::min(lowest, themed[i].second);
+            if (getenv("CONTRAST_REPORT") && themed[i].second < 4.5)
+                printf("  below 4.5:1: %s %.2f\n", themed[i].first.c_str(), themed[i].second);
         }
         return lowest;
     }
