@@ -3,10 +3,13 @@
 #include "app/screens/MainStoryboard.h"
 #include "platform/ui/AccessibleView.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Storyboard.h"
 #include "promo/screens/InterstitialPresentController.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <set>
@@ -104,7 +107,9 @@ protected:
     void expectEveryControlReached(QWidget* root) {
         for (QWidget* w : root->findChildren<QWidget*>()) {
             const bool control =
-                qobject_cast<QAbstractButton*>(w) || qobject_cast<CollectionView*>(w);
+                qobject_cast<QAbstractButton*>(w) || qobject_cast<CollectionView*>(w) ||
+                qobject_cast<QAbstractSlider*>(w) || qobject_cast<SegmentedControl*>(w) ||
+                !w->findChildren<TapGestureRecognizer*>(Qt::FindDirectChildrenOnly).isEmpty();
             if (!control || AccessibleView::isHiddenFromView(w)) continue;
             EXPECT_TRUE(reached_.count(w)) << w->objectName().toStdString() << " is not on the bus";
         }
