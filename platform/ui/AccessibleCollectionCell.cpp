@@ -28,7 +28,8 @@ QAccessible::State AccessibleCollectionCell::state() const {
     state.selectable = !view || view->allowsSelection();
     state.selected = cell()->isSelected() || cell()->isChosen();
     state.focusable = view && view->focusPolicy() != Qt::NoFocus;
-    state.focused = state.focusable && view->hasFocus() && cell()->isSelected();
+    state.focused =
+        state.focusable && view->hasFocus() && view->keyboardItem() == cell()->indexPath();
     state.multiSelectable = view && view->allowsMultipleSelection();
     return state;
 }
@@ -47,8 +48,10 @@ void AccessibleCollectionCell::doAction(const QString& actionName) {
     if (!view || !view->isEnabled() || isHiddenFromView(cell())) return;
     if (actionName == pressAction() && view->allowsSelection())
         tap(cell(), QRectF(cell()->rect()).center());
-    else if (actionName == setFocusAction())
+    else if (actionName == setFocusAction()) {
         view->setFocus(Qt::OtherFocusReason);
+        view->setKeyboardItem(cell()->indexPath());
+    }
 }
 
 } // namespace duet

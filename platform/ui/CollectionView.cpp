@@ -415,6 +415,14 @@ void CollectionView::moveKeyboardItem(int key) {
     showFocusRing();
 }
 
+void CollectionView::setKeyboardItem(IndexPath indexPath) {
+    if (!prepared_) prepareLayout();
+    if (!isValid(indexPath)) return;
+    keyboardItem_ = indexPath;
+    scrollToItem(indexPath, ScrollPosition::Nearest, false);
+    showFocusRing();
+}
+
 void CollectionView::chooseKeyboardItem() {
     if (!keyboardItem_ || !isValid(*keyboardItem_)) keyboardItem_ = firstKeyboardItem();
     if (!keyboardItem_) return;

@@ -107,6 +107,8 @@ public:
 
     // The item the keyboard is on (a focus ring marks it while the list has the focus).
     std::optional<IndexPath> keyboardItem() const { return keyboardItem_; }
+    // Puts the keyboard on an item (a screen reader's focus moving there), kept in view.
+    void setKeyboardItem(IndexPath indexPath);
 
     // The shown cell of an item; null when the item is not on screen.
     CollectionViewCell* cellForItem(IndexPath indexPath) const;

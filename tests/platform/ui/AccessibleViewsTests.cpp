@@ -163,6 +163,9 @@ TEST_F(AccessibleViewsTest, ACollectionViewListsItsItemsToSelectPressAndPageThro
     QApplication::setActiveWindow(window_.get());
     act(second, QAccessibleActionInterface::setFocusAction());
     EXPECT_TRUE(second->state().focused);
+    // The screen reader's focus and the keyboard's ring are on the same item.
+    EXPECT_EQ(list->keyboardItem(), (IndexPath{0, 1}));
+    EXPECT_FALSE(bus->child(3)->state().focused);
 
     EXPECT_FALSE(actionsOf(bus).contains(QAccessibleActionInterface::previousPageAction()));
     act(bus, QAccessibleActionInterface::nextPageAction());
