@@ -7,6 +7,7 @@
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/WindowFit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,6 +19,15 @@ namespace duet {
 
 namespace {
 AppWindow* currentWindow = nullptr;
+
+// The button of the top screen that shows the keyboard's ring, if any.
+QAbstractButton* keyboardButton(QWidget* window) {
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    QWidget* scope = FocusScope::of(window);
+    if (!button || !scope || !scope->isAncestorOf(button)) return nullptr;
+    if (!button->isEnabled() || !button->isVisible()) return nullptr;
+    return window->testAttribute(Qt::WA_KeyboardFocusChange) ? button : nullptr;
+}
 // Below this a phone screen's controls no longer have room beside each other.
 const QSizeF smallest(360, 600);
 } // namespace
@@ -197,8 +207,12 @@ void AppWindow::showEvent(QShowEvent* event) {
 void AppWindow::keyPressEvent(QKeyEvent* event) {
     ViewController* top = topViewController();
     if (top && event->key() == Qt::Key_Escape) return top->escapePressed();
-    if (top && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+    if (top && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Enter presses the ringed button as Space does: a ring on "Don't Allow" must not
+        // answer with the alert's default "Allow".
+        if (QAbstractButton* button = keyboardButton(this)) return button->click();
         return top->returnPressed();
+    }
     QWidget::keyPressEvent(event);
 }
 

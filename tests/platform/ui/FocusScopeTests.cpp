@@ -25,6 +25,7 @@ public:
         }
     }
     Button* button(const char* name) { return view()->findChild<Button*>(name); }
+    void returnPressed() override { pressed.push_back("default"); }
     std::vector<std::string> pressed;
 
 private:
@@ -97,6 +98,19 @@ TEST_F(FocusScopeTest, TheProgressOverlayHoldsTheKeyboardUntilItGoes) {
     EXPECT_EQ(FocusScope::of(window_.get()), root->view());
     EXPECT_TRUE(root->view()->isAncestorOf(QApplication::focusWidget()) ||
                 QApplication::focusWidget() == root->view());
+}
+
+TEST_F(FocusScopeTest, EnterPressesTheButtonTheKeyboardIsOnElseTheScreensDefault) {
+    auto sheet = over({"back", "download"});
+    root->present(sheet, true);
+    settle();
+    QTest::keyClick(window_.get(), Qt::Key_Return);
+    EXPECT_EQ(sheet->pressed, (std::vector<std::string>{"default"})) << "no ring yet";
+    tabs(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(sheet->pressed, (std::vector<std::string>{"default", "back", "back"}));
+    EXPECT_TRUE(root->pressed.empty());
 }
 
 TEST_F(FocusScopeTest, AListIsOneTabStop) {
