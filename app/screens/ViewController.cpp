@@ -140,6 +140,10 @@ void ViewController::viewDidLoad() {
     connect(outlet<Button>("doneButton"), &Button::clicked, this, [this] { doneAction(); });
     connect(outlet<Button>("privacySettingsButton"), &Button::clicked, this,
             [this] { privacySettingsButton(); });
+    // The blue "Next" beside the arrow reads as part of the control, so a click on it goes too.
+    new TapGestureRecognizer(outlet<Label>("NextLbl"),
+                             [this](GestureRecognizer&) { doneAction(); });
+    outlet<Label>("NextLbl")->setCursor(Qt::PointingHandCursor);
     new TapGestureRecognizer(outlet<ImageView>("firstimageView"),
                              [this](GestureRecognizer&) { taponfirstImageView(); });
     new TapGestureRecognizer(outlet<ImageView>("secondImageView"),

@@ -51,6 +51,17 @@ TEST_F(HomeDesktopTest, CtrlOFillsBothSlotsWithTwoFilesAndOneFileTheFirstEmptyOn
     EXPECT_EQ(screen->imageArr.size(), 2u);
 }
 
+TEST_F(HomeDesktopTest, AClickOnTheNextLabelIsNext) {
+    open();
+    screen->openFiles({samples / "lake-morning.jpg", samples / "palm-shore.jpg"});
+    settle();
+    auto* label = screen->outlet<QWidget>("NextLbl");
+    ASSERT_TRUE(label->isVisible());
+    QTest::mouseClick(label, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(opened.photoEditors, 1);
+}
+
 TEST_F(HomeDesktopTest, FilesBeyondTwoAreNamedAndLeft) {
     open();
     screen->openFiles(
