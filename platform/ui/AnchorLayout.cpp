@@ -109,10 +109,15 @@ void AnchorLayout::setNeedsLayout(QWidget* view) {
     });
 }
 
+void AnchorLayout::layoutChildren(QWidget* view) {
+    if (!view) return;
+    if (auto* l = view->findChild<AnchorLayout*>(layoutName, Qt::FindDirectChildrenOnly))
+        l->layout();
+}
+
 void AnchorLayout::layoutIfNeeded(QWidget* root) {
     if (!root) return;
-    if (auto* l = root->findChild<AnchorLayout*>(layoutName, Qt::FindDirectChildrenOnly))
-        l->layout();
+    layoutChildren(root);
     for (auto* child : root->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         layoutIfNeeded(child);
 }

@@ -24,6 +24,9 @@ public:
     // Lays the view's children out again on the next main-queue turn (once, however often
     // it is asked before then).
     static void setNeedsLayout(QWidget* view);
+    // Lays out the view's own children now, so that code reacting to the view's resize
+    // reads their new places rather than the old ones.
+    static void layoutChildren(QWidget* view);
     // Lays out the view's subtree now, parents before children.
     static void layoutIfNeeded(QWidget* root);
     // The window's safe-area insets, read by `safe` constraints of every view inside it.

@@ -33,7 +33,11 @@ public:
         view->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::Resize) owner_->viewDidLayoutSubviews();
+        if (watched != parent() || event->type() != QEvent::Resize) return false;
+        // The anchors' own watch on the view may come after this one: without them first,
+        // the screen would measure its children at the size before.
+        AnchorLayout::layoutChildren(static_cast<QWidget*>(watched));
+        owner_->viewDidLayoutSubviews();
         return false;
     }
 

@@ -165,10 +165,12 @@ void CropViewController::zoomToFill() {
 void CropViewController::viewDidLayoutSubviews() {
     if (!scroll_) return;
     AnchorLayout::layoutIfNeeded(view());
-    if (!laidOut_) {
-        // The box now has the width the layout gives it: the stored ratio builds on that,
-        // and the photo fills the box.
+    // The box now has the width the layout gives it: the stored ratio builds on that, and
+    // the photo fills the box. A resized window gives the picture new room, and the box
+    // takes its shape again there rather than keep one worked out for the old size.
+    if (!laidOut_ || scroll_->size() != laidOutRoom_) {
         laidOut_ = true;
+        laidOutRoom_ = scroll_->size();
         applyStoredRatio();
     }
     centrePhoto();

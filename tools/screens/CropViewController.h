@@ -91,6 +91,8 @@ private:
     CropState settled_;
     UndoStep::MergeKey moveKey_ = 0;
     bool personMoving_ = false;
+    // The picture's room at the last layout: the box's shape builds on it.
+    QSize laidOutRoom_;
 };
 
 } // namespace duet

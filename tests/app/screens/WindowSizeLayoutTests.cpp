@@ -134,5 +134,29 @@ TEST_F(WindowSizeLayoutTest, EveryOutletOfThePhoneLayoutIsInReachAndApartFromIts
     }
 }
 
+// A window resized to a size shows every screen as one opened at that size: no control
+// keeps a place worked out from the size before.
+TEST_F(WindowSizeLayoutTest, AResizedWindowLaysEveryScreenOutAsOneOpenedAtItsNewSize) {
+    for (const auto& identifier : Storyboard::named("Main").identifiers()) {
+        for (const auto& c : windowCases) {
+            if (c.orientation != Orientation::Portrait) continue;
+            const std::string where = identifier + " resized to " + c.name;
+            const auto opened = shownOutlets(open(identifier, c)->view());
+            closeScreen();
+            auto screen = open(identifier, windowCases[0]);
+            window_->resize(c.size);
+            settle();
+            AnchorLayout::layoutIfNeeded(window_.get());
+            const auto resized = shownOutlets(screen->view());
+            for (const auto& [name, frame] : opened) {
+                const auto it = resized.find(name);
+                if (it == resized.end()) continue;
+                EXPECT_EQ(it->second, frame) << where << ": " << name.toStdString();
+            }
+            closeScreen();
+        }
+    }
+}
+
 } // namespace
 } // namespace duet::test
