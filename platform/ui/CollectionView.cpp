@@ -347,7 +347,12 @@ void CollectionView::contentInsetDidChange() {
 }
 
 void CollectionView::didTap(QPointF inView) {
-    if (const auto indexPath = indexPathForItemAt(inView)) userSelect(*indexPath);
+    const auto indexPath = indexPathForItemAt(inView);
+    if (!indexPath) return;
+    userSelect(*indexPath);
+    // The click moved the keyboard's place too: the ring goes with it, or Enter would
+    // choose an item other than the ringed one.
+    showFocusRing();
 }
 
 void CollectionView::resizeEvent(QResizeEvent* event) {

@@ -402,6 +402,17 @@ TEST_F(CollectionViewTest, ArrowKeysMoveAFocusRingThatEnterOrSpaceChooseLikeATap
     EXPECT_FALSE(ring->isVisible()) << "no ring without the focus";
 }
 
+TEST_F(CollectionViewTest, TheRingMovesToTheClickedItem) {
+    useTightGrid(9);
+    QApplication::setActiveWindow(window_.get());
+    view->setFocus(Qt::TabFocusReason);
+    auto* ring = view->findChild<FocusRing*>();
+    ASSERT_NE(ring, nullptr);
+    click(4);
+    EXPECT_EQ(view->keyboardItem(), (IndexPath{0, 4}));
+    EXPECT_EQ(ring->geometry(), cell(4)->geometry()) << "not the item the keyboard was on";
+}
+
 TEST_F(CollectionViewTest, TheKeyboardStartsAtTheSelectedItemAndTogglesAMultipleSelection) {
     useTightGrid(9);
     view->setAllowsMultipleSelection(true);
