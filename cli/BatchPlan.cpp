@@ -1,5 +1,6 @@
 #include "cli/BatchPlan.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <unistd.h>
@@ -104,6 +105,14 @@ void addOptions(const BatchRow& row, const JobCommand& command, std::vector<std:
     }
 }
 
+void checkRequired(const BatchRow& row, const JobCommand& command) {
+    for (const auto& name : command.required) {
+        const bool given = std::any_of(row.options.begin(), row.options.end(),
+                                       [&](const auto& option) { return option.first == name; });
+        if (!given) throw RowError{"missing --" + name + " for " + command.name};
+    }
+}
+
 fs::path partialBeside(const fs::path& output, size_t row) {
     std::string name = "." + output.stem().string() + ".partial-" + std::to_string(::getpid()) +
                        "-" + std::to_string(row) + output.extension().string();
@@ -130,6 +139,7 @@ BatchJob jobFor(const BatchRow& row, const BatchSettings& settings) {
     for (const auto& input : job.inputs)
         job.arguments.push_back(input.string());
     addOptions(row, *command, job.arguments);
+    checkRequired(row, *command);
     job.output = checkedOutput(row.output, settings);
     job.partial = partialBeside(job.output, row.number);
     job.arguments.insert(job.arguments.end(), {"-o", job.partial.string()});

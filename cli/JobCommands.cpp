@@ -21,8 +21,8 @@ std::vector<JobCommand> makeTable() {
     const auto& exportValues = ExportJob::valueOptions();
     const auto& exportFlags = ExportJob::flags();
     return {
-        {"composite", 2, 2, {"mode", "alpha", "output", "quality"}, {}, {}, 1},
-        {"blend-image", 1, 1, {"row", "alpha", "scale", "output", "quality"}, {}, {}, 1},
+        {"composite", 2, 2, {"mode", "alpha", "output", "quality"}, {}, {}, 1, {"mode"}},
+        {"blend-image", 1, 1, {"row", "alpha", "scale", "output", "quality"}, {}, {}, 1, {"row"}},
         {"photo",
          2,
          2,
@@ -32,16 +32,16 @@ std::vector<JobCommand> makeTable() {
          with(exportFlags, {"scale"}),
          {},
          1},
-        {"filter", 1, 1, {"name", "output", "quality", "param"}, {}, {"param"}, 1},
+        {"filter", 1, 1, {"name", "output", "quality", "param"}, {}, {"param"}, 1, {"name"}},
         {"export", 1, 1, with(exportValues, {"device"}), with(exportFlags, {"scale"}), {}, 1},
-        {"look", 1, 1, {"look", "output", "quality"}, {}, {}, 1},
+        {"look", 1, 1, {"look", "output", "quality"}, {}, {}, 1, {"look"}},
         {"video blend", 2, 2, {"output"}, {}, {}, movieCores},
         {"video merge", 2, JobCommand::anyNumber, {"output"}, {"no-fade"}, {}, movieCores},
         {"video convert", 1, 1, {"output", "quality"}, {}, {}, movieCores},
         {"video frame", 1, 1, {"output", "time", "quality"}, {}, {}, 1},
         {"video still", 1, 1, {"output", "quality"}, {}, {}, movieCores},
-        {"video look", 1, 1, {"look", "output"}, {}, {}, movieCores},
-        {"video crop", 1, 1, {"rect", "output"}, {}, {}, movieCores},
+        {"video look", 1, 1, {"look", "output"}, {}, {}, movieCores, {"look"}},
+        {"video crop", 1, 1, {"rect", "output"}, {}, {}, movieCores, {"rect"}},
     };
 }
 

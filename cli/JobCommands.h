@@ -21,6 +21,9 @@ struct JobCommand {
     // How many cores one run keeps busy: a movie's decoders and encoder are threads of
     // their own, a picture is mostly one core.
     int cores = 1;
+    // Value options the command cannot run without: a batch names a row that lacks one
+    // before anything runs, rather than failing it halfway through the batch.
+    std::set<std::string> required = {};
 
     static constexpr size_t anyNumber = std::numeric_limits<size_t>::max();
     // The words of name after "duet-cli": {"video", "blend"}.

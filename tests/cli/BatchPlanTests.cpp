@@ -25,11 +25,10 @@ protected:
         settings_.outputFolder = dir_ / "out";
     }
 
-    BatchPlan plan(const std::string& rows) {
-        return BatchPlan::make(BatchManifest::parse("command,input1,input2,mode,transparent,"
-                                                    "param,output\n" +
-                                                    rows),
-                               settings_);
+    BatchPlan plan(const std::string& rows,
+                   const std::string& header = "command,input1,input2,mode,transparent,param,"
+                                               "output") {
+        return BatchPlan::make(BatchManifest::parse(header + "\n" + rows), settings_);
     }
 
     test::TempDir dir_;
@@ -37,10 +36,11 @@ protected:
 };
 
 TEST_F(BatchPlanTest, AGoodRowBecomesTheCommandsOwnWords) {
-    auto checked = plan("composite,a.png,b.png,multiply,,,x/1.jpg\n"
-                        "export,a.png,,,true,,2.png\n"
-                        "filter,a.png,,,,\"inputRadius=3;inputCenter=1,2\",3.png\n"
-                        "video merge,c.mp4,d.mp4,,,,4.mp4\n");
+    auto checked = plan("composite,a.png,b.png,multiply,,,,x/1.jpg\n"
+                        "export,a.png,,,true,,,2.png\n"
+                        "filter,a.png,,,,\"inputRadius=3;inputCenter=1,2\",CIGaussianBlur,3.png\n"
+                        "video merge,c.mp4,d.mp4,,,,,4.mp4\n",
+                        "command,input1,input2,mode,transparent,param,name,output");
     ASSERT_TRUE(checked.problems.empty()) << checked.problems[0].description;
     ASSERT_EQ(checked.jobs.size(), 4u);
     fs::path in = fs::absolute(dir_ / "in"), out = fs::absolute(dir_ / "out");
@@ -54,7 +54,8 @@ TEST_F(BatchPlanTest, AGoodRowBecomesTheCommandsOwnWords) {
     EXPECT_EQ(checked.jobs[1].arguments[2], "--transparent");
     EXPECT_EQ(std::vector<std::string>(checked.jobs[2].arguments.begin() + 2,
                                        checked.jobs[2].arguments.end() - 2),
-              (std::vector<std::string>{"--param", "inputRadius=3", "--param", "inputCenter=1,2"}));
+              (std::vector<std::string>{"--param", "inputRadius=3", "--param", "inputCenter=1,2",
+                                        "--name", "CIGaussianBlur"}));
     EXPECT_EQ(checked.jobs[3].command->name, "video merge");
     EXPECT_GT(checked.jobs[3].command->cores, 1);
     EXPECT_NE(checked.jobs[0].stamp, checked.jobs[1].stamp);
@@ -75,6 +76,10 @@ TEST_F(BatchPlanTest, EveryBadRowIsNamedWithItsReason) {
         {"composite,a.png,b.png,multiply,,,/tmp/1.jpg", "outside the output folder"},
         {"composite,a.png,b.png,multiply,,,link/passwd.jpg", "outside the output folder"},
         {",a.png,b.png,multiply,,,1.jpg", "no command"},
+        {"composite,a.png,b.png,,,,1.jpg", "missing --mode for composite"},
+        {"filter,a.png,,,,,1.png", "missing --name for filter"},
+        {"video look,c.mp4,,,,,1.mov", "missing --look for video look"},
+        {"video crop,c.mp4,,,,,1.mp4", "missing --rect for video crop"},
     };
     for (const auto& [row, why] : cases) {
         auto checked = plan(row + "\n");
