@@ -39,7 +39,11 @@ void SavingTypeController::viewDidLoad() {
     new PanGestureRecognizer(container, [this](GestureRecognizer& g) {
         handlePanGesture(static_cast<PanGestureRecognizer&>(g));
     });
-    configureRows(*outlet<CollectionView>("savingTypeCollectionView"));
+    auto* rows = outlet<CollectionView>("savingTypeCollectionView");
+    configureRows(*rows);
+    // The rows are all the chooser offers: the keyboard starts on them, so the arrows and
+    // Enter work without a Tab first.
+    view()->setFocusProxy(rows);
 }
 
 void SavingTypeController::configureRows(CollectionView& rows) {

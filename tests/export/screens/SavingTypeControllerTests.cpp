@@ -7,6 +7,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewLayer.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace duet::test {
 namespace {
 
@@ -120,6 +123,17 @@ TEST_F(ChooserTest, AClickOnARowChoosesItAndAnIndexPastTheLastRowMeansTIFF) {
     chooser->didSelectItem(9);
     settle();
     EXPECT_EQ(editor->log.back(), "chosen TIFF");
+}
+
+TEST_F(ChooserTest, TheKeyboardStartsOnTheRowsSoArrowsAndEnterChooseAtOnce) {
+    QApplication::setActiveWindow(window_.get());
+    auto chooser = open(true);
+    auto* rows = chooser->outlet<CollectionView>("savingTypeCollectionView");
+    ASSERT_EQ(QApplication::focusWidget(), rows);
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(editor->log, std::vector<std::string>{"chosen PNG"});
 }
 
 TEST_F(ChooserTest, ATapAboveTheSheetOrEscClosesItWithoutTellingTheOwner) {
