@@ -11,6 +11,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace duet {
 
@@ -67,11 +68,17 @@ void BannerView::removeAd() {
     update();
 }
 
+QRectF BannerView::bandRect() const {
+    const AdSize size = ad_->adSize.isValid() ? ad_->adSize : AdSize::banner();
+    // A window narrowed after the load would otherwise cut the creative at both sides.
+    const double w = std::min<double>(size.width, width()),
+                 h = std::min<double>(size.height, height());
+    return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
 void BannerView::paintEvent(QPaintEvent*) {
     if (!shown_) return;
-    const AdSize size = ad_->adSize.isValid() ? ad_->adSize : AdSize::banner();
-    const QRectF target((width() - size.width) / 2, (height() - size.height) / 2, size.width,
-                        size.height);
+    const QRectF target = bandRect();
     // The creative keeps its shape; an adaptive size wider than it is filled out with the
     // colours of the creative's own edges, so a banner spans the screen without stretching.
     const QImage picture = toQImage(shown_);

@@ -32,6 +32,9 @@ public:
     void loadAdaptive(std::string unit, ViewController* root, double viewWidth,
                       LayoutConstraint* height = nullptr);
     bool hasAd() const { return shown_ != nullptr; }
+    // Where the creative's band is drawn: the ad's size centred in the view, held within a
+    // view made narrower or lower since the ad was sized for it.
+    QRectF bandRect() const;
     // Takes the ad away (and any still loading): consent to ads was withdrawn.
     void removeAd();
 

@@ -176,6 +176,24 @@ TEST_F(ServiceScreensTest, ABannerShowsItsCreativeAndAnEmptyUnitLeavesItEmpty) {
     EXPECT_TRUE(banner.accessibleName().startsWith("Ad: "));
 }
 
+TEST_F(ServiceScreensTest, ABannerSizedForAWideWindowStaysWholeWhenTheWindowNarrows) {
+    BannerView banner(window_->content());
+    banner.setRootViewController(root.get());
+    banner.setAdUnitID("duet-banner-house");
+    const AdSize wide = AdSize::currentOrientationAnchoredAdaptiveBanner(1366);
+    banner.setAdSize(wide);
+    banner.resize(int(wide.width), int(wide.height));
+    banner.load(AdRequest());
+    settle();
+    ASSERT_TRUE(banner.hasAd());
+    EXPECT_EQ(banner.bandRect(), QRectF(banner.rect()));
+    banner.resize(336, int(wide.height));
+    EXPECT_EQ(banner.bandRect(), QRectF(0, 0, 336, wide.height)) << "not cut at both sides";
+    banner.resize(1600, int(wide.height));
+    EXPECT_EQ(banner.bandRect().width(), wide.width) << "the ad's own width, centred";
+    EXPECT_EQ(banner.bandRect().left(), (1600 - wide.width) / 2);
+}
+
 TEST_F(ServiceScreensTest, TheBridgeShowsTheBadgeInTheTitleAndTurnsQtStatesIntoTheLifeCycle) {
     Application application;
     ApplicationBridge bridge(application, *window_);
