@@ -47,7 +47,8 @@ void sayProblems(const BatchPlan& plan, BatchProgress& progress) {
 
 void reportProblems(const BatchPlan& plan, BatchReport& report, bool othersRun) {
     for (const auto& problem : plan.problems)
-        report.add({problem.row, problem.line, "", problem.output, "failed", problem.description});
+        report.add({problem.row, problem.line, problem.command, problem.output, "failed",
+                    problem.description});
     if (othersRun || plan.problems.empty()) return;
     for (const auto& job : plan.jobs)
         report.add({job.row, job.line, job.command->name, job.output.string(), "not run", ""});

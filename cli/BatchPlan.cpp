@@ -184,7 +184,8 @@ BatchPlan BatchPlan::make(const std::vector<BatchRow>& rows, const BatchSettings
             checkSoleWriter(job, row, writers);
             plan.jobs.push_back(std::move(job));
         } catch (const RowError& error) {
-            plan.problems.push_back({row.number, row.line, error.description, row.output});
+            plan.problems.push_back(
+                {row.number, row.line, error.description, row.output, row.command});
         }
     }
     return plan;

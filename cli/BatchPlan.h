@@ -25,7 +25,8 @@ struct BatchJob {
 struct BatchProblem {
     size_t row = 0, line = 0;
     std::string description;
-    std::string output; // as the row wrote it, for the report
+    std::string output;  // as the row wrote it, for the report
+    std::string command; // as the row wrote it, for the report
 };
 
 struct BatchSettings {

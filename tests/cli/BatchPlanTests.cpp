@@ -98,6 +98,7 @@ TEST_F(BatchPlanTest, TwoRowsWritingOneFileAreBothRefusedEvenInAnotherWorkersSha
     EXPECT_EQ(checked.selected, 2u);
     ASSERT_EQ(checked.problems.size(), 1u);
     EXPECT_EQ(checked.problems[0].row, 1u);
+    EXPECT_EQ(checked.problems[0].command, "composite") << "the report names the row's command";
     EXPECT_NE(checked.problems[0].description.find("as row 2 does"), std::string::npos);
     ASSERT_EQ(checked.jobs.size(), 1u);
     EXPECT_EQ(checked.jobs[0].row, 3u);
