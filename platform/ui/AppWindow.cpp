@@ -10,8 +10,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -20,11 +22,14 @@ namespace duet {
 namespace {
 AppWindow* currentWindow = nullptr;
 
-// The button of the top screen that shows the keyboard's ring, if any.
+// The push button of the top screen that shows the keyboard's ring, if any. A ringed check
+// box or radio button leaves Enter to the screen's default, as a desktop dialog does; Space
+// toggles it.
 QAbstractButton* keyboardButton(QWidget* window) {
     auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
     QWidget* scope = FocusScope::of(window);
     if (!button || !scope || !scope->isAncestorOf(button)) return nullptr;
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) return nullptr;
     if (!button->isEnabled() || !button->isVisible()) return nullptr;
     return window->testAttribute(Qt::WA_KeyboardFocusChange) ? button : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/ProgressOverlay.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 
 namespace duet::test {
@@ -110,6 +111,15 @@ TEST_F(FocusScopeTest, EnterPressesTheButtonTheKeyboardIsOnElseTheScreensDefault
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     EXPECT_EQ(sheet->pressed, (std::vector<std::string>{"default", "back", "back"}));
+    auto* notes = new QCheckBox("Notes", sheet->view());
+    notes->setObjectName("notes");
+    notes->show();
+    for (int i = 0; i < 4 && focused() != "notes"; ++i)
+        tabs(1);
+    ASSERT_EQ(focused(), "notes");
+    QTest::keyClick(notes, Qt::Key_Return);
+    EXPECT_FALSE(notes->isChecked()) << "Space toggles a check box; Enter is the default's";
+    EXPECT_EQ(sheet->pressed.back(), "default");
     EXPECT_TRUE(root->pressed.empty());
 }
 
