@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,13 +39,62 @@ Error fileError(const fs::path& path, const std::string& what, int err) {
     return Error{"File", err, what + " " + path.string() + ": " + std::strerror(err)};
 }
 
-// A folder opens as a stream on Linux, and reading it then throws: it is refused here.
-Result<std::ifstream> openToRead(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return fileError(path, "cannot read a folder", EISDIR);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fileError(path, "cannot open", errno ? errno : ENOENT);
-    return in;
+// An open file descriptor, closed when it goes.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+// Only regular files are read: a folder, a device (/dev/zero never ends), a pipe or a
+// socket is refused before a byte is read. The open does not wait for a pipe's writer.
+// `size` receives the file's size as it stands now; a larger file than `limit` is refused.
+Result<std::unique_ptr<OpenFile>> openToRead(const fs::path& path, std::uint64_t limit,
+                                             std::uint64_t& size) {
+    auto file = std::make_unique<OpenFile>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file->fd() < 0) return fileError(path, "cannot open", errno);
+    struct stat info {};
+    if (::fstat(file->fd(), &info) != 0) return fileError(path, "cannot read", errno);
+    if (S_ISDIR(info.st_mode)) return fileError(path, "cannot read a folder", EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return Error{"File", EINVAL,
+                     "cannot read " + path.string() +
+                         ": not a regular file (a device, a pipe or a socket)"};
+    size = std::uint64_t(info.st_size);
+    if (size > limit)
+        return Error{"File", EFBIG,
+                     "cannot read " + path.string() + ": the file is " + megabytes(size) +
+                         ", over the limit of " + megabytes(limit)};
+    return file;
+}
+
+// Reads up to `length` bytes from the start; fewer when the file is shorter (it may have
+// shrunk since it was measured). What it may have grown by is not read.
+Result<std::vector<uint8_t>> readUpTo(const fs::path& path, const OpenFile& file,
+                                      std::size_t length) {
+    std::vector<uint8_t> bytes(length);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::read(file.fd(), bytes.data() + done, length - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fileError(path, "cannot read", errno);
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 } // namespace
@@ -69,35 +119,22 @@ void Files::setWorkRoot(const fs::path& root) {
     workRootPath = root;
 }
 
-Result<std::vector<uint8_t>> readFile(const fs::path& path) {
-    auto opened = openToRead(path);
+Result<std::vector<uint8_t>> readFile(const fs::path& path, std::uint64_t maxBytes) {
+    std::uint64_t size = 0;
+    auto opened = openToRead(path, maxBytes, size);
     if (!opened) return opened.error();
-    std::ifstream& in = opened.value();
-    std::error_code ec;
-    // One read of the whole size: going through a stream iterator costs a call per byte,
-    // which made reading a picture slower than decoding its header. The file may still grow
-    // or shrink meanwhile (a special file reports no size), so whatever is left is read on.
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(fs::file_size(path, ec)) * !ec);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in) {
-        char chunk[65536];
-        while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-            bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-    }
-    if (in.bad()) return fileError(path, "cannot read", errno ? errno : EIO);
-    return bytes;
+    // One read of the checked size, and never more: a file that grows meanwhile cannot
+    // make us allocate past what was checked.
+    if (size > std::numeric_limits<std::size_t>::max())
+        return fileError(path, "cannot read", EFBIG);
+    return readUpTo(path, **opened, std::size_t(size));
 }
 
 Result<std::vector<uint8_t>> readFileStart(const fs::path& path, std::size_t limit) {
-    auto opened = openToRead(path);
+    std::uint64_t size = 0;
+    auto opened = openToRead(path, std::numeric_limits<std::uint64_t>::max(), size);
     if (!opened) return opened.error();
-    std::ifstream& in = opened.value();
-    std::vector<uint8_t> bytes(limit);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
-    if (in.bad()) return fileError(path, "cannot read", errno ? errno : EIO);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    return readUpTo(path, **opened, std::size_t(std::min<std::uint64_t>(size, limit)));
 }
 
 Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {

@@ -24,9 +24,12 @@ public:
     static void setWorkRoot(const std::filesystem::path& root);
 };
 
-// Reads a whole file. Errors use the domain "File".
-Result<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
-// Reads at most the first `limit` bytes of a file (all of a shorter one).
+// Reads a whole regular file, never more than the size it had when it was opened. Errors use
+// the domain "File": a folder, a device, a pipe or a socket is refused (EISDIR, EINVAL), and
+// so is a file larger than `maxBytes` (EFBIG), before anything is read.
+Result<std::vector<uint8_t>> readFile(const std::filesystem::path& path,
+                                      std::uint64_t maxBytes = UINT64_MAX);
+// Reads at most the first `limit` bytes of a regular file (all of a shorter one).
 Result<std::vector<uint8_t>> readFileStart(const std::filesystem::path& path, std::size_t limit);
 
 // Writes through a temporary file in the same folder and renames it over the target, so

@@ -4,6 +4,7 @@
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageHeader.h"
+#include "platform/graphics/PictureFile.h"
 
 #include <cmath>
 #include <cstring>
@@ -145,7 +146,7 @@ public:
         return Rect(Point{0, 0}, Size{double(header_.width), double(header_.height)});
     }
     std::optional<Bitmap> render(const Rect& region) const override {
-        auto bytes = readFile(path_);
+        auto bytes = readPictureFile(path_);
         if (!bytes) return std::nullopt;
         auto decoded = decodeImage(*bytes);
         if (!decoded || decoded->bitmap.width() != header_.width ||
@@ -169,7 +170,7 @@ Result<ImageHeader> fileHeader(const std::filesystem::path& path) {
     if (!start) return start.error();
     auto header = readImageHeader(*start);
     if (header || start->size() < headerBytes) return header;
-    auto whole = readFile(path);
+    auto whole = readPictureFile(path);
     if (!whole) return whole.error();
     return readImageHeader(*whole);
 }

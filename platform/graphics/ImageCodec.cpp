@@ -8,6 +8,7 @@
 #include "platform/graphics/GifCodec.h"
 #include "platform/graphics/HeifCodec.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/PictureFile.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/graphics/TiffCodec.h"
 #include "platform/graphics/WebpCodec.h"
@@ -133,7 +134,7 @@ Result<DecodedImage> decodeAnyFormat(std::span<const uint8_t> bytes, const Decod
 
 Result<DecodedImage> decodeImageFile(const std::filesystem::path& path,
                                      const DecodeOptions& options) {
-    auto bytes = readFile(path);
+    auto bytes = readCheckedPictureFile(path, options.maxPixels);
     if (!bytes) return bytes.error();
     return decodeImage(*bytes, options);
 }

@@ -14,5 +14,9 @@ namespace duet {
 // within those rows. A progressive file needs all its scans before its first row, so for
 // one of those `bytes` must be the whole file.
 Status checkJpegStart(std::span<const uint8_t> bytes, int rows = 16);
+// The same over every row, still at an eighth of the size: the whole file's data are read,
+// so a file cut short anywhere fails ("the JPEG data ends before its last rows: the file is cut
+// short").
+Status checkJpegWhole(std::span<const uint8_t> bytes);
 
 } // namespace duet

@@ -5,6 +5,7 @@
 #include "platform/graphics/ExifReader.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/JpegSegment.h"
+#include "platform/graphics/PictureFile.h"
 #include "platform/graphics/Resampler.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
@@ -95,7 +96,7 @@ ImagePtr withExifOf(ImagePtr picture, std::vector<uint8_t> exif, const LibraryAs
 }
 
 Result<ImagePtr> renderPicture(const LibraryAsset& asset, PixelSize target, ImageContentMode mode) {
-    auto bytes = readFile(asset.filePath);
+    auto bytes = readCheckedPictureFile(asset.filePath, kMaxPicturePixels);
     if (!bytes) return unreadable(bytes.error().description);
     if (sniffImageType(*bytes) == ImageFileType::JPEG)
         if (auto reduced = decodeReducedJpeg(*bytes, target, mode))

@@ -2,46 +2,45 @@
 
 #include "platform/base/Error.h"
 #include "platform/photos/LibraryIndex.h"
+#include "platform/photos/LibraryScan.h"
 
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace duet {
 
-// What a rescan found, compared with the index before it.
-struct ScanSummary {
-    int added = 0;     // new files read and indexed
-    int changed = 0;   // files whose time or size changed, read again
-    int removed = 0;   // indexed files that are gone (or no longer readable)
-    int unchanged = 0; // files left as they were, not opened
-    int skipped = 0;   // unreadable files; each is reported with a console line once,
-                       // and not opened again until it changes
-    int total = 0;     // assets in the index afterwards
-
-    bool changedAnything() const { return added + changed + removed > 0; }
-    // "12 assets: 2 added, 1 changed, 0 removed, 9 unchanged, 1 skipped"
-    std::string toString() const;
-};
-
 // Brings the index up to date with the library folders. Files are compared by path,
-// modification time and size; only new and changed ones are opened, on every core, and
-// all the index writes land in one transaction. Hidden files and folders (a leading dot:
-// the library's own partial copies among them) are not looked at. A folder that is gone
-// or cannot be read is skipped with a console line (its assets leave the index), except
-// the quiet ones, which may simply not exist yet.
+// modification time and size; only new and changed ones are opened, on every core, a few
+// at a time (see LibraryScan). Hidden files and folders (a leading dot: the library's own
+// partial copies among them) are not looked at, nor are links to folders followed. A
+// folder that is gone or cannot be read, a link that leads nowhere or round in a loop, is
+// skipped with a console line, except the quiet folders, which may simply not exist yet.
 class LibraryScanner {
 public:
+    // How many files a step of a scan reads before writing them.
+    static constexpr std::size_t kStepFiles = 64;
+
     explicit LibraryScanner(std::vector<std::filesystem::path> folders,
                             std::set<std::filesystem::path> quietFolders = {});
 
-    Result<ScanSummary> scan(LibraryIndex& index) const;
+    // Lists the folders (without the lock) and compares them with the index (holding
+    // `indexLock`, which guards `index`).
+    Result<LibraryScan> begin(const LibraryIndex& index, std::mutex& indexLock) const;
+    // A whole scan, step by step; `indexLock` is held only while the index is read or
+    // written.
+    Result<ScanSummary> scan(LibraryIndex& index, std::mutex& indexLock) const;
 
     // The media files under the folders, each once, sorted.
     std::vector<std::filesystem::path> mediaFiles() const;
 
 private:
+    void collect(const std::filesystem::path& folder, std::set<std::filesystem::path>& files) const;
+    void collectLink(const std::filesystem::path& link,
+                     std::set<std::filesystem::path>& files) const;
+
     std::vector<std::filesystem::path> folders_;
     std::set<std::filesystem::path> quiet_;
 };

@@ -3,6 +3,7 @@
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/JpegStartCheck.h"
+#include "platform/graphics/PictureFile.h"
 #include "platform/graphics/TiffCodec.h"
 #include "platform/media/Asset.h"
 #include "platform/media/FFmpegSupport.h"
@@ -116,35 +117,55 @@ Result<PictureFacts> readOtherPicture(std::span<const uint8_t> bytes,
     return facts;
 }
 
-// The first bytes of a file: enough for a JPEG's header and its Exif segment (at most 64 KB)
-// in all but odd files, which are then read whole.
-Result<std::vector<uint8_t>> readStart(const fs::path& path, size_t length) {
+// The first bytes of a file read for its facts: enough for a JPEG's header and its Exif
+// segment (at most 64 KB) in all but odd files, which are then read whole.
+constexpr size_t kStartBytes = 128 * 1024;
+
+// Whether a JPEG's last two bytes are its end marker, which entropy-coded data cannot hold:
+// a file cut short ends without it. Cameras that append data behind the picture (a motion
+// photo's movie) end otherwise, and those are decoded whole instead.
+bool endsWithJpegEnd(const fs::path& path, std::span<const uint8_t> start, int64_t size) {
+    if (int64_t(start.size()) == size)
+        return start.size() >= 2 && start[start.size() - 2] == 0xFF && start.back() == 0xD9;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return unreadable("the file cannot be opened");
-    std::vector<uint8_t> bytes(length);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length));
-    if (in.bad()) return unreadable("the file cannot be read");
-    bytes.resize(size_t(in.gcount()));
-    return bytes;
+    in.seekg(-2, std::ios::end);
+    uint8_t end[2] = {};
+    in.read(reinterpret_cast<char*>(end), 2);
+    return in.gcount() == 2 && end[0] == 0xFF && end[1] == 0xD9;
 }
 
-Result<PictureFacts> readPictureFacts(const fs::path& path, bool verifyContent) {
-    constexpr size_t kHeaderBytes = 128 * 1024;
-    auto start = verifyContent ? readFile(path) : readStart(path, kHeaderBytes);
+// A JPEG is known by its header and first rows, and it must go on to its last rows: a
+// truncated file would show as an empty cell that then fills no slot.
+Result<PictureFacts> readJpegFile(const fs::path& path, std::span<const uint8_t> start,
+                                  int64_t size) {
+    auto facts = readJpeg(start, false);
+    if (!facts && start.size() < kStartBytes) return facts;
+    if (facts && endsWithJpegEnd(path, start, size)) return facts;
+    auto whole = readCheckedPictureFile(path, kMaxPicturePixels);
+    if (!whole) return unreadable(whole.error().description);
+    if (!facts) facts = readJpeg(*whole, false);
+    if (!facts) return facts;
+    if (Status all = checkJpegWhole(*whole); !all) return unreadable(all.error().description);
+    return facts;
+}
+
+// Files are read only as far as needed, and never past the picture file limit: a header
+// asking for too many pixels is refused before the data are read. Only regular files are
+// read: a device or a pipe named like a picture is refused.
+Result<PictureFacts> readPictureFacts(const fs::path& path, int64_t size, bool verifyContent) {
+    auto start = readFileStart(path, kStartBytes);
     if (!start) return unreadable(start.error().description);
     auto type = sniffImageType(*start);
     if (!type && !isReadablePictureType(*start)) return unreadable("not a picture format we read");
-    if (type == ImageFileType::JPEG && !verifyContent)
-        if (auto facts = readJpeg(*start, false); facts || start->size() < kHeaderBytes)
-            return facts;
-    auto whole = verifyContent ? std::move(start) : readFile(path);
+    if (type == ImageFileType::JPEG && !verifyContent) return readJpegFile(path, *start, size);
+    auto whole = readCheckedPictureFile(path, kMaxPicturePixels);
     if (!whole) return unreadable(whole.error().description);
     return type == ImageFileType::JPEG ? readJpeg(*whole, verifyContent)
                                        : readOtherPicture(*whole, type);
 }
 
 Status readPicture(const fs::path& path, bool verifyContent, LibraryAsset& asset) {
-    auto facts = readPictureFacts(path, verifyContent);
+    auto facts = readPictureFacts(path, asset.fileSize, verifyContent);
     if (!facts) return facts.error();
     // Refused by its header, before any thumbnail tries to allocate for it.
     if (Status fits = checkPixelLimit(facts->width, facts->height); !fits)

@@ -131,10 +131,12 @@ void PhotoLibrary::useFolders(const std::vector<fs::path>& granted) {
         for (const auto& extra : *list)
             if (auto folder = absoluteFolder(extra); seen.insert(folder).second)
                 folders.push_back(folder);
+    std::lock_guard scanning(scanMutex_);
     std::lock_guard lock(indexMutex_);
     folders_ = folders;
-    scanner_ = std::make_unique<LibraryScanner>(folders, own);
+    scanner_ = std::make_shared<LibraryScanner>(folders, own);
     scanned_ = false;
+    ++scanGeneration_;
 }
 
 PhotoLibrary::~PhotoLibrary() {
@@ -234,12 +236,75 @@ Status PhotoLibrary::setAccess(const LibraryAccessAnswer& answer) {
 
 Result<ScanSummary> PhotoLibrary::rescan() const {
     Result<ScanSummary> summary = [this] {
-        std::lock_guard lock(indexMutex_);
-        scanned_ = true;
-        return scanner_->scan(*index_);
+        std::lock_guard scanning(scanMutex_);
+        std::shared_ptr<const LibraryScanner> scanner;
+        {
+            std::lock_guard lock(indexMutex_);
+            scanned_ = true;
+            ++scanGeneration_;
+            scanner = scanner_;
+        }
+        return scanner->scan(*index_, indexMutex_);
     }();
     if (summary && summary->changedAnything()) notifyObservers();
     return summary;
+}
+
+void PhotoLibrary::scanInBackground(ScanObserver observer) {
+    queue_->async([this, observer = std::move(observer)] { startBackgroundScan(observer); });
+}
+
+void PhotoLibrary::startBackgroundScan(const ScanObserver& observer) {
+    std::shared_ptr<LibraryScan> scan;
+    int generation = 0;
+    {
+        std::lock_guard scanning(scanMutex_);
+        std::shared_ptr<const LibraryScanner> scanner;
+        {
+            std::lock_guard lock(indexMutex_);
+            if (!std::exchange(scanned_, true) && mayRead()) scanner = scanner_;
+            generation = scanGeneration_;
+        }
+        if (scanner) {
+            auto begun = scanner->begin(*index_, indexMutex_);
+            if (begun)
+                scan = std::make_shared<LibraryScan>(std::move(*begun));
+            else
+                console().line("Photo library scan failed: " + begun.error().description);
+        }
+    }
+    if (!scan) {
+        if (observer) observer(ScanProgress{0, 0, true});
+        return;
+    }
+    continueBackgroundScan(std::move(scan), observer, generation);
+}
+
+// One step, then the next is queued behind whatever was asked for meanwhile.
+void PhotoLibrary::continueBackgroundScan(std::shared_ptr<LibraryScan> scan, ScanObserver observer,
+                                          int generation) {
+    ScanProgress progress;
+    bool stop = false;
+    {
+        std::lock_guard scanning(scanMutex_);
+        stop = generation != scanGeneration_;
+        if (!stop) {
+            scan->readNext(LibraryScanner::kStepFiles);
+            std::lock_guard lock(indexMutex_);
+            if (auto written = scan->writeRead(*index_); !written) {
+                console().line("Photo library scan failed: " + written.error().description);
+                stop = true;
+            }
+        }
+        progress = scan->progress();
+    }
+    progress.finished = stop || progress.finished;
+    if (observer) observer(progress);
+    if (!progress.finished)
+        return queue_->async([this, scan, observer, generation] {
+            continueBackgroundScan(scan, observer, generation);
+        });
+    if (scan->summary().changedAnything()) notifyObservers();
 }
 
 void PhotoLibrary::scanOnFirstUse() const {
@@ -254,6 +319,11 @@ void PhotoLibrary::scanOnFirstUse() const {
 FetchResult PhotoLibrary::fetchAssets(LibraryMediaType type) const {
     if (!mayRead()) return {};
     scanOnFirstUse();
+    return indexedAssets(type);
+}
+
+FetchResult PhotoLibrary::indexedAssets(LibraryMediaType type) const {
+    if (!mayRead()) return {};
     std::lock_guard lock(indexMutex_);
     auto assets = index_->assets(type);
     if (!assets) {
@@ -366,6 +436,9 @@ void PhotoLibrary::performChanges(std::function<void(ChangeRequest&)> block,
 }
 
 std::optional<Error> PhotoLibrary::applyChanges(const ChangeRequest& request) {
+    // Not between a scan's listing of the folders and its look at the index either: a file
+    // added then would look gone.
+    std::lock_guard scanning(scanMutex_);
     std::lock_guard lock(indexMutex_);
     std::vector<LibraryAsset> made;
     auto undo = [&] {

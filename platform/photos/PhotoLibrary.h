@@ -104,12 +104,22 @@ public:
     Status setAccess(const LibraryAccessAnswer& answer);
 
     // --- Index ---
-    // Brings the index up to date with the folders (see LibraryScanner). Observers are told
-    // when something changed.
+    // Brings the index up to date with the folders (see LibraryScanner) on the calling
+    // thread. Observers are told when something changed.
     Result<ScanSummary> rescan() const;
+    using ScanObserver = std::function<void(const ScanProgress&)>;
+    // The first scan, on the library's queue in steps, so that pictures, files and changes
+    // asked for meanwhile are served between them. `observer` hears, on the library's
+    // queue, after each step that wrote to the index and once with `finished` (at once when
+    // the folders were scanned already, or a rescan overtook this one). Change observers
+    // are told at the end when something changed.
+    void scanInBackground(ScanObserver observer);
     // Every image or every video, newest first (equal dates by identifier). Empty unless
-    // the status is Authorized or Limited.
+    // the status is Authorized or Limited. Scans first on first use unless a scan has begun.
     FetchResult fetchAssets(LibraryMediaType type) const;
+    // The same from the index as it stands, never scanning: cheap enough for the main
+    // thread while a scan runs.
+    FetchResult indexedAssets(LibraryMediaType type) const;
     // One asset by identifier; nothing when unknown or not Authorized.
     std::optional<LibraryAsset> asset(const std::string& localIdentifier) const;
 
@@ -166,17 +176,24 @@ private:
     Result<ImagePtr> renderOnce(const ThumbnailCache::Key& key, const LibraryAsset& asset);
     std::optional<Error> applyChanges(const ChangeRequest& request);
     void scanOnFirstUse() const;
+    void startBackgroundScan(const ScanObserver& observer);
+    void continueBackgroundScan(std::shared_ptr<LibraryScan> scan, ScanObserver observer,
+                                int generation);
     void notifyObservers() const;
 
     PhotoLibraryConfiguration configuration_;
     std::vector<std::filesystem::path> folders_;
     std::unique_ptr<LibraryFolder> ownFolder_;
     std::unique_ptr<LibraryFolder> ownVideoFolder_;
-    std::unique_ptr<LibraryScanner> scanner_;
-    // Scans and changes both hold this lock throughout, so a scan never meets a
-    // half-added asset.
+    std::shared_ptr<const LibraryScanner> scanner_;
+    // Guards the index; a scan holds it only while it reads or writes the index, a change
+    // throughout, so a scan never meets a half-added asset.
     mutable std::mutex indexMutex_;
     std::unique_ptr<LibraryIndex> index_;
+    // One scan at a time. A scan that runs whole, or a change of folders, counts up the
+    // generation, and a background scan begun in an earlier one stops: its list is stale.
+    mutable std::mutex scanMutex_;
+    mutable int scanGeneration_ = 0;
     mutable bool scanned_ = false;
     ThumbnailCache cache_;
     // Pictures being made now: a second request for one waits for the first instead of
