@@ -46,6 +46,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QShortcut>
 #include <cmath>
 
@@ -55,6 +56,9 @@ namespace {
 constexpr int gridPictureWidth = 360, gridPictureHeight = 400;
 // About two screenfuls of cells.
 constexpr std::size_t prefetchAhead = 24;
+// A scan with more files than this to read shows how far it has come.
+constexpr int longScanFiles = 100;
+constexpr double scanProgressHeight = 2, scanProgressGap = 2;
 constexpr double slotPictureSide = 200;
 constexpr double gridInsetTopBottom = 10, gridInsetSides = 25, gridSpacing = 10,
                  gridCellShorter = 40;
@@ -127,6 +131,7 @@ void ViewController::viewDidLayoutSubviews() {
     // Stacked in a short window, the screen keeps room for two rows of the grid and scrolls.
     if (!scroller_) scroller_ = ScreenScroller::keepAtLeast(view(), 0);
     scroller_->setLeastHeight(wide ? 0 : stackedLeastHeight);
+    placeScanProgress();
 }
 
 void ViewController::viewDidLoad() {
@@ -153,6 +158,12 @@ void ViewController::viewDidLoad() {
     acceptOpenShortcut();
     configureGrid();
     prepareWideLayout();
+    // A thin bar in the gap under the segments, shown while a long scan fills the grid.
+    scanProgress_ = new QProgressBar(view());
+    scanProgress_->setObjectName("scanProgressView");
+    scanProgress_->setAccessibleName("Reading the photo library");
+    scanProgress_->setTextVisible(false);
+    scanProgress_->hide();
     // The ad's picture is decoded with the library's set-up, after the first frame: the
     // screen shows at once and the ad is only needed when the person presses Next.
     mainQueue().after(librarySetUpDelay, whileAlive<ViewController>([](ViewController& home) {
@@ -176,7 +187,7 @@ void ViewController::setUpLibrary() {
     grid->setBackgroundColor(Qt::transparent);
     grid->setContentInset({gridInsetSides, gridInsetTopBottom, gridInsetSides, gridInsetTopBottom});
     PhotoLibrary& photoLibrary = library();
-    const auto fetch = whileAlive<ViewController>([](ViewController& home) { home.fetchAssets(); });
+    const auto fetch = whileAlive<ViewController>([](ViewController& home) { home.showLibrary(); });
     const auto fetchWhenReadable = [fetch](AuthorizationStatus status) {
         if (status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited)
             mainQueue().async(fetch);
@@ -187,7 +198,7 @@ void ViewController::setUpLibrary() {
         break;
     case AuthorizationStatus::Authorized:
     case AuthorizationStatus::Limited: // the folders the person chose
-        fetchAssets();
+        showLibrary();
         break;
     case AuthorizationStatus::Denied:
         // The desktop has no settings page of the app's: Duet's own settings stand in for it.
@@ -199,22 +210,131 @@ void ViewController::setUpLibrary() {
     }
 }
 
+// The grid shows what the index holds at once; the scan runs on the library's queue and
+// the grid fills as it goes, so the window answers throughout, however many files there are.
+void ViewController::showLibrary() {
+    fetchAssets();
+    const auto progressed = whileAlive<ViewController>(
+        [](ViewController& home, const ScanProgress& progress) { home.scanProgressed(progress); });
+    library().scanInBackground([progressed](const ScanProgress& progress) {
+        mainQueue().async([progressed, progress] { progressed(progress); });
+    });
+}
+
 void ViewController::fetchAssets() {
-    imageAsset = library().fetchAssets(LibraryMediaType::Image);
-    videoAsset = library().fetchAssets(LibraryMediaType::Video);
+    imageAsset = library().indexedAssets(LibraryMediaType::Image);
+    videoAsset = library().indexedAssets(LibraryMediaType::Video);
     prefetchedUpTo_ = 0;
+    wantedRows_.clear();
     outlet<CollectionView>("collectionView")->reloadData();
     matchNextToPair();
+}
+
+void ViewController::scanProgressed(const ScanProgress& progress) {
+    if (progress.read > 0 || progress.finished) fetchAssets();
+    showScanProgress(progress);
+}
+
+void ViewController::showScanProgress(const ScanProgress& progress) {
+    if (progress.finished || progress.toRead <= longScanFiles) {
+        scanProgress_->hide();
+        return;
+    }
+    scanProgress_->setRange(0, progress.toRead);
+    scanProgress_->setValue(progress.read);
+    placeScanProgress();
+    scanProgress_->show();
+    scanProgress_->raise();
+}
+
+void ViewController::placeScanProgress() {
+    if (!scanProgress_) return;
+    const QRect segments = outlet<SegmentedControl>("segmentControl")->geometry();
+    scanProgress_->setGeometry(segments.left(), segments.bottom() + 1 + int(scanProgressGap),
+                               segments.width(), int(scanProgressHeight));
+}
+
+const FetchResult* ViewController::shownAssets() const {
+    switch (categorySelection) {
+    case PhotoCategory::photo:
+        return imageAsset ? &*imageAsset : nullptr;
+    case PhotoCategory::video:
+        return videoAsset ? &*videoAsset : nullptr;
+    case PhotoCategory::unsplash:
+        break;
+    }
+    return nullptr;
+}
+
+// A cell shows its picture when the thumbnail cache has it; otherwise the picture is made
+// off the main thread and the cell is drawn again when it comes.
+void ViewController::configureCell(PhotoColllectionCell& cell, const FetchResult& assets,
+                                   std::size_t row) {
+    const LibraryAsset& asset = assets[row];
+    ImagePtr picture = library().cachedImageIfAny(asset, {gridPictureWidth, gridPictureHeight},
+                                                  ImageContentMode::AspectFill);
+    cell.imageView->setImage(picture);
+    if (!picture) wantPicture(row);
+    cell.imageView->setAccessibleName(gridItemName(row));
+    cell.playImageView->setVisible(categorySelection == PhotoCategory::video);
+}
+
+void ViewController::wantPicture(std::size_t row) {
+    wantedRows_.insert(row);
+    if (std::exchange(wantedRequested_, true)) return;
+    mainQueue().async(
+        whileAlive<ViewController>([](ViewController& home) { home.requestWantedPictures(); }));
+}
+
+// The pictures of the cells laid out this turn, made together on every core.
+void ViewController::requestWantedPictures() {
+    wantedRequested_ = false;
+    const FetchResult* assets = shownAssets();
+    std::vector<LibraryAsset> batch;
+    for (std::size_t row : wantedRows_)
+        if (assets && row < assets->count()) batch.push_back((*assets)[row]);
+    wantedRows_.clear();
+    if (batch.empty()) return;
+    PhotoLibrary* photoLibrary = &library();
+    const auto arrived = whileAlive<ViewController>(
+        [](ViewController& home, const std::vector<std::string>& identifiers) {
+            home.picturesArrived(identifiers);
+        });
+    photoLibrary->queue().async([photoLibrary, batch = std::move(batch), arrived] {
+        photoLibrary->cacheImages(batch, {gridPictureWidth, gridPictureHeight},
+                                  ImageContentMode::AspectFill);
+        std::vector<std::string> identifiers;
+        for (const auto& asset : batch)
+            identifiers.push_back(asset.localIdentifier);
+        mainQueue().async(
+            [arrived, identifiers = std::move(identifiers)] { arrived(identifiers); });
+    });
+}
+
+// Only the cells still showing those assets are drawn again; a picture that could not be
+// made leaves its cell empty (selecting it says why).
+void ViewController::picturesArrived(const std::vector<std::string>& identifiers) {
+    const FetchResult* assets = shownAssets();
+    auto* grid = outlet<CollectionView>("collectionView");
+    if (!assets) return;
+    const std::set<std::string> arrived(identifiers.begin(), identifiers.end());
+    std::vector<IndexPath> paths;
+    for (CollectionViewCell* cell : grid->visibleCells()) {
+        const IndexPath path = cell->indexPath();
+        const std::size_t row = std::size_t(path.item);
+        if (row >= assets->count() || !arrived.count((*assets)[row].localIdentifier)) continue;
+        if (library().cachedImageIfAny((*assets)[row], {gridPictureWidth, gridPictureHeight},
+                                       ImageContentMode::AspectFill))
+            paths.push_back(path);
+    }
+    if (!paths.empty()) grid->reloadItems(paths);
 }
 
 // The grid asks for its pictures synchronously, on the main thread; the library's queue
 // makes them ahead of the scroll, so those requests find them in the thumbnail cache
 // instead of waiting for a decoder.
 void ViewController::prefetchFrom(int row) {
-    const FetchResult* assets =
-        categorySelection == PhotoCategory::photo   ? (imageAsset ? &*imageAsset : nullptr)
-        : categorySelection == PhotoCategory::video ? (videoAsset ? &*videoAsset : nullptr)
-                                                    : nullptr;
+    const FetchResult* assets = shownAssets();
     if (!assets) return;
     const std::size_t end = std::min(assets->count(), std::size_t(row) + prefetchAhead);
     if (end <= prefetchedUpTo_) return;
@@ -329,13 +449,8 @@ void ViewController::configureGrid() {
             cell->imageView->setImage(photos[row].image);
             cell->imageView->setAccessibleName(gridItemName(row));
             cell->playImageView->hide();
-        } else {
-            const FetchResult& assets =
-                categorySelection == PhotoCategory::photo ? *imageAsset : *videoAsset;
-            if (auto picture = requestPicture(assets[row], gridPictureWidth, gridPictureHeight))
-                cell->imageView->setImage(picture);
-            cell->imageView->setAccessibleName(gridItemName(row));
-            cell->playImageView->setVisible(categorySelection == PhotoCategory::video);
+        } else if (const FetchResult* assets = shownAssets()) {
+            configureCell(*cell, *assets, row);
         }
         return cell;
     };
@@ -473,6 +588,7 @@ void ViewController::segmentAction(int index) {
             showInSlot(i == 0 ? firstSlotTag : secondSlotTag, imageArr[i]);
     }
     prefetchedUpTo_ = 0;
+    wantedRows_.clear();
     outlet<CollectionView>("collectionView")->reloadData();
     matchNextToPair();
 }

@@ -8,6 +8,7 @@
 #include "platform/adkit/FullScreenContentDelegate.h"
 #include "platform/base/Geometry.h"
 #include "platform/photos/FetchResult.h"
+#include "platform/photos/LibraryScan.h"
 #include "platform/ui/AlternativeAnchors.h"
 #include "platform/ui/ViewController.h"
 
@@ -15,7 +16,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
+
+class QProgressBar;
 
 namespace duet {
 class ImageView;
@@ -29,6 +33,8 @@ class ScreenScroller;
 }
 
 namespace duet::app {
+
+class PhotoColllectionCell;
 
 // The home screen: a grid of the library's photos, the stock photos or the library's
 // videos, two slots that collect the pair (the first becomes the background layer, the
@@ -124,7 +130,16 @@ private:
     void switchToSegment(int index);
     void clearSlot(int slot, bool isPhoto);
     void setUpLibrary();
+    void showLibrary();
     void fetchAssets();
+    void scanProgressed(const ScanProgress& progress);
+    void showScanProgress(const ScanProgress& progress);
+    void placeScanProgress();
+    void configureCell(PhotoColllectionCell& cell, const FetchResult& assets, std::size_t row);
+    void wantPicture(std::size_t row);
+    void requestWantedPictures();
+    void picturesArrived(const std::vector<std::string>& identifiers);
+    const FetchResult* shownAssets() const;
     void prefetchFrom(int row);
     void loadInterstitial();
     void setUpBannerAndConsent();
@@ -160,6 +175,10 @@ private:
     std::size_t prefetchedUpTo_ = 0;
     AlternativeAnchors wideLayout_;
     ScreenScroller* scroller_ = nullptr;
+    // Grid rows whose pictures are not made yet; asked for together once the turn is over.
+    std::set<std::size_t> wantedRows_;
+    bool wantedRequested_ = false;
+    QProgressBar* scanProgress_ = nullptr;
 };
 
 } // namespace duet::app

@@ -348,6 +348,12 @@ Result<ImagePtr> PhotoLibrary::cachedImage(const LibraryAsset& asset, PixelSize 
     return renderOnce(key, asset);
 }
 
+ImagePtr PhotoLibrary::cachedImageIfAny(const LibraryAsset& asset, PixelSize targetSize,
+                                        ImageContentMode mode) {
+    if (!mayRead()) return nullptr;
+    return cache_.find({asset.localIdentifier, targetSize, mode, asset.modificationTime});
+}
+
 // Whoever comes first decodes; a request for the same picture meanwhile waits and takes
 // it from the cache. A failed picture is not cached, so the waiter tries once itself and
 // reports its own error.

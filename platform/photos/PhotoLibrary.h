@@ -134,6 +134,10 @@ public:
     // "PhotoLibrary" for access, else the decoder's or the movie reader's error).
     Result<ImagePtr> imageNow(const LibraryAsset& asset, PixelSize targetSize,
                               ImageContentMode mode);
+    // The picture when the memory cache holds it already, else nullptr; never decodes, so
+    // the main thread may ask.
+    ImagePtr cachedImageIfAny(const LibraryAsset& asset, PixelSize targetSize,
+                              ImageContentMode mode);
     // Makes the pictures of these assets on every core and keeps them in the memory
     // cache, so the requests that follow are served at once. Returns when done.
     void cacheImages(const std::vector<LibraryAsset>& assets, PixelSize targetSize,

@@ -51,12 +51,6 @@ protected:
         });
         finishLibraryWork();
     }
-    void finishLibraryWork() {
-        for (int i = 0; i < 3; ++i) {
-            library->drain();
-            settle();
-        }
-    }
     int items(int segment) {
         screen->segmentAction(segment);
         return screen->outlet<CollectionView>("collectionView")->numberOfItems(0);

@@ -89,8 +89,16 @@ protected:
         window_->setRootViewController(screen);
         window_->show();
         settle(0.3);
-        library->drain();
+        finishLibraryWork();
         settle();
+    }
+    // The library's work and what it hands back to the main queue, until both are quiet:
+    // the access answer, the scan filling the grid, then the cells' pictures.
+    void finishLibraryWork() {
+        for (int round = 0; round < 4; ++round) {
+            library->drain();
+            settle(0);
+        }
     }
     void pickVideo(int row) {
         screen->didSelectItem(row);
