@@ -54,8 +54,9 @@ private:
     int fd_;
 };
 
-std::string megabytes(std::uint64_t bytes) {
-    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+std::string sizeText(std::uint64_t bytes) {
+    if (bytes < (1u << 20)) return std::to_string(bytes) + " bytes";
+    return std::to_string(bytes >> 20) + " MB";
 }
 
 // Only regular files are read: a folder, a device (/dev/zero never ends), a pipe or a
@@ -75,8 +76,8 @@ Result<std::unique_ptr<OpenFile>> openToRead(const fs::path& path, std::uint64_t
     size = std::uint64_t(info.st_size);
     if (size > limit)
         return Error{"File", EFBIG,
-                     "cannot read " + path.string() + ": the file is " + megabytes(size) +
-                         ", over the limit of " + megabytes(limit)};
+                     "cannot read " + path.string() + ": the file is " + sizeText(size) +
+                         ", over the limit of " + sizeText(limit)};
     return file;
 }
 

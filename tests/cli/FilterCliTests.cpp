@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace duet {
@@ -86,6 +87,22 @@ TEST_F(FilterCliTest, FilterRefusesBadWordsWithTwoAndBadPicturesWithOne) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(run(c.args), c.status) << c.args;
+}
+
+// A device that never ends and a pipe are refused with a line before anything is read, so
+// memory does not grow and the command does not wait.
+TEST_F(FilterCliTest, FilterRefusesDevicesAndPipesWithALine) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+    for (const std::string input : {"/dev/zero", "pipe.png"}) {
+        auto result =
+            test::runCli(dir_.path(), "filter " + input + " --name CISepiaTone -o out.png");
+        EXPECT_EQ(result.status, 1) << input;
+        EXPECT_NE(result.err.find("cannot read " + input +
+                                  ": not a regular file (a device, a pipe or a socket)"),
+                  std::string::npos)
+            << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.png"));
 }
 
 TEST_F(FilterCliTest, PhotoAppliesFilterAndAdjustRowsAsTheEditorDoes) {

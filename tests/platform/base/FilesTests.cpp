@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace duet {
 namespace {
@@ -19,6 +21,41 @@ TEST(ReadFile, ReadsBytesAndRefusesWhatIsNoFile) {
         ASSERT_FALSE(refused.ok()) << path;
         EXPECT_EQ(refused.error().domain, "File");
     }
+}
+
+// Nothing but a regular file is read, and none larger than the limit: a device that never
+// ends, a pipe without a writer (which would block the open) and a file over the limit are
+// refused with their reasons before anything is allocated for them.
+TEST(ReadFile, RefusesDevicesPipesAndFilesOverTheLimit) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(writeFileAtomically(dir / "ten.bin", std::string(10, 'x')).ok());
+    const struct {
+        std::filesystem::path path;
+        std::uint64_t limit;
+        int code;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", UINT64_MAX, EINVAL, "not a regular file"},
+        {dir / "pipe", UINT64_MAX, EINVAL, "not a regular file"},
+        {dir / "ten.bin", 9, EFBIG, "the file is 10 bytes, over the limit of 9 bytes"},
+    };
+    for (const auto& c : cases) {
+        auto refused = readFile(c.path, c.limit);
+        ASSERT_FALSE(refused.ok()) << c.path;
+        EXPECT_EQ(refused.error().code, c.code) << c.path;
+        EXPECT_NE(refused.error().description.find(c.reason), std::string::npos)
+            << refused.error().description;
+        if (c.code == EINVAL) {
+            EXPECT_FALSE(readFileStart(c.path, 4).ok()) << c.path;
+        }
+    }
+    auto exact = readFile(dir / "ten.bin", 10);
+    ASSERT_TRUE(exact.ok());
+    EXPECT_EQ(exact->size(), 10u);
+    auto start = readFileStart(dir / "ten.bin", 4);
+    ASSERT_TRUE(start.ok());
+    EXPECT_EQ(start->size(), 4u);
 }
 
 } // namespace

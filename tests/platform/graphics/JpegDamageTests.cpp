@@ -74,3 +74,26 @@ TEST(JpegDamageTest, CorruptDataInTheMiddleDecodesWithAWarning) {
 
 } // namespace
 } // namespace duet
+
+namespace duet {
+namespace {
+
+// A file cut short keeps its first rows, which the start check reads; only a pass over every
+// row finds that it ends early, at 30 % as at 80 %.
+TEST(JpegWholeCheckTest, FindsAFileCutShortAnywhere) {
+    auto jpeg = detailedJpeg();
+    EXPECT_TRUE(checkJpegWhole(jpeg));
+    for (double kept : {0.3, 0.8}) {
+        std::span cut(jpeg.data(), size_t(double(jpeg.size()) * kept));
+        Status whole = checkJpegWhole(cut);
+        ASSERT_FALSE(whole) << kept;
+        EXPECT_EQ(whole.error().code, kImageCodecCorrupt);
+        EXPECT_NE(whole.error().description.find("cut short"), std::string::npos)
+            << whole.error().description;
+    }
+    EXPECT_TRUE(checkJpegStart(std::span(jpeg.data(), size_t(double(jpeg.size()) * 0.8))))
+        << "the first rows alone do not show it";
+}
+
+} // namespace
+} // namespace duet

@@ -1,7 +1,9 @@
 #include "LibraryFixture.h"
 #include "platform/base/ConsoleCapture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace duet::test {
 namespace {
@@ -278,6 +280,137 @@ TEST_F(PhotoLibraryScanTest, AFileThatBecomesUnreadableLeavesTheLibrary) {
     EXPECT_EQ(summary->skipped, 1);
     EXPECT_EQ(capture.lines().size(), 1u);
     EXPECT_TRUE(library->fetchAssets(LibraryMediaType::Image).empty());
+}
+
+// A noisy picture, so its data run through the whole file and a cut anywhere loses rows.
+std::vector<uint8_t> noisyJpeg(int width, int height) {
+    Bitmap b(width, height);
+    uint32_t seed = 7;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = b.row(y) + 4 * x;
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+            p[3] = 255;
+        }
+    auto bytes = encodeJPEG(b, 0.9);
+    EXPECT_TRUE(bytes);
+    return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+std::string lineAbout(const std::vector<std::string>& lines, const fs::path& path) {
+    std::string found;
+    for (const auto& line : lines)
+        if (line.find(path.string() + ":") != std::string::npos) found += line;
+    return found;
+}
+
+// What the scan cannot show is kept out with one line that says why: a picture cut short
+// (small, or larger than the part read for its header), a damaged GIF, WebP or HEIC (once
+// passed over without a word), a file over the size limit; a JPEG with data behind its end
+// (a motion photo) still comes in.
+TEST_F(PhotoLibraryScanTest, PicturesItCannotShowWholeAreSkippedWithTheirReason) {
+    auto small = noisyJpeg(64, 64), large = noisyJpeg(400, 400);
+    ASSERT_GT(large.size(), 128u * 1024) << "read past the header's part";
+    auto png = encodePNG(halvesPicture(64, 64));
+    ASSERT_TRUE(png);
+    auto cut = [](const std::vector<uint8_t>& bytes, double kept) {
+        return std::vector<uint8_t>(bytes.begin(),
+                                    bytes.begin() + std::ptrdiff_t(double(bytes.size()) * kept));
+    };
+    std::vector<uint8_t> trailed = small;
+    trailed.insert(trailed.end(), 3000, 0x42);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason; // nullptr: indexed; "": skipped for the decoder's reason
+    } cases[] = {
+        {"whole.jpg", small, nullptr},
+        {"trailed.jpg", trailed, nullptr},
+        {"cut30.jpg", cut(small, 0.3), "the JPEG data ends within its first rows"},
+        {"large-cut30.jpg", cut(large, 0.3), "the JPEG data ends before its last rows"},
+        {"cut80.jpg", cut(small, 0.8), "the JPEG data ends before its last rows"},
+        {"large-cut80.jpg", cut(large, 0.8), "the JPEG data ends before its last rows"},
+        {"cut.png", cut(*png, 0.8), "PNG"},
+        {"anim.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, ""},
+        {"photo.webp",
+         {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '},
+         ""},
+        {"photo.heic", {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0}, ""},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(writeFileAtomically(extraFolder() / c.name, c.bytes).ok());
+    ASSERT_TRUE(writeFileAtomically(extraFolder() / "huge.jpg", small).ok());
+    fs::resize_file(extraFolder() / "huge.jpg", std::uintmax_t(600) << 20);
+
+    ConsoleCapture capture;
+    auto library = openAuthorized();
+    auto summary = library->rescan();
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary->added, 2);
+    EXPECT_EQ(summary->skipped, int(std::size(cases)) - 2 + 1);
+    auto names = fileNames(library->fetchAssets(LibraryMediaType::Image));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"trailed.jpg", "whole.jpg"}));
+    const auto lines = capture.lines();
+    EXPECT_EQ(lines.size(), size_t(summary->skipped)) << "one line each";
+    for (const auto& c : cases) {
+        const std::string said = lineAbout(lines, extraFolder() / c.name);
+        if (!c.reason) {
+            EXPECT_EQ(said, "") << c.name;
+            continue;
+        }
+        EXPECT_EQ(said.rfind("Skipping unreadable library file: ", 0), 0u)
+            << c.name << ": " << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << c.name << ": " << said;
+    }
+    EXPECT_NE(lineAbout(lines, extraFolder() / "huge.jpg").find("over the limit of 512 MB"),
+              std::string::npos);
+}
+
+// Links that lead nowhere or round in a loop, and folders that cannot be read, are said
+// once each; the rest of the folder is still read.
+TEST_F(PhotoLibraryScanTest, BrokenLinksLoopsAndUnreadableFoldersAreSaidOnceEach) {
+    writeJpeg(extraFolder() / "good.jpg", 30, 20);
+    writeJpeg(outside() / "elsewhere.jpg", 30, 20);
+    fs::create_directories(extraFolder() / "inner");
+    fs::create_symlink(outside() / "elsewhere.jpg", extraFolder() / "linked.jpg");
+    fs::create_symlink(outside() / "gone.jpg", extraFolder() / "dangling.jpg");
+    fs::create_symlink(extraFolder() / "loop-b.jpg", extraFolder() / "loop-a.jpg");
+    fs::create_symlink(extraFolder() / "loop-a.jpg", extraFolder() / "loop-b.jpg");
+    fs::create_directory_symlink(extraFolder(), extraFolder() / "inner" / "back-up");
+    fs::create_directories(extraFolder() / "locked");
+    writeJpeg(extraFolder() / "locked" / "hidden-away.jpg", 30, 20);
+    fs::permissions(extraFolder() / "locked", fs::perms::none);
+    const bool locksHold = ::geteuid() != 0; // the superuser reads every folder
+
+    ConsoleCapture capture;
+    auto library = openAuthorized();
+    auto summary = library->rescan();
+    fs::permissions(extraFolder() / "locked", fs::perms::owner_all);
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary->added, locksHold ? 2 : 3) << "good.jpg and the linked picture";
+    const auto lines = capture.lines();
+    const struct {
+        fs::path path;
+        const char* says;
+    } expected[] = {
+        {extraFolder() / "dangling.jpg",
+         "Skipping library link %: it leads nowhere (a dangling link)"},
+        {extraFolder() / "loop-a.jpg", "Skipping library link %: it is a symlink loop"},
+        {extraFolder() / "loop-b.jpg", "Skipping library link %: it is a symlink loop"},
+        {extraFolder() / "inner" / "back-up",
+         "Skipping library link %: it leads back to a folder it is in (a symlink loop)"},
+    };
+    for (const auto& e : expected) {
+        std::string line = e.says;
+        line.replace(line.find('%'), 1, e.path.string());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
+    const std::string locked =
+        "Skipping library folder " + (extraFolder() / "locked").string() + ": Permission denied";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), locked), locksHold ? 1 : 0);
+    EXPECT_EQ(lines.size(), std::size(expected) + (locksHold ? 1 : 0));
 }
 
 } // namespace
