@@ -1,7 +1,7 @@
 // Scrolling the home screen's photo grid over a library of 5,000 photos, warm: the
 // screens scrolled were shown once before, so their pictures are in the library's
 // thumbnail cache, as when the person scrolls back. Each frame moves the grid by one whole
-// screen, lets the screen configure the new cells (each a synchronous library request) and
+// screen, lets the screen configure the new cells (each a look-up in the thumbnail cache) and
 // paints the window. Reported as milliseconds per frame and as a ratio to the 16.7 ms of a
 // 60 Hz frame (aim: under 0.33). Run with QT_SCALE_FACTOR=3 for the phone's pixels.
 //
@@ -62,6 +62,10 @@ struct Home {
         window->setRootViewController(screen);
         window->show();
         settle(0.3);
+        // The access answer, the scan on the library's queue filling the grid, the cells'
+        // pictures: each hands work back to the main queue.
+        for (int round = 0; round < 4; ++round)
+            settle(0);
         grid = screen->outlet<CollectionView>("collectionView");
         const double dpr = window->devicePixelRatioF();
         frame = QImage(window->size() * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -91,7 +95,10 @@ struct Home {
         grid->setContentOffset(next);
         if (painted == Painted::Window) window->render(&frame);
         if (painted == Painted::Grid) grid->render(&gridFrame);
-        if (painted == Painted::Nothing) settle(0); // the warming pass lets the prefetch finish
+        if (painted == Painted::Nothing) { // the warming pass lets the pictures be made
+            settle(0);
+            settle(0);
+        }
     }
 
     std::shared_ptr<ManualQueue> queue;
@@ -153,8 +160,7 @@ BENCHMARK(paintStillFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace duet
 
 int main(int argc, char** argv) {
-    const int status = duet::bench::runWidgetBenchmarks(argc, argv);
-    duet::gHome.reset();
+    const int status = duet::bench::runWidgetBenchmarks(argc, argv, [] { duet::gHome.reset(); });
     std::error_code ignored;
     std::filesystem::remove_all(duet::work(), ignored);
     return status;
