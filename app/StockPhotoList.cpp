@@ -1,6 +1,7 @@
 #include "app/StockPhotoList.h"
 
 #include "platform/base/Bundle.h"
+#include "platform/base/GlobalQueue.h"
 #include "platform/base/PropertyList.h"
 
 namespace duet {
@@ -20,6 +21,16 @@ ImagePtr stockPicture(const std::string& name) {
 }
 
 } // namespace
+
+void StockPhotoList::decodeInBackground(const std::vector<Photo>& photos) {
+    std::vector<ImagePtr> images;
+    for (const auto& photo : photos)
+        images.push_back(photo.image);
+    globalQueue(QualityOfService::Background).async([images = std::move(images)] {
+        for (const auto& image : images)
+            if (image) (void)image->uprightBitmap();
+    });
+}
 
 std::vector<Photo> StockPhotoList::load() {
     auto path = Bundle::main().pathForResource("Photo", "plist");

@@ -15,6 +15,10 @@ class StockPhotoList {
 public:
     static std::vector<Photo> load();
     static std::vector<Photo> load(const std::filesystem::path& plist);
+    // Decodes the photos' pixels on a background queue, so that the first look at the stock
+    // grid draws them without decoding on the main thread. The photos are shared: the grid
+    // may draw one meanwhile, and then whichever comes first decodes it, once.
+    static void decodeInBackground(const std::vector<Photo>& photos);
 };
 
 } // namespace duet

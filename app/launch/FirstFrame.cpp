@@ -1,5 +1,7 @@
 #include "app/launch/FirstFrame.h"
 
+#include "app/screens/ViewController.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -12,9 +14,9 @@ namespace duet::app {
 namespace {
 
 // Wall-clock seconds, so a script can subtract the moment it started the program.
-void printFirstFrameTime() {
+void printTime(const char* what) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::printf("first-frame %.6f\n", std::chrono::duration<double>(now).count());
+    std::printf("%s %.6f\n", what, std::chrono::duration<double>(now).count());
     std::fflush(stdout);
 }
 
@@ -27,7 +29,7 @@ public:
             // The widgets paint after this filter, and the frame reaches the screen before the
             // next turn of the event loop: the time is taken then.
             QTimer::singleShot(0, qApp, [] {
-                printFirstFrameTime();
+                printTime("first-frame");
                 QApplication::quit();
             });
         }
@@ -41,6 +43,16 @@ private:
 
 void quitAfterFirstPaint(QWidget& view) {
     view.installEventFilter(new FirstPaintWatcher(&view));
+}
+
+void quitAfterFirstScreenful(ViewController& home) {
+    home.whenFirstScreenfulShown([] {
+        // As for the first frame: the cells' pictures reach the screen before the next turn.
+        QTimer::singleShot(0, qApp, [] {
+            printTime("first-screenful");
+            QApplication::quit();
+        });
+    });
 }
 
 } // namespace duet::app

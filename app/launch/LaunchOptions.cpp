@@ -73,6 +73,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             options.landscape = true;
         } else if (a == "--quit-after-first-frame") {
             options.quitAfterFirstFrame = true;
+        } else if (a == "--quit-after-first-screenful") {
+            options.quitAfterFirstScreenful = true;
         } else if (a == "--gallery") {
             options.gallery = true;
         } else if (a == "--device") {

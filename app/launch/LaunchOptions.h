@@ -15,6 +15,7 @@ struct LaunchOptions {
     std::string screenshotPath;                  // ...into this PNG, then exit
     double scale = 1;                            // pixels per point of the screenshot
     bool quitAfterFirstFrame = false;            // for the launch benchmark
+    bool quitAfterFirstScreenful = false;        // for the home screen's launch benchmark
     bool help = false;
     bool version = false;
     // The window's starting size in points (WIDTHxHEIGHT); unset: the profile's, fitted to

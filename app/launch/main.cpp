@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     window.setRootViewController(root);
     // Screenshots and the launch benchmark show the screen alone, without the start-up
     // questions (notifications, tracking) that the running app asks.
-    const bool bare = options->screenshotScreen || options->quitAfterFirstFrame;
+    const bool bare = options->screenshotScreen || options->quitAfterFirstFrame ||
+                      options->quitAfterFirstScreenful;
     std::shared_ptr<ApplicationBridge> bridge;
     if (!bare) bridge = app::startApplication(window);
     window.show();
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
                                                  options->slotFiles.end());
         files.insert(files.end(), options->extraFiles.begin(), options->extraFiles.end());
         home->openFiles(files);
+        if (options->quitAfterFirstScreenful) app::quitAfterFirstScreenful(*home);
     }
     if (options->screenshotScreen) app::takeScreenshot(window, options->screenshotPath);
     if (options->quitAfterFirstFrame) app::quitAfterFirstPaint(*root->view());

@@ -48,6 +48,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QShortcut>
+#include <algorithm>
 #include <cmath>
 
 namespace duet::app {
@@ -165,10 +166,12 @@ void ViewController::viewDidLoad() {
     scanProgress_->setTextVisible(false);
     scanProgress_->hide();
     // The ad's picture is decoded with the library's set-up, after the first frame: the
-    // screen shows at once and the ad is only needed when the person presses Next.
+    // screen shows at once and the ad is only needed when the person presses Next. The stock
+    // photos are decoded then too, off the main thread, behind the library's first pictures.
     mainQueue().after(librarySetUpDelay, whileAlive<ViewController>([](ViewController& home) {
                           home.loadInterstitial();
                           home.setUpLibrary();
+                          StockPhotoList::decodeInBackground(home.photos);
                       }));
     setUpBannerAndConsent();
 }
@@ -231,8 +234,25 @@ void ViewController::fetchAssets() {
 }
 
 void ViewController::scanProgressed(const ScanProgress& progress) {
+    scanFinished_ = scanFinished_ || progress.finished;
     if (progress.read > 0 || progress.finished) fetchAssets();
     showScanProgress(progress);
+    checkFirstScreenful();
+}
+
+void ViewController::whenFirstScreenfulShown(std::function<void()> shown) {
+    firstScreenful_ = std::move(shown);
+    checkFirstScreenful();
+}
+
+void ViewController::checkFirstScreenful() {
+    if (!firstScreenful_) return;
+    const auto cells = outlet<CollectionView>("collectionView")->visibleCells();
+    const bool whole = std::all_of(cells.begin(), cells.end(), [](CollectionViewCell* cell) {
+        return static_cast<PhotoColllectionCell*>(cell)->imageView->image() != nullptr;
+    });
+    if (!whole || (cells.empty() && !scanFinished_)) return;
+    mainQueue().async(std::exchange(firstScreenful_, nullptr));
 }
 
 void ViewController::showScanProgress(const ScanProgress& progress) {
@@ -328,11 +348,11 @@ void ViewController::picturesArrived(const std::vector<std::string>& identifiers
             paths.push_back(path);
     }
     if (!paths.empty()) grid->reloadItems(paths);
+    checkFirstScreenful();
 }
 
-// The grid asks for its pictures synchronously, on the main thread; the library's queue
-// makes them ahead of the scroll, so those requests find them in the thumbnail cache
-// instead of waiting for a decoder.
+// The grid's cells take their pictures from the thumbnail cache; the library's queue makes
+// them ahead of the scroll, so the cells scrolled to find them there instead of waiting.
 void ViewController::prefetchFrom(int row) {
     const FetchResult* assets = shownAssets();
     if (!assets) return;
@@ -342,11 +362,14 @@ void ViewController::prefetchFrom(int row) {
         assets->begin() + std::ptrdiff_t(std::max<std::size_t>(prefetchedUpTo_, std::size_t(row))),
         assets->begin() + std::ptrdiff_t(end));
     prefetchedUpTo_ = end;
-    PhotoLibrary* photoLibrary = &library();
-    photoLibrary->queue().async([photoLibrary, batch = std::move(batch)] {
-        photoLibrary->cacheImages(batch, {gridPictureWidth, gridPictureHeight},
-                                  ImageContentMode::AspectFill);
-    });
+    // Asked for once this turn is over, so the visible cells' own pictures go first.
+    mainQueue().async(whileAlive<ViewController>([batch = std::move(batch)](ViewController& home) {
+        PhotoLibrary* photoLibrary = &home.library();
+        photoLibrary->queue().async([photoLibrary, batch] {
+            photoLibrary->cacheImages(batch, {gridPictureWidth, gridPictureHeight},
+                                      ImageContentMode::AspectFill);
+        });
+    }));
 }
 
 // --- Ads and consent ---

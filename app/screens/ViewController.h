@@ -117,6 +117,10 @@ public:
     std::function<std::vector<std::filesystem::path>(QWidget* parent)> chooseFiles;
     // A filled slot's context menu: crop it, blur around a splash shape, or empty it.
     void cropSlot(int tag);
+    // Calls `shown` once, on the main queue, when the grid first shows a whole screenful:
+    // every visible cell with its picture, or an empty library once its scan has finished.
+    // The end point of the launch benchmark.
+    void whenFirstScreenfulShown(std::function<void()> shown);
     void splashBlurSlot(int tag);
     void removeSlot(int tag);
 
@@ -139,6 +143,7 @@ private:
     void wantPicture(std::size_t row);
     void requestWantedPictures();
     void picturesArrived(const std::vector<std::string>& identifiers);
+    void checkFirstScreenful();
     const FetchResult* shownAssets() const;
     void prefetchFrom(int row);
     void loadInterstitial();
@@ -179,6 +184,8 @@ private:
     std::set<std::size_t> wantedRows_;
     bool wantedRequested_ = false;
     QProgressBar* scanProgress_ = nullptr;
+    bool scanFinished_ = false;
+    std::function<void()> firstScreenful_;
 };
 
 } // namespace duet::app

@@ -1,6 +1,7 @@
 // The home screen over a library of a few thousand photos that has no index yet: the grid
 // shows at once and fills as the scan goes, while the main queue keeps turning.
 #include "HomeScreenFixture.h"
+#include "app/screens/PhotoColllectionCell.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/SegmentedControl.h"
@@ -46,6 +47,18 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A 24 x 18 photo, one of a few kinds.
+std::vector<uint8_t> smallJpeg(int kind) {
+    Bitmap b(24, 18);
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            uint8_t* p = b.row(y) + 4 * x;
+            p[0] = uint8_t(60 * kind), p[1] = uint8_t(10 * x), p[2] = uint8_t(12 * y);
+            p[3] = 255;
+        }
+    return encodeJPEG(b, 0.8).value();
+}
+
 class HomeScanTest : public HomeScreenTest {
 protected:
     fs::path photos() const { return home.path() / "Photos"; }
@@ -54,16 +67,8 @@ protected:
     void makePhotos() {
         fs::create_directories(photos());
         std::vector<std::vector<uint8_t>> kinds;
-        for (int kind = 0; kind < 4; ++kind) {
-            Bitmap b(24, 18);
-            for (int y = 0; y < b.height(); ++y)
-                for (int x = 0; x < b.width(); ++x) {
-                    uint8_t* p = b.row(y) + 4 * x;
-                    p[0] = uint8_t(60 * kind), p[1] = uint8_t(10 * x), p[2] = uint8_t(12 * y);
-                    p[3] = 255;
-                }
-            kinds.push_back(encodeJPEG(b, 0.8).value());
-        }
+        for (int kind = 0; kind < 4; ++kind)
+            kinds.push_back(smallJpeg(kind));
         using namespace std::chrono;
         const auto start = file_clock::now() - hours(24 * 30);
         for (int i = 0; i < kPhotos; ++i) {
@@ -74,12 +79,15 @@ protected:
         }
     }
 
-    void openOverPhotos() {
+    PhotoLibraryConfiguration configuration() {
         PhotoLibraryConfiguration configuration;
         configuration.ownFolder = home.path() / "Library";
         configuration.extraFolders = {photos()};
         configuration.defaults = &defaults;
-        library = std::move(PhotoLibrary::open(configuration).value());
+        return configuration;
+    }
+    void openOverPhotos() {
+        library = std::move(PhotoLibrary::open(configuration()).value());
         library->requestAuthorization(nullptr);
         library->drain();
         screen = std::make_shared<Home>(library.get());
@@ -142,6 +150,50 @@ TEST_F(HomeScanTest, TheGridFillsAsTheScanGoesWhileTheMainQueueKeepsTurning) {
     EXPECT_EQ(firstShown, "IMG_1999.jpg");
     EXPECT_EQ((*screen->imageAsset)[0].filePath.filename(), "IMG_1999.jpg");
     EXPECT_EQ((*screen->imageAsset)[size_t(kPhotos - 1)].filePath.filename(), "IMG_0000.jpg");
+}
+
+// The order of events at launch over a library indexed before: the first frame without
+// waiting for the library; at the 0.2-second set-up the grid shows the index at once, before
+// the scan has read a file; the scan then brings what changed since; the cells' pictures
+// come last, made off the main thread.
+TEST_F(HomeScanTest, TheGridShowsTheIndexAtSetUpThenWhatTheScanFinds) {
+    fs::create_directories(photos());
+    const fs::path samples = Bundle::main().resourceDirectory() / "SampleLibrary";
+    for (const auto& entry : fs::directory_iterator(samples))
+        if (entry.path().extension() == ".jpg")
+            fs::copy_file(entry.path(), photos() / entry.path().filename());
+    int indexed = 0;
+    { // the last run of the app
+        auto earlier = std::move(PhotoLibrary::open(configuration()).value());
+        earlier->requestAuthorization(nullptr);
+        earlier->drain();
+        ASSERT_TRUE(earlier->rescan().ok());
+        indexed = int(earlier->indexedAssets(LibraryMediaType::Image).count());
+    }
+    ASSERT_GT(indexed, 0);
+    openOverPhotos();
+    ASSERT_TRUE(writeFileAtomically(photos() / "newest.jpg", smallJpeg(1)).ok());
+
+    settle(0.19);
+    EXPECT_EQ(shown(), 0) << "nothing is read before the set-up delay";
+    {
+        QueueGate hold(*library); // the scan cannot begin
+        settle(0.01);
+        EXPECT_EQ(shown(), indexed) << "the index, at once";
+        auto* grid = screen->outlet<CollectionView>("collectionView");
+        ASSERT_NE(grid->cellForItem({0, 0}), nullptr);
+        EXPECT_EQ(
+            static_cast<app::PhotoColllectionCell*>(grid->cellForItem({0, 0}))->imageView->image(),
+            nullptr)
+            << "its picture is still being made";
+    }
+    finishLibraryWork();
+    EXPECT_EQ(shown(), indexed + 1);
+    EXPECT_EQ((*screen->imageAsset)[0].filePath.filename(), "newest.jpg");
+    auto* cell = static_cast<app::PhotoColllectionCell*>(
+        screen->outlet<CollectionView>("collectionView")->cellForItem({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NE(cell->imageView->image(), nullptr);
 }
 
 } // namespace
