@@ -215,27 +215,44 @@ void ViewController::setUpLibrary() {
 
 // The grid shows what the index holds at once; the scan runs on the library's queue and
 // the grid fills as it goes, so the window answers throughout, however many files there are.
+// The index is read for each step on the library's queue, so the main thread never waits
+// for the scan's writes.
 void ViewController::showLibrary() {
     fetchAssets();
-    const auto progressed = whileAlive<ViewController>(
-        [](ViewController& home, const ScanProgress& progress) { home.scanProgressed(progress); });
-    library().scanInBackground([progressed](const ScanProgress& progress) {
-        mainQueue().async([progressed, progress] { progressed(progress); });
+    const auto progressed =
+        whileAlive<ViewController>([](ViewController& home, const ScanProgress& progress,
+                                      std::shared_ptr<IndexedAssets> found) {
+            home.scanProgressed(progress, std::move(found));
+        });
+    PhotoLibrary* photoLibrary = &library();
+    photoLibrary->scanInBackground([progressed, photoLibrary](const ScanProgress& progress) {
+        std::shared_ptr<IndexedAssets> found;
+        if (progress.read > 0 || progress.finished)
+            found = std::make_shared<IndexedAssets>(
+                IndexedAssets{photoLibrary->indexedAssets(LibraryMediaType::Image),
+                              photoLibrary->indexedAssets(LibraryMediaType::Video)});
+        mainQueue().async([progressed, progress, found] { progressed(progress, found); });
     });
 }
 
 void ViewController::fetchAssets() {
-    imageAsset = library().indexedAssets(LibraryMediaType::Image);
-    videoAsset = library().indexedAssets(LibraryMediaType::Video);
+    showAssets({library().indexedAssets(LibraryMediaType::Image),
+                library().indexedAssets(LibraryMediaType::Video)});
+}
+
+void ViewController::showAssets(IndexedAssets found) {
+    imageAsset = std::move(found.images);
+    videoAsset = std::move(found.videos);
     prefetchedUpTo_ = 0;
     wantedRows_.clear();
     outlet<CollectionView>("collectionView")->reloadData();
     matchNextToPair();
 }
 
-void ViewController::scanProgressed(const ScanProgress& progress) {
+void ViewController::scanProgressed(const ScanProgress& progress,
+                                    std::shared_ptr<IndexedAssets> found) {
     scanFinished_ = scanFinished_ || progress.finished;
-    if (progress.read > 0 || progress.finished) fetchAssets();
+    if (found) showAssets(std::move(*found));
     showScanProgress(progress);
     checkFirstScreenful();
 }

@@ -135,8 +135,12 @@ private:
     void clearSlot(int slot, bool isPhoto);
     void setUpLibrary();
     void showLibrary();
+    struct IndexedAssets {
+        FetchResult images, videos;
+    };
     void fetchAssets();
-    void scanProgressed(const ScanProgress& progress);
+    void showAssets(IndexedAssets found);
+    void scanProgressed(const ScanProgress& progress, std::shared_ptr<IndexedAssets> found);
     void showScanProgress(const ScanProgress& progress);
     void placeScanProgress();
     void configureCell(PhotoColllectionCell& cell, const FetchResult& assets, std::size_t row);
