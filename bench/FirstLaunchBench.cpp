@@ -7,7 +7,8 @@
 // sets the scan beside the scan of an older build on the same files.
 //
 // DUET_BENCH_LIBRARY names the folder of photos; without it the bench hard-links eight
-// 12-megapixel pictures under 3,000 names in a folder of its own.
+// 12-megapixel pictures under 3,000 names in a folder of its own, in DUET_BENCH_WORK when
+// that is set (kept for the caller, who removes it), else in a temporary one.
 #include "BenchSupport.h"
 #include "LinkedPhotoFolder.h"
 #include "WidgetBenchmarks.h"
@@ -41,10 +42,15 @@ constexpr int kPhotos = 3000, kDistinct = 8;
 constexpr int kProbeMilliseconds = 5;
 constexpr double kGiveUpSeconds = 600;
 
+const char* givenWork() {
+    return std::getenv("DUET_BENCH_WORK");
+}
+
 fs::path work() {
     static fs::path folder = [] {
-        fs::path made =
-            fs::temp_directory_path() / ("duet-bench-first-launch-" + std::to_string(::getpid()));
+        fs::path made = givenWork() ? fs::path(givenWork())
+                                    : fs::temp_directory_path() /
+                                          ("duet-bench-first-launch-" + std::to_string(::getpid()));
         fs::create_directories(made);
         return made;
     }();
@@ -54,6 +60,8 @@ fs::path work() {
 fs::path photoFolder() {
     static fs::path folder = [] {
         if (const char* given = std::getenv("DUET_BENCH_LIBRARY")) return fs::path(given);
+        if (fs::exists(work() / "photos" / ("IMG_" + std::to_string(10000 + kPhotos - 1) + ".jpg")))
+            return work() / "photos";
         bench::linkPhotos(work() / "photos", kPhotos, kDistinct,
                           [](int seed) { return *bench::makePicture(seed)->uprightBitmap(); });
         return work() / "photos";
@@ -154,6 +162,6 @@ BENCHMARK(firstLaunch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteratio
 int main(int argc, char** argv) {
     const int status = duet::bench::runWidgetBenchmarks(argc, argv);
     std::error_code ignored;
-    std::filesystem::remove_all(duet::work(), ignored);
+    if (!duet::givenWork()) std::filesystem::remove_all(duet::work(), ignored);
     return status;
 }

@@ -218,6 +218,7 @@ void ViewController::setUpLibrary() {
 // The index is read for each step on the library's queue, so the main thread never waits
 // for the scan's writes.
 void ViewController::showLibrary() {
+    scanning_ = true;
     fetchAssets();
     const auto progressed =
         whileAlive<ViewController>([](ViewController& home, const ScanProgress& progress,
@@ -252,6 +253,7 @@ void ViewController::showAssets(IndexedAssets found) {
 void ViewController::scanProgressed(const ScanProgress& progress,
                                     std::shared_ptr<IndexedAssets> found) {
     scanFinished_ = scanFinished_ || progress.finished;
+    scanning_ = !progress.finished;
     if (found) showAssets(std::move(*found));
     showScanProgress(progress);
     checkFirstScreenful();
@@ -371,6 +373,9 @@ void ViewController::picturesArrived(const std::vector<std::string>& identifiers
 // The grid's cells take their pictures from the thumbnail cache; the library's queue makes
 // them ahead of the scroll, so the cells scrolled to find them there instead of waiting.
 void ViewController::prefetchFrom(int row) {
+    // While a scan fills the grid, the rows ahead are still moving (newer photos come in
+    // above them): only the visible cells' pictures are made until it is done.
+    if (scanning_) return;
     const FetchResult* assets = shownAssets();
     if (!assets) return;
     const std::size_t end = std::min(assets->count(), std::size_t(row) + prefetchAhead);

@@ -189,6 +189,7 @@ private:
     bool wantedRequested_ = false;
     QProgressBar* scanProgress_ = nullptr;
     bool scanFinished_ = false;
+    bool scanning_ = false;
     std::function<void()> firstScreenful_;
 };
 

@@ -138,6 +138,21 @@ Result<std::vector<uint8_t>> readFileStart(const fs::path& path, std::size_t lim
     return readUpTo(path, **opened, std::size_t(std::min<std::uint64_t>(size, limit)));
 }
 
+Result<FileEnds> readFileEnds(const fs::path& path, std::size_t limit, std::size_t tailLength) {
+    FileEnds ends;
+    auto opened = openToRead(path, std::numeric_limits<std::uint64_t>::max(), ends.size);
+    if (!opened) return opened.error();
+    auto start = readUpTo(path, **opened, std::size_t(std::min<std::uint64_t>(ends.size, limit)));
+    if (!start) return start.error();
+    ends.start = std::move(*start);
+    ends.tail.resize(std::size_t(std::min<std::uint64_t>(ends.size, tailLength)));
+    const off_t at = off_t(ends.size - ends.tail.size());
+    ssize_t got = ::pread((*opened)->fd(), ends.tail.data(), ends.tail.size(), at);
+    if (got < 0) return fileError(path, "cannot read", errno);
+    ends.tail.resize(std::size_t(got));
+    return ends;
+}
+
 Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
     fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::string hidden = path.filename().string();

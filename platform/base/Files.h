@@ -31,6 +31,14 @@ Result<std::vector<uint8_t>> readFile(const std::filesystem::path& path,
                                       std::uint64_t maxBytes = UINT64_MAX);
 // Reads at most the first `limit` bytes of a regular file (all of a shorter one).
 Result<std::vector<uint8_t>> readFileStart(const std::filesystem::path& path, std::size_t limit);
+// The first `limit` bytes of a regular file and its last `tailLength` (which may overlap
+// them), in one opening; `size` is the file's size then.
+struct FileEnds {
+    std::vector<uint8_t> start, tail;
+    std::uint64_t size = 0;
+};
+Result<FileEnds> readFileEnds(const std::filesystem::path& path, std::size_t limit,
+                              std::size_t tailLength);
 
 // Writes through a temporary file in the same folder and renames it over the target, so
 // a failed write leaves the previous file as it was.

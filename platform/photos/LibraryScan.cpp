@@ -62,8 +62,8 @@ Result<LibraryScan> LibraryScan::compare(const LibraryIndex& index,
     return scan;
 }
 
-void LibraryScan::readNext(std::size_t count) {
-    const std::size_t begin = next_, end = std::min(pending_.size(), next_ + count);
+void LibraryScan::readNext() {
+    const std::size_t begin = next_, end = std::min(pending_.size(), next_ + stepFiles(steps_++));
     parallelFor(int(begin), int(end), 1, [this](int from, int to) {
         for (int i = from; i < to; ++i)
             pending_[size_t(i)].read = MediaFileReader::read(pending_[size_t(i)].path);

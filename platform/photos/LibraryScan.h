@@ -4,6 +4,7 @@
 #include "platform/photos/LibraryIndex.h"
 #include "platform/photos/MediaFileReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -44,13 +45,23 @@ struct ScanProgress {
 // lock.
 class LibraryScan {
 public:
+    // The first step reads a few files, so that a grid shows its first pictures soon; each
+    // step after it reads twice as many, up to the largest, so that a long scan does not
+    // pay for many small transactions.
+    static constexpr std::size_t kFirstStepFiles = 32, kLargestStepFiles = 512;
+    // How many files step `index` (from 0) reads at most.
+    static constexpr std::size_t stepFiles(std::size_t index) {
+        return index >= 5 ? kLargestStepFiles
+                          : std::min(kLargestStepFiles, kFirstStepFiles << index);
+    }
+
     // Compares the folders' media files with what the index knows.
     static Result<LibraryScan> compare(const LibraryIndex& index,
                                        const std::vector<std::filesystem::path>& files);
 
     bool done() const { return removalsWritten_ && written_ >= pending_.size(); }
-    // Reads up to `count` more files.
-    void readNext(std::size_t count);
+    // Reads the files of the next step.
+    void readNext();
     // Writes the files read since the last write (and, the first time, the removals).
     Status writeRead(LibraryIndex& index);
 
@@ -82,7 +93,7 @@ private:
     std::vector<Pending> pending_;
     Known known_;
     ScanSummary summary_;
-    std::size_t written_ = 0, next_ = 0;
+    std::size_t written_ = 0, next_ = 0, steps_ = 0;
     bool removalsWritten_ = false;
 };
 

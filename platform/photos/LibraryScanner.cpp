@@ -92,7 +92,7 @@ Result<ScanSummary> LibraryScanner::scan(LibraryIndex& index, std::mutex& indexL
     auto scan = begin(index, indexLock);
     if (!scan) return scan.error();
     while (!scan->done()) {
-        scan->readNext(kStepFiles);
+        scan->readNext();
         std::lock_guard lock(indexLock);
         if (auto written = scan->writeRead(index); !written) return written.error();
     }

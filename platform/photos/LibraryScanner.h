@@ -20,9 +20,6 @@ namespace duet {
 // skipped with a console line, except the quiet folders, which may simply not exist yet.
 class LibraryScanner {
 public:
-    // How many files a step of a scan reads before writing them.
-    static constexpr std::size_t kStepFiles = 64;
-
     explicit LibraryScanner(std::vector<std::filesystem::path> folders,
                             std::set<std::filesystem::path> quietFolders = {});
 

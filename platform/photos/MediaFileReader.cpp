@@ -16,7 +16,6 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <turbojpeg.h>
 #include <utility>
@@ -124,23 +123,16 @@ constexpr size_t kStartBytes = 128 * 1024;
 // Whether a JPEG's last two bytes are its end marker, which entropy-coded data cannot hold:
 // a file cut short ends without it. Cameras that append data behind the picture (a motion
 // photo's movie) end otherwise, and those are decoded whole instead.
-bool endsWithJpegEnd(const fs::path& path, std::span<const uint8_t> start, int64_t size) {
-    if (int64_t(start.size()) == size)
-        return start.size() >= 2 && start[start.size() - 2] == 0xFF && start.back() == 0xD9;
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(-2, std::ios::end);
-    uint8_t end[2] = {};
-    in.read(reinterpret_cast<char*>(end), 2);
-    return in.gcount() == 2 && end[0] == 0xFF && end[1] == 0xD9;
+bool endsWithJpegEnd(std::span<const uint8_t> tail) {
+    return tail.size() >= 2 && tail[tail.size() - 2] == 0xFF && tail.back() == 0xD9;
 }
 
 // A JPEG is known by its header and first rows, and it must go on to its last rows: a
 // truncated file would show as an empty cell that then fills no slot.
-Result<PictureFacts> readJpegFile(const fs::path& path, std::span<const uint8_t> start,
-                                  int64_t size) {
-    auto facts = readJpeg(start, false);
-    if (!facts && start.size() < kStartBytes) return facts;
-    if (facts && endsWithJpegEnd(path, start, size)) return facts;
+Result<PictureFacts> readJpegFile(const fs::path& path, const FileEnds& ends) {
+    auto facts = readJpeg(ends.start, false);
+    if (!facts && ends.start.size() < kStartBytes) return facts;
+    if (facts && endsWithJpegEnd(ends.tail)) return facts;
     auto whole = readCheckedPictureFile(path, kMaxPicturePixels);
     if (!whole) return unreadable(whole.error().description);
     if (!facts) facts = readJpeg(*whole, false);
@@ -152,12 +144,13 @@ Result<PictureFacts> readJpegFile(const fs::path& path, std::span<const uint8_t>
 // Files are read only as far as needed, and never past the picture file limit: a header
 // asking for too many pixels is refused before the data are read. Only regular files are
 // read: a device or a pipe named like a picture is refused.
-Result<PictureFacts> readPictureFacts(const fs::path& path, int64_t size, bool verifyContent) {
-    auto start = readFileStart(path, kStartBytes);
-    if (!start) return unreadable(start.error().description);
+Result<PictureFacts> readPictureFacts(const fs::path& path, bool verifyContent) {
+    auto ends = readFileEnds(path, kStartBytes, 2);
+    if (!ends) return unreadable(ends.error().description);
+    const std::vector<uint8_t>* start = &ends->start;
     auto type = sniffImageType(*start);
     if (!type && !isReadablePictureType(*start)) return unreadable("not a picture format we read");
-    if (type == ImageFileType::JPEG && !verifyContent) return readJpegFile(path, *start, size);
+    if (type == ImageFileType::JPEG && !verifyContent) return readJpegFile(path, *ends);
     auto whole = readCheckedPictureFile(path, kMaxPicturePixels);
     if (!whole) return unreadable(whole.error().description);
     return type == ImageFileType::JPEG ? readJpeg(*whole, verifyContent)
@@ -165,7 +158,7 @@ Result<PictureFacts> readPictureFacts(const fs::path& path, int64_t size, bool v
 }
 
 Status readPicture(const fs::path& path, bool verifyContent, LibraryAsset& asset) {
-    auto facts = readPictureFacts(path, asset.fileSize, verifyContent);
+    auto facts = readPictureFacts(path, verifyContent);
     if (!facts) return facts.error();
     // Refused by its header, before any thumbnail tries to allocate for it.
     if (Status fits = checkPixelLimit(facts->width, facts->height); !fits)

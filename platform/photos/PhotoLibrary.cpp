@@ -289,7 +289,7 @@ void PhotoLibrary::continueBackgroundScan(std::shared_ptr<LibraryScan> scan, Sca
         std::lock_guard scanning(scanMutex_);
         stop = generation != scanGeneration_;
         if (!stop) {
-            scan->readNext(LibraryScanner::kStepFiles);
+            scan->readNext();
             std::lock_guard lock(indexMutex_);
             if (auto written = scan->writeRead(*index_); !written) {
                 console().line("Photo library scan failed: " + written.error().description);

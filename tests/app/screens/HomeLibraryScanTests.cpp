@@ -144,8 +144,8 @@ TEST_F(HomeScanTest, TheGridFillsAsTheScanGoesWhileTheMainQueueKeepsTurning) {
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
     const auto firstCells = std::find_if(counts.begin(), counts.end(), [](int n) { return n > 0; });
     ASSERT_NE(firstCells, counts.end());
-    EXPECT_LE(*firstCells, int(LibraryScanner::kStepFiles));
-    EXPECT_GE(std::set<int>(counts.begin(), counts.end()).size(), 10u);
+    EXPECT_EQ(*firstCells, int(LibraryScan::kFirstStepFiles));
+    EXPECT_GE(std::set<int>(counts.begin(), counts.end()).size(), 6u);
     // Newest first, and the first cells shown were the newest files.
     EXPECT_EQ(firstShown, "IMG_1999.jpg");
     EXPECT_EQ((*screen->imageAsset)[0].filePath.filename(), "IMG_1999.jpg");

@@ -35,7 +35,9 @@ protected:
 };
 
 TEST_F(BackgroundScanTest, ReportsEachStepNewestFirstAndServesOtherWorkBetweenThem) {
-    const int photos = 3 * int(LibraryScanner::kStepFiles) + 5;
+    // Three whole steps and a few files more.
+    const int photos =
+        int(LibraryScan::stepFiles(0) + LibraryScan::stepFiles(1) + LibraryScan::stepFiles(2)) + 5;
     writePhotos(photos);
     auto library = openAuthorized();
     std::vector<size_t> seenBetweenSteps;
@@ -53,9 +55,11 @@ TEST_F(BackgroundScanTest, ReportsEachStepNewestFirstAndServesOtherWorkBetweenTh
     library->drain();
 
     ASSERT_EQ(reports.size(), 4u);
+    int read = 0;
     for (size_t i = 0; i < reports.size(); ++i) {
+        read = std::min(photos, read + int(LibraryScan::stepFiles(i)));
         EXPECT_EQ(reports[i].toRead, photos);
-        EXPECT_EQ(reports[i].read, std::min(photos, int((i + 1) * LibraryScanner::kStepFiles)));
+        EXPECT_EQ(reports[i].read, read);
         EXPECT_EQ(reports[i].finished, i + 1 == reports.size());
         EXPECT_EQ(seenBetweenSteps[i], size_t(reports[i].read)) << "served between steps";
     }
@@ -74,7 +78,7 @@ TEST_F(BackgroundScanTest, ReportsEachStepNewestFirstAndServesOtherWorkBetweenTh
 // A whole rescan between two steps finishes the work; the scan it overtook stops without
 // adding anything twice, and a photo saved between steps stays.
 TEST_F(BackgroundScanTest, ARescanOrAChangeBetweenStepsLosesAndDoublesNothing) {
-    const int photos = 2 * int(LibraryScanner::kStepFiles) + 1;
+    const int photos = int(LibraryScan::stepFiles(0) + LibraryScan::stepFiles(1)) + 1;
     writePhotos(photos);
     auto library = openAuthorized();
     bool changed = false;
