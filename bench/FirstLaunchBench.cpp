@@ -43,18 +43,11 @@ constexpr int kProbeMilliseconds = 5;
 constexpr double kGiveUpSeconds = 600;
 
 const char* givenWork() {
-    return std::getenv("DUET_BENCH_WORK");
+    return bench::givenWorkFolder();
 }
 
 fs::path work() {
-    static fs::path folder = [] {
-        fs::path made = givenWork() ? fs::path(givenWork())
-                                    : fs::temp_directory_path() /
-                                          ("duet-bench-first-launch-" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return folder;
+    return bench::workFolder("duet-bench-first-launch");
 }
 
 fs::path photoFolder() {

@@ -30,18 +30,11 @@ constexpr PixelSize kCell{360, 400};
 // DUET_BENCH_WORK names a folder for the fixtures that the caller removes (the comparison
 // script runs vipsthumbnail on them afterwards); else a temporary one removed at exit.
 const char* givenWork() {
-    return std::getenv("DUET_BENCH_WORK");
+    return bench::givenWorkFolder();
 }
 
 fs::path work() {
-    static fs::path folder = [] {
-        fs::path made = givenWork() ? fs::path(givenWork())
-                                    : fs::temp_directory_path() /
-                                          ("duet-bench-home-" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return folder;
+    return bench::workFolder("duet-bench-home");
 }
 
 UserDefaults& settings() {

@@ -11,9 +11,30 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace duet::bench {
+
+// DUET_BENCH_WORK, which names a folder for the fixtures that the caller removes (a
+// comparison script runs other tools on them afterwards), or nothing.
+inline const char* givenWorkFolder() {
+    return std::getenv("DUET_BENCH_WORK");
+}
+
+// That folder, else a temporary one named after the program and the process, which the
+// program removes at exit; made on first use.
+inline const std::filesystem::path& workFolder(const std::string& program) {
+    static const std::filesystem::path folder = [&] {
+        std::filesystem::path made =
+            givenWorkFolder() ? std::filesystem::path(givenWorkFolder())
+                              : std::filesystem::temp_directory_path() /
+                                    (program + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
 
 // `count` JPEGs named IMG_10000.jpg onwards in `folder`, linked to `distinct` pictures made by
 // `picture(seed)` and kept in the hidden folder ".originals", which the library skips.
