@@ -40,6 +40,7 @@ Error notAuthorized() {
 
 PhotoLibraryConfiguration PhotoLibraryConfiguration::standard() {
     PhotoLibraryConfiguration configuration;
+    configuration.thumbnailFolder = Files::home() / "Thumbnails";
     if (const char* home = std::getenv("DUET_HOME"); home && *home) {
         configuration.ownFolder = Files::home() / "Photo Library";
         return configuration;
@@ -97,6 +98,7 @@ PhotoLibrary::PhotoLibrary(PhotoLibraryConfiguration configuration,
       ownVideoFolder_(
           std::make_unique<LibraryFolder>(configuration_.ownVideoFolder, configuration_.clock)),
       index_(std::move(index)), cache_(configuration_.thumbnailCacheBytes),
+      store_(configuration_.thumbnailFolder),
       queue_(std::make_unique<SerialQueue>("Photo library queue")) {
     useFolders(grantedFolders());
 }
@@ -345,6 +347,10 @@ Result<ImagePtr> PhotoLibrary::cachedImage(const LibraryAsset& asset, PixelSize 
                                            ImageContentMode mode) {
     ThumbnailCache::Key key{asset.localIdentifier, size, mode, asset.modificationTime};
     if (ImagePtr hit = cache_.find(key)) return hit;
+    if (ImagePtr kept = store_.find(key)) {
+        cache_.insert(key, kept);
+        return kept;
+    }
     return renderOnce(key, asset);
 }
 
@@ -371,7 +377,10 @@ Result<ImagePtr> PhotoLibrary::renderOnce(const ThumbnailCache::Key& key,
         rendering_.insert(key);
     }
     auto made = AssetImageRenderer::render(asset, key.size, key.mode);
-    if (made) cache_.insert(key, *made);
+    if (made) {
+        cache_.insert(key, *made);
+        store_.insert(key, **made);
+    }
     {
         std::lock_guard lock(renderMutex_);
         rendering_.erase(key);

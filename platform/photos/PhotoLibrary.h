@@ -10,6 +10,7 @@
 #include "platform/photos/LibraryScanner.h"
 #include "platform/photos/SerialQueue.h"
 #include "platform/photos/ThumbnailCache.h"
+#include "platform/photos/ThumbnailStore.h"
 
 #include <condition_variable>
 #include <filesystem>
@@ -51,11 +52,15 @@ struct PhotoLibraryConfiguration {
     // the setting answers.
     std::shared_ptr<LibraryAccessPresenter> accessPresenter;
     size_t thumbnailCacheBytes = size_t(128) << 20;
+    // Where made thumbnails are kept for the next launch (see ThumbnailStore); none when
+    // empty. Outside every library folder, or the scan would find them.
+    std::filesystem::path thumbnailFolder;
 
     // The app's library. With $DUET_HOME set (tests, duet-cli): Files::home()/"Photo Library"
     // and nothing offered, so nothing outside the home is read. Otherwise the person's own:
     // the desktop's Pictures and Videos folders are offered, results are saved in
-    // Pictures/"Duet", and the index lives in Files::home().
+    // Pictures/"Duet", and the index lives in Files::home(). Either way thumbnails are kept
+    // in Files::home()/"Thumbnails".
     static PhotoLibraryConfiguration standard();
 };
 
@@ -200,6 +205,7 @@ private:
     mutable int scanGeneration_ = 0;
     mutable bool scanned_ = false;
     ThumbnailCache cache_;
+    ThumbnailStore store_;
     // Pictures being made now: a second request for one waits for the first instead of
     // decoding the same file again (the grid's own request meeting the prefetch).
     std::mutex renderMutex_;
