@@ -307,6 +307,7 @@ void PhotoLibrary::continueBackgroundScan(std::shared_ptr<LibraryScan> scan, Sca
             continueBackgroundScan(scan, observer, generation);
         });
     if (scan->summary().changedAnything()) notifyObservers();
+    store_.trim(configuration_.thumbnailFolderBytes);
 }
 
 void PhotoLibrary::scanOnFirstUse() const {

@@ -55,6 +55,8 @@ struct PhotoLibraryConfiguration {
     // Where made thumbnails are kept for the next launch (see ThumbnailStore); none when
     // empty. Outside every library folder, or the scan would find them.
     std::filesystem::path thumbnailFolder;
+    // What the kept thumbnails may take; trimmed after each background scan.
+    std::uintmax_t thumbnailFolderBytes = std::uintmax_t(256) << 20;
 
     // The app's library. With $DUET_HOME set (tests, duet-cli): Files::home()/"Photo Library"
     // and nothing offered, so nothing outside the home is read. Otherwise the person's own:

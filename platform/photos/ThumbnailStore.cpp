@@ -3,8 +3,10 @@
 #include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +55,32 @@ void ThumbnailStore::insert(const ThumbnailCache::Key& key, const Image& image) 
     std::error_code error;
     fs::create_directories(folder_, error);
     (void)writeFileAtomically(fileFor(key), *bytes);
+}
+
+void ThumbnailStore::trim(std::uintmax_t byteBudget) const {
+    if (folder_.empty()) return;
+    struct Kept {
+        fs::file_time_type written;
+        std::uintmax_t bytes;
+        fs::path path;
+    };
+    std::vector<Kept> kept;
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+        std::error_code one;
+        if (!it->is_regular_file(one)) continue;
+        Kept file{it->last_write_time(one), it->file_size(one), it->path()};
+        if (one) continue;
+        total += file.bytes;
+        kept.push_back(std::move(file));
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const Kept& a, const Kept& b) { return a.written < b.written; });
+    for (auto it = kept.begin(); total > byteBudget && it != kept.end(); ++it) {
+        std::error_code gone;
+        if (fs::remove(it->path, gone)) total -= it->bytes;
+    }
 }
 
 } // namespace duet

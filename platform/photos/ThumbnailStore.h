@@ -2,6 +2,7 @@
 
 #include "platform/photos/ThumbnailCache.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace duet {
@@ -24,6 +25,10 @@ public:
     void insert(const ThumbnailCache::Key& key, const Image& image) const;
 
     std::filesystem::path fileFor(const ThumbnailCache::Key& key) const;
+
+    // Removes the oldest pictures (by when they were written) until the rest take at most
+    // `byteBudget`: pictures of photos long gone or changed go first.
+    void trim(std::uintmax_t byteBudget) const;
 
 private:
     std::filesystem::path folder_;

@@ -60,5 +60,27 @@ TEST_F(ThumbnailStoreTest, TheNextLaunchFindsSmallPicturesWithoutReadingThePhoto
         << "a large picture was not kept";
 }
 
+// Over its budget, the store lets its oldest pictures go first.
+TEST_F(ThumbnailStoreTest, TrimmingRemovesTheOldestPicturesFirst) {
+    ThumbnailStore store(thumbnails());
+    const ImagePtr picture = Image::make(halvesPicture(64, 48));
+    std::vector<fs::path> files;
+    for (int i = 0; i < 3; ++i) {
+        ThumbnailCache::Key key{
+            "asset-" + std::to_string(i), {64, 48}, ImageContentMode::AspectFill, 1};
+        store.insert(key, *picture);
+        files.push_back(store.fileFor(key));
+        ASSERT_TRUE(fs::exists(files.back()));
+        setModificationTime(files.back(), utc(2024, 1, 1 + i));
+    }
+    const auto each = fs::file_size(files[0]);
+    store.trim(2 * each + each / 2);
+    EXPECT_FALSE(fs::exists(files[0])) << "the oldest";
+    EXPECT_TRUE(fs::exists(files[1]));
+    EXPECT_TRUE(fs::exists(files[2]));
+    store.trim(0);
+    EXPECT_TRUE(fs::is_empty(thumbnails()));
+}
+
 } // namespace
 } // namespace duet::test
