@@ -220,6 +220,8 @@ void ViewController::setUpLibrary() {
 void ViewController::showLibrary() {
     scanning_ = true;
     fetchAssets();
+    // The cells just laid out ask for their pictures ahead of the scan on the library's queue.
+    if (wantedRequested_) requestWantedPictures();
     const auto progressed =
         whileAlive<ViewController>([](ViewController& home, const ScanProgress& progress,
                                       std::shared_ptr<IndexedAssets> found) {
