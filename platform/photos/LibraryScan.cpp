@@ -63,7 +63,15 @@ Result<LibraryScan> LibraryScan::compare(const LibraryIndex& index,
 }
 
 void LibraryScan::readNext() {
-    const std::size_t begin = next_, end = std::min(pending_.size(), next_ + stepFiles(steps_++));
+    readUpTo(std::min(pending_.size(), next_ + stepFiles(steps_++)));
+}
+
+void LibraryScan::readRest() {
+    readUpTo(pending_.size());
+}
+
+void LibraryScan::readUpTo(std::size_t end) {
+    const std::size_t begin = next_;
     parallelFor(int(begin), int(end), 1, [this](int from, int to) {
         for (int i = from; i < to; ++i)
             pending_[size_t(i)].read = MediaFileReader::read(pending_[size_t(i)].path);

@@ -62,6 +62,8 @@ public:
     bool done() const { return removalsWritten_ && written_ >= pending_.size(); }
     // Reads the files of the next step.
     void readNext();
+    // Reads every file left, for a scan that nobody watches: one step, one transaction.
+    void readRest();
     // Writes the files read since the last write (and, the first time, the removals).
     Status writeRead(LibraryIndex& index);
 
@@ -85,6 +87,7 @@ private:
     };
 
     LibraryScan() = default;
+    void readUpTo(std::size_t end);
     Status skip(LibraryIndex& index, const Pending& file);
     Status store(LibraryIndex& index, Pending& file);
     Status removeGone(LibraryIndex& index);

@@ -91,11 +91,9 @@ Result<LibraryScan> LibraryScanner::begin(const LibraryIndex& index, std::mutex&
 Result<ScanSummary> LibraryScanner::scan(LibraryIndex& index, std::mutex& indexLock) const {
     auto scan = begin(index, indexLock);
     if (!scan) return scan.error();
-    while (!scan->done()) {
-        scan->readNext();
-        std::lock_guard lock(indexLock);
-        if (auto written = scan->writeRead(index); !written) return written.error();
-    }
+    scan->readRest();
+    std::lock_guard lock(indexLock);
+    if (auto written = scan->writeRead(index); !written) return written.error();
     return scan->summary();
 }
 
