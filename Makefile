@@ -78,6 +78,7 @@ bench: deps
 	$(BUILD_DIR)/bin/duet-bench-photo-editor
 	$(BUILD_DIR)/bin/duet-bench-window-resize
 	bench/compare-launch.sh $(BUILD_DIR)
+	$(BUILD_DIR)/bin/duet-bench-first-launch
 	bench/home-first-screenful.sh $(BUILD_DIR)
 
 # Not part of `make test`: each target runs for FUZZ_SECONDS from its seeds in fuzz/corpus.
