@@ -111,8 +111,13 @@ fs::path Files::home() {
 fs::path Files::documents() {
     return ensureFolder(workRoot() / "Documents");
 }
+// The temporary files are the person's unsaved work (a cropped clip, a merged movie):
+// the folder is theirs alone, whatever the umask or the modes of the folders above it.
 fs::path Files::temp() {
-    return ensureFolder(workRoot() / "tmp");
+    fs::path folder = ensureFolder(workRoot() / "tmp");
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    return folder;
 }
 
 void Files::setWorkRoot(const fs::path& root) {

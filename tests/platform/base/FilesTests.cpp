@@ -90,6 +90,16 @@ TEST(FilesWorkRoot, MovesDocumentsAndTempButNotTheHome) {
     EXPECT_EQ(Files::documents(), home / "Documents");
 }
 
+TEST(FilesTemp, TheTemporaryFolderIsTheOwnersAloneEvenWhenItWasMadeOpen) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "run" / "tmp");
+    std::filesystem::permissions(dir / "run" / "tmp", std::filesystem::perms::all);
+    Files::setWorkRoot(dir / "run");
+    auto mode = std::filesystem::status(Files::temp()).permissions();
+    Files::setWorkRoot({});
+    EXPECT_EQ(mode, std::filesystem::perms::owner_all);
+}
+
 } // namespace duet
 
 namespace duet {
