@@ -11,7 +11,7 @@ constexpr double cornerRadius = 12;
 constexpr double ringWidth = 3;
 // The gap between the ring's outer edge and the picture.
 constexpr int ringInset = 5;
-const QColor ringColor("#007aff");
+const QColor ringColor("#0062cc");
 } // namespace
 
 GalleryPhotoCell::GalleryPhotoCell(QWidget* parent)

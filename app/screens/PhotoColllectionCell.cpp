@@ -69,7 +69,7 @@ void PhotoColllectionCell::prepareForReuse() {
 
 void PhotoColllectionCell::setSelected(bool selected) {
     CollectionViewCell::setSelected(selected);
-    ViewLayer::of(imageView).setBorder(selected ? 3 : 0, QColor(0, 122, 255));
+    ViewLayer::of(imageView).setBorder(selected ? 3 : 0, QColor(0, 98, 204));
 }
 
 } // namespace duet::app

@@ -22,7 +22,7 @@ constexpr int buttonPadding = 11;
 
 QString buttonStyle(AlertController::Action::Style style, bool bold) {
     const char* colour =
-        style == AlertController::Action::Style::Destructive ? "#ff3b30" : "#007aff";
+        style == AlertController::Action::Style::Destructive ? "#ff3b30" : "#0062cc";
     return QStringLiteral("QPushButton { border: none; border-top: 1px solid #d0d0d5;"
                           " background: transparent; color: %1; font-size: %3px; %2"
                           " padding: %4px; } QPushButton:pressed { background: #e5e5ea; }"

@@ -8,7 +8,7 @@
 
 namespace duet {
 
-Button::Button(QWidget* parent) : QAbstractButton(parent), titleColor_(0, 122, 255) {
+Button::Button(QWidget* parent) : QAbstractButton(parent), titleColor_(0, 98, 204) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -88,7 +88,7 @@ void ProgressOverlay::paintEvent(QPaintEvent*) {
     const QRectF ring(panel.center().x() - 22, panel.top() + 22, 44, 44);
     p.setPen(QPen(QColor(220, 220, 225), 4));
     p.drawEllipse(ring);
-    p.setPen(QPen(QColor(0, 122, 255), 4, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor(0, 98, 204), 4, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(ring, int(-angle_ * 16), 100 * 16);
     p.setPen(QColor(40, 40, 45));
     p.drawText(QRectF(panel.left() + 8, ring.bottom() + 12, panel.width() - 16, 40),

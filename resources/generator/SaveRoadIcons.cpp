@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSize = 120;
 const Rgb kWhite = Rgb::hex(0xffffff);
-const Rgb kBlue = Rgb::hex(0x007aff);
+const Rgb kBlue = Rgb::hex(0x0062cc);
 const Rgb kGrey = Rgb::hex(0x8e8e93);
 const Rgb kInk = Rgb::hex(0x1c1c1e);
 
@@ -116,7 +116,7 @@ SaveRoadIcons::File bitmapFile(std::string name, std::function<Bitmap()> draw) {
 std::vector<SaveRoadIcons::File> SaveRoadIcons::files() {
     // The TIFF row shows "ic_gif"; it is lettered TIFF so the row reads as what it saves.
     const std::vector<Format> formats = {
-        {"ic_jpg", "JPG", "", 0x34a853},  {"ic_png", "PNG", "", 0x007aff},
+        {"ic_jpg", "JPG", "", 0x34a853},  {"ic_png", "PNG", "", 0x0062cc},
         {"ic_pdf", "PDF", "", 0xe53935},  {"ic_pdfprint", "PDF", "PRINT", 0xb71c1c},
         {"ic_svg", "SVG", "", 0xff9500},  {"ic_mp4", "MP4", "", 0x8e44ad},
         {"ic_gif", "TIFF", "", 0x00897b},
