@@ -68,7 +68,7 @@ QPushButton* AlertController::makeButton(std::size_t index, QWidget* parent) {
     button->setObjectName(QStringLiteral("action%1").arg(index));
     button->setAccessibleName(QString::fromStdString(action.title));
     button->setAccessibleDescription(button->objectName());
-    button->setStyleSheet(buttonStyle(action.style, action.style == Action::Style::Cancel));
+    button->setStyleSheet(buttonStyle(action.style, preferredAction() == index));
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
     return button;
@@ -196,15 +196,19 @@ void AlertController::escapePressed() {
     if (actions_.size() == 1) choose(0);
 }
 
+std::optional<std::size_t> AlertController::preferredAction() const {
+    if (preferred_ && *preferred_ < actions_.size()) return preferred_;
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style == Action::Style::Cancel) return i;
+    return std::nullopt;
+}
+
+// Enter answers as the bold action says: a privacy prompt that stresses "Don't Allow" is
+// not answered "Allow" by a key pressed without looking. With nothing in bold, only an
+// alert with a single way out takes Enter; among several, Enter would be a guess.
 void AlertController::returnPressed() {
-    if (preferred_) return choose(*preferred_);
-    std::optional<std::size_t> only;
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (actions_[i].style != Action::Style::Default) continue;
-        if (only) return; // several: Enter would be a guess
-        only = i;
-    }
-    if (only) choose(*only);
+    if (const auto preferred = preferredAction()) return choose(*preferred);
+    if (actions_.size() == 1) choose(0);
 }
 
 } // namespace duet

@@ -4,6 +4,7 @@
 
 #include <QRectF>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace duet {
 
 // An alert (a box in the middle) or an action sheet (a list at the bottom; on a tablet a
 // popover beside the rectangle it was opened from). Choosing an action closes it and then
-// runs the action's handler. Esc chooses the cancel action, Enter the preferred one.
+// runs the action's handler. Esc chooses the cancel action, Enter the preferred one: the
+// action shown in bold, so what Enter does is what the alert shows.
 class AlertController : public ViewController {
     Q_OBJECT
 public:
@@ -33,8 +35,9 @@ public:
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
     Style preferredStyle() const { return style_; }
-    // The action Enter chooses; by default the only default-style action, if one.
+    // The action shown in bold and chosen by Enter; by default the cancel action, if one.
     void setPreferredAction(std::size_t index) { preferred_ = index; }
+    std::optional<std::size_t> preferredAction() const;
 
     // Where a tablet's action sheet points, in window coordinates.
     void setPopoverSourceRect(QRectF rect) { popoverSource_ = rect; }

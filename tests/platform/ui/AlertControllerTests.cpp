@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <optional>
 
 namespace duet::test {
 namespace {
@@ -67,20 +68,66 @@ TEST_F(AlertTest, ATapWhileTheAlertIsStillComingInIsIgnoredAndTheNextOneCounts) 
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
-TEST_F(AlertTest, EscChoosesCancelAndEnterTheOnlyDefaultAction) {
+TEST_F(AlertTest, EscChoosesCancel) {
     auto alert = make(AlertController::Style::Alert);
     root->present(alert, false);
     settle();
     window_->topViewController()->escapePressed();
     settle();
     EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
+}
 
-    auto second = make(AlertController::Style::Alert);
-    root->present(second, false);
-    settle();
-    window_->topViewController()->returnPressed();
-    settle();
-    EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel", "OK"}));
+// Enter takes the action the alert shows in bold, and only that one is bold.
+TEST_F(AlertTest, EnterChoosesTheActionShownInBold) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, Style>> actions;
+        std::optional<std::size_t> preferred;
+        std::optional<std::string> bold; // and what Enter chooses
+    };
+    const std::vector<Case> cases{
+        {"a preferred default beside a cancel",
+         {{"Don't Allow", Style::Cancel}, {"Allow", Style::Default}},
+         1,
+         "Allow"},
+        {"a cancel, nothing preferred (a privacy prompt)",
+         {{"Ask App Not to Track", Style::Cancel}, {"Allow", Style::Default}},
+         std::nullopt,
+         "Ask App Not to Track"},
+        {"no cancel, nothing preferred",
+         {{"Allow", Style::Default}, {"Delete", Style::Destructive}},
+         std::nullopt,
+         std::nullopt},
+        {"a single action, nothing preferred", {{"OK", Style::Default}}, std::nullopt, "OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen.clear();
+        auto alert = std::make_shared<AlertController>("Title", "", AlertController::Style::Alert);
+        for (const auto& [title, style] : c.actions)
+            alert->addAction({title, style, [this, title] { chosen.push_back(title); }});
+        if (c.preferred) alert->setPreferredAction(*c.preferred);
+        root->present(alert, false);
+        settle();
+        std::vector<std::string> bold;
+        for (std::size_t i = 0; i < c.actions.size(); ++i) {
+            auto* button = alert->view()->findChild<QPushButton*>(QString("action%1").arg(i));
+            if (button->styleSheet().contains("font-weight: 600"))
+                bold.push_back(c.actions[i].first);
+        }
+        // A lone action is the only way out, so Enter takes it though it is not stressed.
+        if (c.actions.size() > 1) {
+            EXPECT_EQ(bold,
+                      c.bold ? std::vector<std::string>{*c.bold} : std::vector<std::string>{});
+        }
+        window_->topViewController()->returnPressed();
+        settle();
+        EXPECT_EQ(chosen, c.bold ? std::vector<std::string>{*c.bold} : std::vector<std::string>{});
+        if (root->presentedViewController()) alert->escapePressed();
+        if (root->presentedViewController()) alert->choose(0);
+        settle();
+        ASSERT_EQ(root->presentedViewController(), nullptr);
+    }
 }
 
 TEST_F(AlertTest, EnterDoesNothingWhenTwoActionsCouldBeMeant) {

@@ -39,10 +39,10 @@ TEST_F(ServiceScreensTest, APromptIsAnAlertOverTheAskingScreenAndAnswersOnce) {
     auto* alert = dynamic_cast<AlertController*>(root->presentedViewController());
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "Allow Duet to track?");
-    alert->returnPressed(); // the one default action
+    alert->returnPressed(); // the action in bold: "Ask App Not to Track"
     alert->returnPressed();
     settle();
-    EXPECT_EQ(answers, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(answers, (std::vector<std::size_t>{0}));
 }
 
 TEST_F(ServiceScreensTest,
