@@ -1110,12 +1110,15 @@ public:
 };
 } // namespace
 
-// The slot's photo under the splash blur, pushed on a stack so its back button works.
+// The slot's photo under the splash blur, pushed on a stack so its back button works; Done
+// hands the finished picture back by the slot's tag, as the crop does.
 void ViewController::splashBlurSlot(int tag) {
     const std::size_t index = tag == firstSlotTag ? 0 : 1;
     if (index >= imageArr.size()) return;
     auto splash = std::make_shared<SplashBlurController>();
     splash->selectedImage = imageArr[index];
+    splash->imageViewTag = tag;
+    splash->mydelegate = std::static_pointer_cast<DidfinishWithImageProtocol>(self());
     auto stack = std::make_shared<NavigationController>(std::make_shared<ClosesItsStack>());
     stack->pushViewController(splash, false);
     present(stack, true);

@@ -17,6 +17,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ViewLayer.h"
 #include "platform/ui/VisualEffectView.h"
+#include "tools/SplashComposite.h"
 #include "tools/SplashShapeNames.h"
 #include "tools/screens/MaskedImageView.h"
 
@@ -148,6 +149,41 @@ void SplashBlurController::blurtypesegmentAction(int segment) {
 
 void SplashBlurController::backClick() {
     if (auto* stack = NavigationController::of(this)) stack->popViewController(true);
+}
+
+void SplashBlurController::doneClick() {
+    if (!selectedImage) return;
+    if (!mydelegate || !imageViewTag) {
+        console().line("SplashBlurController: nothing handed back: the presenter did not say "
+                       "where the picture goes");
+        return;
+    }
+    auto picture = renderedPicture();
+    if (!picture) {
+        console().line("SplashBlurController: nothing handed back: " + picture.error().description);
+        return;
+    }
+    mydelegate->didFinishWithImage(*picture, *imageViewTag);
+}
+
+// The shape's frame and the blur are in the sharp copy's points, which show the whole photo
+// fitted; the engine takes them in the photo's own points and pixels.
+Result<ImagePtr> SplashBlurController::renderedPicture() const {
+    SplashComposite::Splash splash;
+    const Size photo = selectedImage ? selectedImage->size() : Size{};
+    const QSizeF shown(originalImageView_ ? originalImageView_->size() : QSize());
+    if (maskImageView_ && maskImg && !shown.isEmpty() && !photo.isEmpty()) {
+        const double kx = photo.width / shown.width(), ky = photo.height / shown.height();
+        const QRectF frame = shapeFrame();
+        splash.mask = maskImg;
+        splash.frame = {frame.x() * kx, frame.y() * ky, frame.width() * kx, frame.height() * ky};
+        if (const auto style = blurStyleOfSegment(shownSegment_)) {
+            splash.blurSigma = VisualEffectView::blurRadius * kx * selectedImage->scale();
+            const QColor tint = VisualEffectView::tint(*style);
+            splash.tint = {tint.redF(), tint.greenF(), tint.blueF(), tint.alphaF()};
+        }
+    }
+    return SplashComposite::render(selectedImage, splash);
 }
 
 void SplashBlurController::SahpeButtonTapped(int tag) {

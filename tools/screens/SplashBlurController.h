@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DidfinishWithImageProtocol.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/UndoHistory.h"
 #include "platform/ui/ViewController.h"
@@ -8,6 +9,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <memory>
 #include <optional>
 
 namespace duet {
@@ -26,6 +28,7 @@ enum class BlurStyle;
 // sharp copy that shows only through the chosen shape's mask. People pick one of thirty
 // shapes from a strip, drag it with one finger, scale it with two and pick one of three
 // blur strengths. The blur is made once per strength; moving the shape only moves the mask.
+// Done hands the finished picture, at the photo's own pixels, back with the slot's tag.
 class SplashBlurController : public ViewController {
     Q_OBJECT
 public:
@@ -36,6 +39,9 @@ public:
 
     // Set before the screen loads.
     ImagePtr selectedImage;
+    // The slot the photo came from and the receiver of the finished picture.
+    std::optional<int> imageViewTag;
+    std::shared_ptr<DidfinishWithImageProtocol> mydelegate;
     // The chosen shape's mask picture.
     ImagePtr maskImg;
 
@@ -46,7 +52,10 @@ public:
 
     void blurtypesegmentAction(int segment);
     void backClick();
-    void doneClick() {}
+    void doneClick();
+    // What the screen shows, at the photo's own pixels: the sharp shape over the blurred
+    // photo (without the shape's outline), or the photo itself before a shape is chosen.
+    Result<ImagePtr> renderedPicture() const;
     void SahpeButtonTapped(int tag);
     void HandlePanWithGestureRecognizer(PanGestureRecognizer& pan);
     void HandlePinch(PinchGestureRecognizer& pinch);

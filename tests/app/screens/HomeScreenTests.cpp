@@ -261,7 +261,18 @@ TEST_F(HomeScreenTest, FilesDroppedOrNamedFillSlotsByTheirTypeAndRemoveEmptiesOn
 namespace duet::test {
 namespace {
 
-TEST_F(HomeScreenTest,
+class HomeSplashTest : public HomeScreenTest {
+protected:
+    // The splash blur opened from a slot, on top of the stack it comes in; null if not.
+    SplashBlurController* openSplashBlur(int tag) {
+        screen->splashBlurSlot(tag);
+        settle();
+        auto* stack = dynamic_cast<NavigationController*>(screen->presentedViewController());
+        return stack ? dynamic_cast<SplashBlurController*>(stack->topViewController()) : nullptr;
+    }
+};
+
+TEST_F(HomeSplashTest,
        AFilledSlotOpensTheCropWithItsPictureAndTheSplashBlurInAStackThatBackCloses) {
     open();
     screen->didSelectItem(0);
@@ -275,17 +286,36 @@ TEST_F(HomeScreenTest,
     screen->dismiss(false);
     settle();
 
-    screen->splashBlurSlot(Home::firstSlotTag);
-    settle();
-    auto* stack = dynamic_cast<NavigationController*>(screen->presentedViewController());
-    ASSERT_NE(stack, nullptr);
-    auto* splash = dynamic_cast<SplashBlurController*>(stack->topViewController());
+    auto* splash = openSplashBlur(Home::firstSlotTag);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->selectedImage, screen->imageArr[0]);
     splash->backClick();
     settle();
     EXPECT_EQ(screen->presentedViewController(), nullptr)
         << "back leaves the blur for the home screen";
+}
+
+// Done on the splash blur puts the finished picture, of the photo's own pixels, in the slot
+// it came from and closes the blur's stack.
+TEST_F(HomeSplashTest, SplashBlurDoneFillsTheSlotWithTheFinishedPictureAndCloses) {
+    open();
+    screen->didSelectItem(0);
+    screen->didSelectItem(1);
+    const ImagePtr first = screen->imageArr[0], photo = screen->imageArr[1];
+    auto* splash = openSplashBlur(Home::secondSlotTag);
+    ASSERT_NE(splash, nullptr);
+    splash->SahpeButtonTapped(0);
+    splash->doneClick();
+    settle();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    ASSERT_EQ(screen->imageArr.size(), 2u);
+    const ImagePtr finished = screen->imageArr[1];
+    ASSERT_NE(finished, photo);
+    EXPECT_EQ(finished->size(), photo->size());
+    EXPECT_EQ(finished->scale(), photo->scale());
+    EXPECT_EQ(finished->uprightBitmap()->width(), photo->uprightBitmap()->width());
+    EXPECT_EQ(screen->slotImage(Home::secondSlotTag), finished);
+    EXPECT_EQ(screen->imageArr[0], first) << "the other stays";
 }
 
 // A screen reader opens a filled slot's context menu from the bus and finds its items.

@@ -1,6 +1,7 @@
 // The image crop screen: the ratio strip and its remembered row, the crop box, the grid,
 // the cut under the box, the hand-off and when there is none, and the video path.
 #include "ClipFactory.h"
+#include "RecordingReceiver.h"
 #include "TempDir.h"
 #include "UiFixture.h"
 #include "UndoSteps.h"
@@ -22,19 +23,6 @@
 
 namespace duet::test {
 namespace {
-
-class RecordingReceiver : public DidfinishWithImageProtocol {
-public:
-    void didFinishWithImage(ImagePtr image, int tag) override {
-        images.push_back(std::move(image));
-        tags.push_back(tag);
-    }
-    void didFinishWithVideo(const std::filesystem::path& url) override { videos.push_back(url); }
-
-    std::vector<ImagePtr> images;
-    std::vector<int> tags;
-    std::vector<std::filesystem::path> videos;
-};
 
 Bitmap checkerboard(int width, int height) {
     Bitmap b(width, height);

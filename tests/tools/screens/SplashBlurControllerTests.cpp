@@ -1,5 +1,7 @@
 // The splash blur screen: the two copies, the shape strip, the mask following drags and
-// pinches, the blur strengths and going back.
+// pinches, the blur strengths, going back and Done handing the finished picture back.
+#include "Checkers.h"
+#include "RecordingReceiver.h"
 #include "TempDir.h"
 #include "UiFixture.h"
 #include "UndoSteps.h"
@@ -16,6 +18,8 @@
 #include "tools/screens/SplashBlurController.h"
 
 #include <QTest>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace duet::test {
@@ -304,6 +308,77 @@ TEST_F(SplashScreenTest, EachStepUndoesAndRedoesTheShapeTheMaskAndTheBlur) {
     EXPECT_EQ(sharp()->maskImage(), nullptr) << "no shape: the sharp photo shows whole";
     EXPECT_EQ(screen->maskImageView(), nullptr);
     EXPECT_FALSE(screen->outlet<Button>("undoButton")->isEnabled());
+}
+
+// A photo of more pixels than the screen shows: Done hands back all of them, sharp where the
+// shape is and blurred around it, with the slot's tag; the shape's outline is not part of it.
+TEST_F(SplashScreenTest, DoneHandsBackThePictureAtThePhotosPixelsSharpInsideTheShape) {
+    open(Image::make(checkers(1500, 1000, 6)));
+    auto receiver = std::make_shared<RecordingReceiver>();
+    screen->mydelegate = receiver;
+    screen->imageViewTag = 201;
+    QTest::mouseClick(shapeButtons()[0], Qt::LeftButton);
+    screen->moveShapeBy({-30, 10});
+    const QRect shown = sharp()->geometry();
+    const QRectF shapeBefore = screen->shapeFrame();
+    QTest::mouseClick(screen->outlet<Button>("doneButton"), Qt::LeftButton);
+    // The picture is made apart from the screen, which shows what it showed.
+    EXPECT_EQ(sharp()->geometry(), shown);
+    EXPECT_EQ(blurred()->geometry(), shown);
+    EXPECT_EQ(screen->shapeFrame(), shapeBefore);
+    EXPECT_EQ(sharp()->maskFrame(), shapeBefore);
+    ASSERT_EQ(receiver->images.size(), 1u);
+    EXPECT_EQ(receiver->tags, (std::vector<int>{201}));
+    const ImagePtr& picture = receiver->images[0];
+    ASSERT_NE(picture, nullptr);
+    const Bitmap& result = *picture->bitmap();
+    const Bitmap& photo = *screen->selectedImage->bitmap();
+    ASSERT_EQ(result.width(), 1500);
+    ASSERT_EQ(result.height(), 1000);
+    // Points of the sharp copy to the photo's pixels.
+    const double k = 1500.0 / sharp()->width();
+    const auto pixelAt = [&](QPointF at) { return QPoint(int(at.x() * k), int(at.y() * k)); };
+    const auto sameAsPhoto = [&](QPoint p) {
+        return std::memcmp(result.row(p.y()) + 4 * p.x(), photo.row(p.y()) + 4 * p.x(), 4) == 0;
+    };
+    const QPointF centre = screen->shapeFrame().center();
+    int inside = 0, outside = 0;
+    for (int dy = -120; dy <= 120; dy += 7)
+        for (int dx = -120; dx <= 120; dx += 7) {
+            const QPointF at = centre + QPointF(dx, dy);
+            const double seen = sharp()->visibility(at);
+            const QPoint p = pixelAt(at);
+            if (seen == 1.0 && sharp()->visibility(at + QPointF(2, 2)) == 1.0 &&
+                sharp()->visibility(at - QPointF(2, 2)) == 1.0) {
+                ++inside;
+                EXPECT_TRUE(sameAsPhoto(p)) << "sharp at " << p.x() << "," << p.y();
+            } else if (seen == 0.0 && sharp()->visibility(at + QPointF(2, 2)) == 0.0 &&
+                       sharp()->visibility(at - QPointF(2, 2)) == 0.0) {
+                ++outside;
+                EXPECT_LT(std::abs(int(result.row(p.y())[4 * p.x()]) - 128), 60)
+                    << "blurred at " << p.x() << "," << p.y();
+            }
+        }
+    EXPECT_GT(inside, 50);
+    EXPECT_GT(outside, 50);
+    EXPECT_LT(std::abs(int(result.row(5)[4 * 5]) - 128), 60) << "the corner is blurred";
+}
+
+TEST_F(SplashScreenTest, DoneBeforeAShapeHandsBackThePhotoAndWithoutAReceiverDoesNothing) {
+    open();
+    screen->doneClick();
+    EXPECT_TRUE(consoleHas("SplashBlurController: nothing handed back"));
+    QTest::mouseClick(shapeButtons()[2], Qt::LeftButton);
+    screen->doneClick();
+    EXPECT_EQ(window_->rootViewController(), screen.get()) << "the screen stays";
+
+    auto receiver = std::make_shared<RecordingReceiver>();
+    open();
+    screen->mydelegate = receiver;
+    screen->imageViewTag = 200;
+    screen->doneClick();
+    EXPECT_EQ(receiver->images, (std::vector<ImagePtr>{screen->selectedImage}));
+    EXPECT_EQ(receiver->tags, (std::vector<int>{200}));
 }
 
 } // namespace
