@@ -36,6 +36,22 @@ inline ImagePtr makePicture(int seed) {
     return Image::make(std::move(b));
 }
 
+// A photo with sharp detail everywhere (a ramp, waves and a xor pattern) of the given pixel
+// size, at scale pixels per point: screens that redraw it can take no shortcut.
+inline ImagePtr detailedPhoto(int width, int height, double scale, int seed) {
+    Bitmap b(width, height);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = b.row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            p[0] = uint8_t(128 + 127 * std::sin(x * 0.01 + seed));
+            p[1] = uint8_t(y * 255 / height);
+            p[2] = uint8_t((x ^ (y + seed * 40)) & 255);
+            p[3] = 255;
+        }
+    }
+    return Image::make(std::move(b), scale);
+}
+
 // Processor seconds of every thread of the process so far.
 inline double processSeconds() {
     timespec t;

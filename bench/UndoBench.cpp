@@ -8,6 +8,7 @@
 //   a 60 Hz frame (4.2 ms), reported as a ratio to the whole frame;
 // - the heap a history of 200 steps takes beyond the editor's pictures (aim: under 1 MB).
 
+#include "BenchSupport.h"
 #include "WidgetBenchmarks.h"
 #include "photo/screens/EditorCanvasView.h"
 #include "photo/screens/ImageEffectViewController.h"
@@ -31,16 +32,9 @@ namespace {
 
 constexpr double frameBudget = 1.0 / 60;
 
+// Two photos of a phone camera's size in points at the phone's scale.
 ImagePtr viewSizedPhoto(int seed) {
-    Bitmap b(1170, 2532);
-    for (int y = 0; y < b.height(); ++y) {
-        uint8_t* p = b.row(y);
-        for (int x = 0; x < b.width(); ++x, p += 4) {
-            p[0] = uint8_t(128 + 127 * std::sin(x * 0.01 + seed)), p[1] = uint8_t(y * 255 / 2532),
-            p[2] = uint8_t((x ^ (y + seed * 40)) & 255), p[3] = 255;
-        }
-    }
-    return Image::make(std::move(b), 3);
+    return bench::detailedPhoto(1170, 2532, 3, seed);
 }
 
 struct Stage {

@@ -6,6 +6,7 @@
 // milliseconds per step and as a ratio to the 16.7 ms of a 60 Hz frame (aim: 0.5 or less),
 // in wall time and in the processor time of all threads.
 
+#include "BenchSupport.h"
 #include "WidgetBenchmarks.h"
 #include "photo/screens/ImageEffectViewController.h"
 #include "platform/base/MainQueue.h"
@@ -29,23 +30,7 @@ constexpr double frameBudget = 1.0 / 60;
 
 // A photo with detail everywhere, the size of a 12-megapixel camera's.
 ImagePtr twelveMegapixels(int seed) {
-    Bitmap b(4000, 3000);
-    for (int y = 0; y < b.height(); ++y) {
-        uint8_t* p = b.row(y);
-        for (int x = 0; x < b.width(); ++x, p += 4) {
-            p[0] = uint8_t(128 + 127 * std::sin(x * 0.01 + seed));
-            p[1] = uint8_t(y * 255 / b.height());
-            p[2] = uint8_t((x ^ (y + seed * 40)) & 255);
-            p[3] = 255;
-        }
-    }
-    return Image::make(std::move(b), 1);
-}
-
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    return bench::detailedPhoto(4000, 3000, 1, seed);
 }
 
 // The window size of step `n`: a corner dragged out and back, both sides at once.
@@ -75,13 +60,13 @@ void resizeStep(benchmark::State& state) {
         const QSize size = stepSize(step++);
         frame.fill(Qt::transparent); // outside the step: what a smaller window leaves behind
         const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = processSeconds();
+        const double c0 = bench::processSeconds();
         window.resize(size);
         QApplication::sendPostedEvents();
         AnchorLayout::layoutIfNeeded(&window);
         queue->runPending();
         window.render(&frame);
-        work += processSeconds() - c0;
+        work += bench::processSeconds() - c0;
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (window.size() != size) state.SkipWithError("the window did not take the size");
         benchmark::DoNotOptimize(frame.constBits());
