@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <tuple>
 
 namespace duet {
 
@@ -22,6 +23,7 @@ using T = LayoutConstraint::Target;
 double edge(const QRectF& r, A a) {
     switch (a) {
     case A::Left:
+    case A::ClearLeft:
         return r.left();
     case A::Right:
         return r.right();
@@ -40,6 +42,14 @@ double edge(const QRectF& r, A a) {
         return r.center().y();
     }
     return 0;
+}
+
+// Moves a frame's left edge to `clear` or beyond: symmetrically, keeping its centre, while
+// `content` still fits, else only the left edge moves (the right one stays).
+std::pair<double, double> clearOf(double clear, double x, double w, double content) {
+    const double narrowed = w - 2 * (clear - x);
+    if (narrowed >= content) return {clear, narrowed};
+    return {clear, std::max(0.0, x + w - clear)};
 }
 
 QList<LayoutConstraint*> constraintsOf(const QWidget* child) {
@@ -182,7 +192,7 @@ QRectF AnchorLayout::place(QWidget* child, QSet<QWidget*>& placing) {
     QRectF frame = layer.frame();
     // Two rounds, so a size that follows the other axis (height=width*0.75) sees it.
     for (int round = 0; round < 2; ++round) {
-        std::optional<double> values[9];
+        std::optional<double> values[int(A::ClearLeft) + 1];
         for (const auto* c : constraintsOf(child)) {
             if (!c->isActive()) continue;
             const double base = reference(*c, frame, placing) * c->multiplier();
@@ -195,6 +205,8 @@ QRectF AnchorLayout::place(QWidget* child, QSet<QWidget*>& placing) {
             x += (w - std::max(0.0, *most)) / 2;
             w = std::max(0.0, *most);
         }
+        if (const auto clear = values[int(A::ClearLeft)]; clear && x < *clear)
+            std::tie(x, w) = clearOf(*clear, x, w, child->sizeHint().width());
         const auto [y, h] =
             solveAxis(values[int(A::Top)], values[int(A::Bottom)], values[int(A::Height)],
                       values[int(A::CenterY)], frame.y(), frame.height());

@@ -10,9 +10,10 @@ namespace duet {
 std::optional<LayoutConstraint::Attribute> attributeNamed(const QString& name) {
     using A = LayoutConstraint::Attribute;
     static const std::pair<const char*, A> names[] = {
-        {"left", A::Left},       {"right", A::Right},     {"top", A::Top},
-        {"bottom", A::Bottom},   {"width", A::Width},     {"height", A::Height},
-        {"centerX", A::CenterX}, {"centerY", A::CenterY}, {"maxWidth", A::MaxWidth},
+        {"left", A::Left},           {"right", A::Right},     {"top", A::Top},
+        {"bottom", A::Bottom},       {"width", A::Width},     {"height", A::Height},
+        {"centerX", A::CenterX},     {"centerY", A::CenterY}, {"maxWidth", A::MaxWidth},
+        {"clearLeft", A::ClearLeft},
     };
     for (const auto& [text, attribute] : names)
         if (name == QLatin1String(text)) return attribute;

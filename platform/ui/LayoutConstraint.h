@@ -22,7 +22,21 @@ class LayoutConstraint : public QObject {
 public:
     // MaxWidth narrows a wider solution about its centre (`maxWidth=820` keeps a sheet a
     // readable width in a wide window; `maxWidth=parent-176` leaves room beside a title).
-    enum class Attribute { Left, Right, Top, Bottom, Width, Height, CenterX, CenterY, MaxWidth };
+    // ClearLeft keeps the frame right of an edge (`clearLeft=@redoButton.right+2`): narrowed
+    // about its centre while its content still fits, else starting at that edge, so a centred
+    // title stays centred where there is room and moves aside where there is not.
+    enum class Attribute {
+        Left,
+        Right,
+        Top,
+        Bottom,
+        Width,
+        Height,
+        CenterX,
+        CenterY,
+        MaxWidth,
+        ClearLeft
+    };
     // Absolute: a size given as a plain number (`height=480`).
     enum class Target { Absolute, Parent, SafeArea, Sibling, Self };
 

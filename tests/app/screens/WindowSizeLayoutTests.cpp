@@ -2,10 +2,12 @@
 #include "UiFixture.h"
 #include "app/screens/MainStoryboard.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/FocusRing.h"
 #include "platform/ui/FocusScope.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QApplication>
@@ -107,6 +109,22 @@ void expectNoNewOverlaps(const std::map<QString, QRect>& phone, const std::map<Q
     }
 }
 
+// A screen's title (its frame wider than its text) never lies over a button of its bar, at
+// the phone's size as at any other: a click there would reach the title, not the button.
+void expectTitleClearOfButtons(const std::map<QString, QRect>& now, QWidget* view,
+                               const std::string& where) {
+    const auto title = now.find("titleLabel");
+    auto* label = view->findChild<Label*>("titleLabel");
+    if (title == now.end() || !label) return;
+    for (const auto& [buttonName, buttonFrame] : now) {
+        auto* button = view->findChild<Button*>(buttonName);
+        if (!button || button->parentWidget() != label->parentWidget()) continue;
+        EXPECT_FALSE(title->second.intersects(buttonFrame))
+            << where << ": the title covers " << buttonName.toStdString() << " (text "
+            << label->sizeHint().width() << " wide)";
+    }
+}
+
 TEST_F(WindowSizeLayoutTest, EveryOutletOfThePhoneLayoutIsInReachAndApartFromItsNeighbours) {
     for (const auto& identifier : Storyboard::named("Main").identifiers()) {
         auto phoneScreen = open(identifier, windowCases[0]);
@@ -129,6 +147,7 @@ TEST_F(WindowSizeLayoutTest, EveryOutletOfThePhoneLayoutIsInReachAndApartFromIts
                     << where << ": " << name.toStdString() << " lies outside the window";
             }
             expectNoNewOverlaps(phone, now, view, where);
+            expectTitleClearOfButtons(now, view, where);
             closeScreen();
         }
     }

@@ -44,6 +44,38 @@ TEST_F(AnchorLayoutTest, EachCombinationOfRulesPlacesTheView) {
     }
 }
 
+// A title 40 points wide in a centred frame beside a button whose right edge is at 60.
+class FortyWide : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {40, 20}; }
+};
+
+TEST_F(AnchorLayoutTest, AViewKeptClearOfAnEdgeNarrowsAboutItsCentreWhileItsContentFits) {
+    const struct {
+        int parentWidth;
+        QRect expected;
+    } cases[] = {
+        {300, {70, 0, 160, 20}}, // clear already: untouched
+        {200, {62, 0, 76, 20}},  // narrowed, still centred
+        {160, {62, 0, 78, 20}},  // no room about the centre: starts at the edge
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parentWidth);
+        parent.resize(c.parentWidth, 100);
+        auto* button = child("button", "left=10; top=0; width=50; height=20");
+        auto* title = new FortyWide(&parent);
+        AnchorLayout::anchor(title,
+                             "centerX=0; top=0; width=160; height=20; maxWidth=parent-40; "
+                             "clearLeft=@button.right+2",
+                             "test");
+        AnchorLayout::layoutIfNeeded(&parent);
+        EXPECT_EQ(title->geometry(), c.expected);
+        delete title;
+        delete button;
+    }
+}
+
 TEST_F(AnchorLayoutTest, SiblingsArePlacedBeforeTheViewsThatReadThem) {
     parent.resize(200, 400);
     QWidget* below =
