@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/ImageConversion.h"
 #include "platform/ui/ImageView.h"
 
@@ -40,6 +41,47 @@ void Button::setSelected(bool selected) {
     update();
 }
 
+void Button::setRingsFocus(bool rings) {
+    ringsFocus_ = rings;
+    placeRing();
+    update();
+}
+
+bool Button::showsKeyboardFocus() const {
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+// The ring stands in the parent, just outside the frame (within the parent's room), so a
+// picture's own border stays seen inside it.
+void Button::placeRing() {
+    const bool shown = ringsFocus_ && parentWidget() && isVisible() && showsKeyboardFocus();
+    if (!shown) {
+        if (ring_) ring_->surround({});
+        return;
+    }
+    if (!ring_) ring_ = new FocusRing(parentWidget());
+    const int outset = FocusRing::width;
+    ring_->surround(
+        geometry().adjusted(-outset, -outset, outset, outset).intersected(parentWidget()->rect()));
+}
+
+bool Button::event(QEvent* event) {
+    const bool handled = QAbstractButton::event(event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        placeRing();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
 QSize Button::sizeHint() const {
     const QSize text = fontMetrics().size(0, this->text()) + QSize(16, 8);
     if (!image_) return text;
@@ -65,7 +107,7 @@ void Button::paintEvent(QPaintEvent*) {
         painter.setPen(titleColor_);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+    if (!ringsFocus_ && showsKeyboardFocus()) {
         painter.setOpacity(1);
         painter.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -5,11 +5,13 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/KeyboardRow.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 namespace duet::test {
@@ -153,6 +155,43 @@ TEST_F(ScreenKeyboardTest, TheSplashShapesAreOneStopWhoseArrowsAndSpacePressASha
     QTest::keyClick(strip, Qt::Key_Space);
     EXPECT_EQ(pressed, 2);
     close();
+}
+
+// The shown rings of a screen: the lists' and those of the buttons over its pictures.
+std::vector<QRect> shownRings(QWidget* view) {
+    std::vector<QRect> rings;
+    for (auto* ring : view->findChildren<FocusRing*>())
+        if (ring->isVisibleTo(view->window()))
+            rings.emplace_back(ring->mapTo(view, QPoint(0, 0)), ring->size());
+    return rings;
+}
+
+// The layer thumbnails are photos a dotted frame is lost in: Tab to one shows the lists'
+// ring around it, and the ring goes with the focus.
+TEST_F(ScreenKeyboardTest, TheLayerThumbnailsShowARingWhileTheKeyboardIsOnThem) {
+    auto screen = open("ImageEffectViewController");
+    QWidget* view = screen->view();
+    const auto stops = tabStops();
+    int ringed = 0;
+    for (QWidget* stop : stops) {
+        stop->setFocus(Qt::TabFocusReason);
+        const QRect frame(stop->mapTo(view, QPoint(0, 0)), stop->size());
+        const auto rings = shownRings(view);
+        const bool around = std::any_of(rings.begin(), rings.end(), [&](const QRect& r) {
+            return r.contains(frame) && r != frame;
+        });
+        const std::string name = stop->objectName().toStdString();
+        if (name.starts_with("thumbnailLayer")) {
+            EXPECT_TRUE(around) << name << " shows no ring";
+            EXPECT_EQ(rings.size(), 1u) << name;
+            ++ringed;
+        } else if (qobject_cast<Button*>(stop)) {
+            EXPECT_FALSE(around) << "a ring stays around " << name;
+        }
+    }
+    EXPECT_EQ(ringed, 2) << "both layers are Tab stops";
+    stops.back()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(shownRings(view).empty()) << "the ring goes with the focus";
 }
 
 } // namespace
