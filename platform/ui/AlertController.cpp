@@ -17,6 +17,8 @@ namespace {
 constexpr int alertWidth = 270;
 constexpr int sheetMargin = 8;
 constexpr int popoverWidth = 320;
+// A bottom sheet's readable width in a wide window, as the option sheets keep it.
+constexpr int sheetMaxWidth = 820;
 constexpr int buttonFontSize = 17;
 constexpr int buttonPadding = 11;
 
@@ -164,16 +166,18 @@ void AlertController::viewDidLayoutSubviews() {
             below + height <= root->height() ? below : int(source.top()) - sheetMargin - height;
         box_->setGeometry(x, std::max(sheetMargin, y), popoverWidth, height);
     } else {
-        const int width = root->width() - 2 * sheetMargin;
+        const int band = std::min(root->width(), sheetMaxWidth);
+        const int left = (root->width() - band) / 2 + sheetMargin;
+        const int width = band - 2 * sheetMargin;
         int bottom = root->height() - int(safe.bottom()) - sheetMargin;
         if (cancelBox) {
             const int h = cancelBox->sizeHint().height();
-            cancelBox->setGeometry(sheetMargin, bottom - h, width, h);
+            cancelBox->setGeometry(left, bottom - h, width, h);
             bottom -= h + sheetMargin;
         }
         const int h = box_->heightForWidth(width) > 0 ? box_->heightForWidth(width)
                                                       : box_->sizeHint().height();
-        box_->setGeometry(sheetMargin, bottom - h, width, h);
+        box_->setGeometry(left, bottom - h, width, h);
     }
 }
 

@@ -166,6 +166,29 @@ TEST_F(AlertTest, OnAPhoneTheAlertIsCentredAndTheActionSheetSitsAboveTheSafeArea
               "cancelBox");
 }
 
+// In a wide window an action sheet keeps the readable width of the other sheets, centred;
+// at the phone's width it spans the window less its margins.
+TEST_F(AlertTest, AnActionSheetKeepsAReadableWidthCentredInAWideWindow) {
+    const struct {
+        int windowWidth;
+        int left, width;
+    } cases[] = {{390, 8, 374}, {820, 8, 804}, {1366, 281, 804}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windowWidth);
+        window_->setMinimumSize(1, 1);
+        window_->resize(c.windowWidth, 768);
+        auto sheet = make(AlertController::Style::ActionSheet);
+        root->present(sheet, false);
+        settle();
+        for (const char* name : {"alertBox", "cancelBox"}) {
+            EXPECT_EQ(boxOf(*sheet, name).left(), c.left) << name;
+            EXPECT_EQ(boxOf(*sheet, name).width(), c.width) << name;
+        }
+        sheet->escapePressed();
+        settle();
+    }
+}
+
 class TabletAlertTest : public AlertTest {
 protected:
     TabletAlertTest() : AlertTest(DeviceProfile::tablet()) {}
