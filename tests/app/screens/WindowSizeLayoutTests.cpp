@@ -18,8 +18,8 @@ namespace duet::test {
 namespace {
 
 // The window sizes a desktop meets: the phone itself, the tablet, a phone fitted to a
-// 1366 x 768 laptop, that laptop's screen maximised, a full-HD screen, the phone on its
-// side and the smallest window on its side.
+// 1366 x 768 laptop, that laptop's screen maximised and full screen, a full-HD screen, the
+// phone on its side and the smallest window on its side.
 struct WindowCase {
     const char* name;
     QSize size;
@@ -30,6 +30,7 @@ const WindowCase windowCases[] = {
     {"tablet", {820, 1180}, Orientation::Portrait},
     {"fitted laptop", {336, 728}, Orientation::Portrait},
     {"laptop maximised", {1366, 728}, Orientation::Portrait},
+    {"laptop full screen", {1366, 768}, Orientation::Portrait},
     {"full HD", {1920, 1040}, Orientation::Portrait},
     {"landscape", {844, 390}, Orientation::Landscape},
     {"smallest landscape", {600, 360}, Orientation::Landscape},
