@@ -25,6 +25,8 @@ std::optional<Result<std::vector<uint8_t>>> tiffData(const ImagePtr& image) {
     auto pixels = image->uprightBitmap();
     if (!pixels || pixels->isEmpty()) return std::nullopt;
     auto encoded = encodeTIFF(*pixels);
+    // A turned copy of the pixels is not kept while the metadata goes into the file.
+    pixels.reset();
     if (!encoded) return encoded;
     return withPhotoMetadata(std::move(*encoded), image->exif(), keepsLocation());
 }

@@ -60,7 +60,7 @@ Exiv2::ExifData kept(const Exiv2::ExifData& source, bool keepLocation) {
 extern "C" {
 
 int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* file, size_t fileSize,
-                        int keepLocation, uint8_t** out, size_t* outSize, char* error,
+                        int keepLocation, duet_metadata_sink sink, void* context, char* error,
                         size_t errorSize) {
     quiet();
     try {
@@ -73,21 +73,17 @@ int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* fil
         image->readMetadata();
         image->setExifData(fields);
         image->writeMetadata();
+        // The rewritten file is handed on where exiv2 holds it: a copy here would be a third
+        // whole file in memory beside the input and exiv2's own.
         Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
         const size_t size = size_t(io.size());
-        auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
-        if (!bytes) {
+        const uint8_t* bytes = size ? io.mmap(false) : nullptr;
+        const int refused = sink(bytes, size, context);
+        if (size) io.munmap();
+        if (refused) {
             say(error, errorSize, "not enough memory");
             return 1;
         }
-        if (size_t(io.read(bytes, long(size))) != size) {
-            std::free(bytes);
-            say(error, errorSize, "the file could not be read back");
-            return 1;
-        }
-        *out = bytes;
-        *outSize = size;
         return 0;
     } catch (const std::exception& e) {
         say(error, errorSize, e.what());
