@@ -6,11 +6,11 @@
 # usage: batch-across-machines.sh DUET_CLI
 set -euo pipefail
 cli=$(realpath "$1")
-work=$(mktemp -d)
+scratch=$(mktemp -d)
 listener=""
 cleanup() {
     [ -n "$listener" ] && kill "$listener" 2>/dev/null || true
-    rm -rf "$work"
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 say() { echo "batch-across-machines: $*"; }
@@ -18,9 +18,9 @@ say() { echo "batch-across-machines: $*"; }
 command -v parallel >/dev/null || { say "GNU parallel is missing (scripts/install-deps)"; exit 1; }
 
 # Eight small pictures and a manifest of 40 rows over them, in three formats.
-python3 - "$work" <<'PY'
+python3 - "$scratch" <<'PY'
 import struct, sys, zlib
-work = sys.argv[1]
+scratch = sys.argv[1]
 def png(path, w, h, seed):
     rows = b"".join(b"\0" + bytes((seed * 31 + x * 7 + y * 3) % 256 for x in range(w) for _ in range(3))
                     for y in range(h))
@@ -30,9 +30,9 @@ def png(path, w, h, seed):
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
                 chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 for i in range(8):
-    png(f"{work}/p{i}.png", 40 + 4 * i, 30 + 2 * i, i)
+    png(f"{scratch}/p{i}.png", 40 + 4 * i, 30 + 2 * i, i)
 modes = ["multiply", "screen", "overlay", "difference", "soft-light"]
-with open(f"{work}/shoot.csv", "w") as m:
+with open(f"{scratch}/shoot.csv", "w") as m:
     m.write("command,input1,input2,mode,alpha,output\n")
     for r in range(40):
         ext = [".jpg", ".png", ".tif"][r % 3]
@@ -40,28 +40,28 @@ with open(f"{work}/shoot.csv", "w") as m:
                 f"rows/{r:02d}{ext}\n")
 PY
 
-DUET_HOME="$work/home-single" "$cli" batch "$work/shoot.csv" -o "$work/single" --quiet
+DUET_HOME="$scratch/home-single" "$cli" batch "$scratch/shoot.csv" -o "$scratch/single" --quiet
 
 # A worker: one machine's share of the rows, in a home of its own; it notes how it was reached.
-cat > "$work/worker.sh" <<SH
+cat > "$scratch/take-share.sh" <<SH
 #!/usr/bin/env bash
-echo "\$1 \${SSH_CONNECTION:+ssh}" >> "$work/ways"
-DUET_HOME="$work/home-\$1" exec "$cli" batch "$work/shoot.csv" -o "$work/split" --rows "\$1/3" --quiet
+echo "\$1 \${SSH_CONNECTION:+ssh}" >> "$scratch/ways"
+DUET_HOME="$scratch/home-\$1" exec "$cli" batch "$scratch/shoot.csv" -o "$scratch/split" --rows "\$1/3" --quiet
 SH
-chmod +x "$work/worker.sh"
+chmod +x "$scratch/take-share.sh"
 
 # The sshd: inetd style, one sshd -i per connection behind a listener that owns the port, so
 # the port is open before any worker starts and nothing waits on a timer.
 remote=""
 if [ -x /usr/sbin/sshd ] && command -v ssh >/dev/null; then
     [ "$(id -u)" -eq 0 ] && mkdir -p /run/sshd
-    ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
-    ssh-keygen -q -t ed25519 -N '' -f "$work/user_key"
-    cp "$work/user_key.pub" "$work/authorized_keys"
-    chmod 600 "$work/authorized_keys"
-    cat > "$work/sshd_config" <<CONF
-HostKey $work/host_key
-AuthorizedKeysFile $work/authorized_keys
+    ssh-keygen -q -t ed25519 -N '' -f "$scratch/host_key"
+    ssh-keygen -q -t ed25519 -N '' -f "$scratch/user_key"
+    cp "$scratch/user_key.pub" "$scratch/authorized_keys"
+    chmod 600 "$scratch/authorized_keys"
+    cat > "$scratch/sshd_config" <<CONF
+HostKey $scratch/host_key
+AuthorizedKeysFile $scratch/authorized_keys
 StrictModes no
 UsePAM no
 PasswordAuthentication no
@@ -69,7 +69,7 @@ KbdInteractiveAuthentication no
 PermitRootLogin prohibit-password
 PidFile none
 CONF
-    exec 3< <(exec python3 - /usr/sbin/sshd -i -e -f "$work/sshd_config" <<'PY'
+    exec 3< <(exec python3 - /usr/sbin/sshd -i -e -f "$scratch/sshd_config" <<'PY'
 import socket, subprocess, sys
 server = socket.socket()
 server.bind(("127.0.0.1", 0))
@@ -88,20 +88,20 @@ PY
 )
     listener=$!
     read -r port <&3
-    cat > "$work/ssh_config" <<CONF
+    cat > "$scratch/ssh_config" <<CONF
 Host duet-worker
     HostName 127.0.0.1
     Port $port
     User $(id -un)
-    IdentityFile $work/user_key
+    IdentityFile $scratch/user_key
     IdentitiesOnly yes
     BatchMode yes
     StrictHostKeyChecking no
     UserKnownHostsFile /dev/null
     LogLevel ERROR
 CONF
-    if why=$(ssh -F "$work/ssh_config" duet-worker true 2>&1); then
-        remote="1/ssh -F $work/ssh_config duet-worker"
+    if why=$(ssh -F "$scratch/ssh_config" duet-worker true 2>&1); then
+        remote="1/ssh -F $scratch/ssh_config duet-worker"
     else
         say "skipping the worker over ssh: the test's sshd refused ($why)"
     fi
@@ -111,15 +111,15 @@ fi
 
 logins=(-S 1/: -S 1/:)
 if [ -n "$remote" ]; then logins+=(-S "$remote"); else logins+=(-S 1/:); fi
-parallel --no-notice "${logins[@]}" "$work/worker.sh" {} ::: 0 1 2
+parallel --no-notice "${logins[@]}" "$scratch/take-share.sh" {} ::: 0 1 2
 
-[ "$(wc -l < "$work/ways")" -eq 3 ] || { say "not every worker ran"; exit 1; }
-if [ -n "$remote" ] && ! grep -q ssh "$work/ways"; then
+[ "$(wc -l < "$scratch/ways")" -eq 3 ] || { say "not every worker ran"; exit 1; }
+if [ -n "$remote" ] && ! grep -q ssh "$scratch/ways"; then
     say "no worker was reached through ssh"; exit 1
 fi
-if ! diff -r "$work/single" "$work/split"; then
+if ! diff -r "$scratch/single" "$scratch/split"; then
     say "the split run differs from the single run"; exit 1
 fi
-count=$(find "$work/split" -type f | wc -l)
+count=$(find "$scratch/split" -type f | wc -l)
 [ "$count" -eq 40 ] || { say "$count files where 40 rows ran"; exit 1; }
 say "40 rows over three workers$([ -n "$remote" ] && echo ", one over ssh"): the same files as one run"
