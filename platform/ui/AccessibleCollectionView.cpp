@@ -11,23 +11,11 @@ CollectionView* AccessibleCollectionView::view() const {
     return static_cast<CollectionView*>(widget());
 }
 
-QList<QAccessibleInterface*> AccessibleCollectionView::cells() const {
+QList<QAccessibleInterface*> AccessibleCollectionView::shownChildren() const {
     QList<QAccessibleInterface*> shown;
     for (CollectionViewCell* cell : view()->visibleCells()) // in item order
         if (auto* item = QAccessible::queryAccessibleInterface(cell)) shown.append(item);
     return shown;
-}
-
-int AccessibleCollectionView::childCount() const {
-    return int(cells().size());
-}
-
-QAccessibleInterface* AccessibleCollectionView::child(int index) const {
-    return cells().value(index);
-}
-
-int AccessibleCollectionView::indexOfChild(const QAccessibleInterface* child) const {
-    return int(cells().indexOf(const_cast<QAccessibleInterface*>(child)));
 }
 
 QAccessibleInterface* AccessibleCollectionView::childAt(int x, int y) const {

@@ -14,17 +14,17 @@ public:
     explicit AccessibleCollectionView(CollectionView* view);
 
     QAccessible::Role role() const override { return QAccessible::List; }
-    int childCount() const override;
-    QAccessibleInterface* child(int index) const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
 
+protected:
+    // The cells on screen, in item order.
+    QList<QAccessibleInterface*> shownChildren() const override;
+
 private:
     CollectionView* view() const;
-    QList<QAccessibleInterface*> cells() const;
     bool scrollsSideways() const;
 };
 

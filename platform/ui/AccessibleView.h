@@ -52,7 +52,9 @@ protected:
     bool hasContextMenu() const;
     // Speaks as one control: its parts are not separate children.
     virtual bool isLeaf() const;
-    QList<QAccessibleInterface*> shownChildren() const;
+    // The children a screen reader meets, in order; childCount, child and indexOfChild read
+    // them from here, so a view kind with children of its own overrides this alone.
+    virtual QList<QAccessibleInterface*> shownChildren() const;
 
 private:
     QAccessible::Role baseRole_;
