@@ -15,7 +15,7 @@ namespace duet::cli {
 // them, every dialog answered by the headless presenter, notifications taken on the local
 // channel. Each badge change is one line, so `duet-cli notify` can be tried against it.
 int runApp(const std::vector<std::string>& words) {
-    Arguments args(words, {"seconds"});
+    Arguments args(words, std::set<std::string>{"seconds"});
     args.expectPositionals(0, "");
     double seconds = args.number("seconds", 60, 0, 24 * 3600);
     auto loop = std::dynamic_pointer_cast<RunLoop>(currentMainQueue());

@@ -27,7 +27,7 @@ void writeThumbnails(const std::filesystem::path& folder) {
 } // namespace
 
 int runLooks(const std::vector<std::string>& words) {
-    Arguments args(words, {"thumbnails"});
+    Arguments args(words, std::set<std::string>{"thumbnails"});
     args.expectPositionals(0, "nothing");
     if (auto folder = args.value("thumbnails")) {
         writeThumbnails(*folder);

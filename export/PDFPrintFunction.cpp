@@ -11,8 +11,7 @@ namespace duet {
 namespace {
 
 constexpr double kMarkLength = 10, kMarkThickness = 0.5, kMarkLineWidth = 1;
-constexpr double kNotesPictureTop = 50, kNotesBand = 50;
-constexpr double kCaptionFontSize = 25, kCaptionWidth = 150, kCaptionHeight = 30;
+constexpr double kNotesPictureTop = 50, kMarkedNotesBand = 50;
 
 } // namespace
 
@@ -48,14 +47,13 @@ PDFPrintFunction::createCropAndNotesPDF(const Image& image, const std::string& c
                                         double margin) const {
     Size size = image.size();
     double w = size.width, h = size.height;
-    double d = w + 2 * margin, e = h + 2 * margin + kNotesBand;
+    double d = w + 2 * margin, e = h + 2 * margin + kMarkedNotesBand;
     PdfDocument document;
     beginMarkedPage(document, image, {d, e}, margin);
     document.drawImage(image, Rect(d / 4, kNotesPictureTop, d / 2, (h + 2 * margin) / 2));
     document.setStrokeColor(Color::black());
     drawCropMarks(document, margin, d, e);
-    document.drawText(caption, Rect(w - kCaptionWidth, h, kCaptionWidth, kCaptionHeight),
-                      kCaptionFontSize, Color::black());
+    drawNotesCaption(document, caption, w, h);
     return savePdf(document, "Crop&Note.pdf");
 }
 

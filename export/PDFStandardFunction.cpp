@@ -10,8 +10,6 @@ namespace {
 constexpr double kNotesBand = 100;   // the space under the picture on a notes page
 constexpr double kPictureTop = 50;   // where the half-size picture starts
 constexpr double kFrameBorder = 1.5; // the frame's grey border, inside its edge
-constexpr double kCaptionFontSize = 25;
-constexpr double kCaptionWidth = 150, kCaptionHeight = 30;
 
 } // namespace
 
@@ -51,8 +49,7 @@ void PDFStandardFunction::drawNotesPage(PdfDocument& document, const Image& imag
     document.strokeRect(frame.insetBy(kFrameBorder / 2, kFrameBorder / 2));
 
     document.drawImage(image, Rect(w / 4, kPictureTop, w / 2, h / 2));
-    document.drawText(caption, Rect(w - kCaptionWidth, h, kCaptionWidth, kCaptionHeight),
-                      kCaptionFontSize, Color::black());
+    drawNotesCaption(document, caption, w, h);
 }
 
 } // namespace duet

@@ -28,4 +28,11 @@ void addPrintOutputIntent(PdfDocument& document, const Image& image) {
     (void)document.setOutputIntent(converter->profileBytes(), converter->profileDescription());
 }
 
+void drawNotesCaption(PdfDocument& document, const std::string& caption, double width,
+                      double height) {
+    constexpr double kFontSize = 25, kBoxWidth = 150, kBoxHeight = 30;
+    document.drawText(caption, Rect(width - kBoxWidth, height, kBoxWidth, kBoxHeight), kFontSize,
+                      Color::black());
+}
+
 } // namespace duet

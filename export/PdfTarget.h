@@ -19,4 +19,9 @@ std::optional<std::filesystem::path> savePdf(PdfDocument& document, const std::s
 // reproduces them; other pictures need no output intent.
 void addPrintOutputIntent(PdfDocument& document, const Image& image);
 
+// A notes page's caption: 25-point black text in a 150 x 30 box whose top-left corner is at
+// (width - 150, height) of the picture the page shows.
+void drawNotesCaption(PdfDocument& document, const std::string& caption, double width,
+                      double height);
+
 } // namespace duet

@@ -35,7 +35,7 @@ struct GifFunctions {
 
 #undef DUET_GIF_FUNCTION
 
-const GifFunctions& functions() {
+const GifFunctions& gifFunctions() {
     static const GifFunctions found;
     return found;
 }
@@ -143,7 +143,7 @@ bool isGif(std::span<const uint8_t> bytes) {
 }
 
 Result<DecodedImage> decodeGIF(std::span<const uint8_t> bytes, const DecodeOptions& options) {
-    const GifFunctions& f = functions();
+    const GifFunctions& f = gifFunctions();
     if (!f.ok()) return giflib().missing();
     Reader reader{bytes};
     int error = 0;

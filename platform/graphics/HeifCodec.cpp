@@ -51,7 +51,7 @@ struct HeifFunctions {
 
 #undef DUET_HEIF_FUNCTION
 
-const HeifFunctions& functions() {
+const HeifFunctions& heifFunctions() {
     static const HeifFunctions found = [] {
         // Started once for the process, so that decoders built as plugins are loaded.
         if (auto* init = heif().function<decltype(::heif_init)>("heif_init")) init(nullptr);
@@ -105,7 +105,7 @@ bool isHeif(std::span<const uint8_t> bytes) {
 }
 
 Result<DecodedImage> decodeHEIF(std::span<const uint8_t> bytes, const DecodeOptions& options) {
-    const HeifFunctions& f = functions();
+    const HeifFunctions& f = heifFunctions();
     if (!f.ok()) return heif().missing();
     std::unique_ptr<heif_context, decltype(f.heif_context_free)> context(f.heif_context_alloc(),
                                                                          f.heif_context_free);

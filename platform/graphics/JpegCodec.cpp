@@ -17,9 +17,7 @@ namespace duet {
 
 namespace {
 
-constexpr std::string_view kFormat = "JPEG";
 constexpr uint8_t kApp14 = 0xEE;
-constexpr uint8_t kStartOfScan = 0xDA;
 struct TurboJpegDestroyer {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
@@ -89,7 +87,7 @@ Status decompress(tjhandle handle, std::span<const uint8_t> bytes, Bitmap& into,
 
 Result<Bitmap> decodeCmyk(tjhandle handle, std::span<const uint8_t> bytes, int width, int height,
                           std::span<const uint8_t> profile) {
-    auto cmyk = allocateBitmap(kFormat, width, height, PixelFormat::CMYK8);
+    auto cmyk = allocateBitmap(kJpegFormat, width, height, PixelFormat::CMYK8);
     if (!cmyk) return cmyk.error();
     if (auto status = decompress(handle, bytes, *cmyk, TJPF_CMYK); !status) return status.error();
     if (hasAdobeMarker(bytes)) invertComponents(*cmyk);
@@ -111,7 +109,7 @@ Result<Bitmap> decodeCmyk(tjhandle handle, std::span<const uint8_t> bytes, int w
 }
 
 Result<Bitmap> decodeRgba(tjhandle handle, std::span<const uint8_t> bytes, int width, int height) {
-    auto rgba = allocateBitmap(kFormat, width, height);
+    auto rgba = allocateBitmap(kJpegFormat, width, height);
     if (!rgba) return rgba.error();
     if (auto status = decompress(handle, bytes, *rgba, TJPF_RGBA); !status) return status.error();
     return rgba;
@@ -147,7 +145,8 @@ Result<DecodedImage> decodeJPEG(std::span<const uint8_t> bytes, const DecodeOpti
                                      &width, &height, &subsampling, &colorspace);
     if (auto checked = checkTurboJpeg(handle.get(), status, bytes); !checked)
         return checked.error();
-    if (auto size = checkPictureSize(kFormat, width, height, options); !size) return size.error();
+    if (auto size = checkPictureSize(kJpegFormat, width, height, options); !size)
+        return size.error();
 
     bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     std::vector<uint8_t> profile = jpegIccProfile(bytes);
@@ -160,7 +159,7 @@ Result<DecodedImage> decodeJPEG(std::span<const uint8_t> bytes, const DecodeOpti
 }
 
 Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality) {
-    if (auto status = checkEncodable(kFormat, bitmap); !status) return status.error();
+    if (auto status = checkEncodable(kJpegFormat, bitmap); !status) return status.error();
     TurboJpeg handle(tjInitCompress());
     if (!handle) return codecError(kImageCodecEncodeFailed, "the JPEG encoder cannot start");
 

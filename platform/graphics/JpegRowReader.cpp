@@ -11,8 +11,6 @@ namespace duet {
 
 namespace {
 
-constexpr std::string_view kFormat = "JPEG";
-
 // The calls into libjpeg, each behind the jump its errors take; nothing here has a
 // destructor for the jump to skip.
 bool readHeader(jpeg_decompress_struct& info, JpegErrorTrap& trap, std::span<const uint8_t> bytes) {
@@ -63,7 +61,7 @@ Status JpegRowReader::start(std::span<const uint8_t> bytes, const DecodeOptions&
                           std::string("JPEG data cannot be decoded: ") + trap_.message);
     if (info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK)
         return codecError(kImageCodecUnknownFormat, "CMYK JPEGs are decoded whole");
-    if (auto size = checkPictureSize(kFormat, info_.image_width, info_.image_height, options);
+    if (auto size = checkPictureSize(kJpegFormat, info_.image_width, info_.image_height, options);
         !size)
         return size.error();
     if (!startDecoding(info_, trap_))

@@ -8,7 +8,6 @@ namespace duet {
 
 namespace {
 
-constexpr uint8_t kStartOfScan = 0xDA;
 constexpr uint8_t kApp0 = 0xE0, kApp2 = 0xE2;
 constexpr char kIccTag[] = "ICC_PROFILE"; // and its terminating zero: 12 bytes
 constexpr size_t kIccHeader = 14;         // the tag, the part's number and the count

@@ -2,9 +2,16 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace duet {
+
+// The name the JPEG readers and writers give in their errors.
+inline constexpr std::string_view kJpegFormat = "JPEG";
+
+// The start-of-scan marker's second byte: the compressed data follows its segment.
+inline constexpr uint8_t kStartOfScan = 0xDA;
 
 // One marker segment of a JPEG header: the marker's second byte (0xE1 for APP1) and the
 // bytes that follow its length field.

@@ -14,7 +14,7 @@ namespace duet {
 
 namespace {
 
-constexpr std::string_view kFormat = "PNG";
+constexpr std::string_view kPngFormat = "PNG";
 
 // png_image frees its internal state on error but not after success; the destructor
 // covers both, as freeing twice is allowed.
@@ -153,14 +153,14 @@ Result<DecodedImage> decodePNG(std::span<const uint8_t> bytes, const DecodeOptio
     PngImage image;
     if (!png_image_begin_read_from_memory(image.get(), bytes.data(), bytes.size()))
         return corrupt(image);
-    if (auto size = checkPictureSize(kFormat, image->width, image->height, options); !size)
+    if (auto size = checkPictureSize(kPngFormat, image->width, image->height, options); !size)
         return size.error();
     if (image->width > INT_MAX / 4)
         return codecError(kImageCodecTooLarge, "PNG picture is too wide to decode");
     if (!reachesEndChunk(bytes))
         return codecError(kImageCodecCorrupt, "PNG data is truncated: it ends before IEND");
 
-    auto bitmap = allocateBitmap(kFormat, int(image->width), int(image->height));
+    auto bitmap = allocateBitmap(kPngFormat, int(image->width), int(image->height));
     if (!bitmap) return bitmap.error();
     image->format = PNG_FORMAT_RGBA;
     // 16-bit files without gamma information are sRGB-encoded in practice, as every
@@ -176,7 +176,7 @@ Result<DecodedImage> decodePNG(std::span<const uint8_t> bytes, const DecodeOptio
 }
 
 Result<std::vector<uint8_t>> encodePNG(const Bitmap& bitmap) {
-    if (auto status = checkEncodable(kFormat, bitmap); !status) return status.error();
+    if (auto status = checkEncodable(kPngFormat, bitmap); !status) return status.error();
     // PNG has no CMYK; the naive conversion is what a preview of such a bitmap shows.
     if (bitmap.format() == PixelFormat::CMYK8) return writePng(bitmap.toRGB());
     return writePng(bitmap);

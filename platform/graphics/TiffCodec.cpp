@@ -22,7 +22,7 @@ namespace duet {
 
 namespace {
 
-constexpr std::string_view kFormat = "TIFF";
+constexpr std::string_view kTiffFormat = "TIFF";
 constexpr size_t kStripBytes = 64 * 1024;
 // Decoding goes through a band of this many bytes at a time rather than a second copy
 // of the whole picture.
@@ -215,7 +215,8 @@ Result<OpenedTiff> openForReading(MemoryStream& stream, const DecodeOptions& opt
     TIFFGetField(opened.tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(opened.tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(opened.tiff.get(), TIFFTAG_ORIENTATION, &opened.orientation);
-    if (auto size = checkPictureSize(kFormat, width, height, options); !size) return size.error();
+    if (auto size = checkPictureSize(kTiffFormat, width, height, options); !size)
+        return size.error();
     if (width > uint32_t(INT32_MAX / 4) || height > uint32_t(INT32_MAX))
         return codecError(kImageCodecTooLarge, "TIFF picture is too wide to decode");
     opened.header = {int(width), int(height), orientationOf(opened.orientation)};
@@ -353,7 +354,7 @@ Result<DecodedImage> decodeTIFF(std::span<const uint8_t> bytes, const DecodeOpti
     auto opened = openForReading(stream, options);
     if (!opened) return opened.error();
     const ImageHeader& header = opened->header;
-    auto bitmap = allocateBitmap(kFormat, header.width, header.height);
+    auto bitmap = allocateBitmap(kTiffFormat, header.width, header.height);
     if (!bitmap) return bitmap.error();
     auto copy = [&](uint32_t row, const uint32_t* packed, uint32_t rows) {
         for (uint32_t r = 0; r < rows; ++r)
@@ -390,7 +391,7 @@ Result<ImageHeader> verifyTIFF(std::span<const uint8_t> bytes, const DecodeOptio
 }
 
 Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {
-    if (auto status = checkEncodable(kFormat, bitmap); !status) return status.error();
+    if (auto status = checkEncodable(kTiffFormat, bitmap); !status) return status.error();
     // CMYK goes out as its naive RGB preview, like PNG, rather than as separations.
     if (bitmap.format() == PixelFormat::CMYK8) return encodeTIFF(bitmap.toRGB());
 

@@ -19,7 +19,7 @@ struct WebPFunctions {
 
 DUET_OPTIONAL_CODEC_LIBRARY(webp, "WebP", "libwebp.so.7")
 
-const WebPFunctions& functions() {
+const WebPFunctions& webpFunctions() {
     static const WebPFunctions found{
         webp().function<decltype(WebPGetFeaturesInternal)>("WebPGetFeaturesInternal"),
         webp().function<decltype(WebPDecodeRGBAInto)>("WebPDecodeRGBAInto")};
@@ -60,7 +60,7 @@ bool isWebP(std::span<const uint8_t> bytes) {
 }
 
 Result<DecodedImage> decodeWebP(std::span<const uint8_t> bytes, const DecodeOptions& options) {
-    const WebPFunctions& f = functions();
+    const WebPFunctions& f = webpFunctions();
     if (!f.ok()) return webp().missing();
     WebPBitstreamFeatures features{};
     if (f.getFeatures(bytes.data(), bytes.size(), &features, WEBP_DECODER_ABI_VERSION) !=

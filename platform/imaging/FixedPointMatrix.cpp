@@ -68,8 +68,8 @@ enum KernelFlags {
 // into red, green and blue planes with byte shuffles, which keep to the halves of the
 // register; the planes' order of pixels is undone when they are packed back.
 template <int flags>
-__attribute__((target("avx2"))) inline void levels(const uint8_t* src, const __m256i* k,
-                                                   const __m256i* o, __m256i* out) {
+__attribute__((target("avx2"))) inline void planeLevels(const uint8_t* src, const __m256i* k,
+                                                        const __m256i* o, __m256i* out) {
     const __m256i splitRG =
         _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 1, -1, 5, -1, 9, -1, 13, -1, 0, -1, 4, -1, 8,
                          -1, 12, -1, 1, -1, 5, -1, 9, -1, 13, -1);
@@ -124,7 +124,7 @@ template <int flags>
 __attribute__((target("avx2"))) inline void storeLevels(const uint8_t* src, uint8_t* dst,
                                                         const __m256i* k, const __m256i* o) {
     __m256i c[3];
-    levels<flags>(src, k, o, c);
+    planeLevels<flags>(src, k, o, c);
     __m256i blue = _mm256_packus_epi16(c[2], c[2]);
     storePixels(dst, _mm256_packus_epi16(c[0], c[1]),
                 _mm256_unpacklo_epi64(blue, _mm256_set1_epi8(-1)));
@@ -178,8 +178,8 @@ __attribute__((target("avx2"))) int applyAvx2(const int16_t* w, const int16_t* o
             storeLevels<flags>(src + 4 * (i + vectorPixels), dst + 4 * (i + vectorPixels), k, o);
         }
         __m256i a[3], b[3];
-        levels<flags>(src + 4 * i, k, o, a);
-        levels<flags>(src + 4 * i + 64, k, o, b);
+        planeLevels<flags>(src + 4 * i, k, o, a);
+        planeLevels<flags>(src + 4 * i + 64, k, o, b);
         __m256i rgA, rgB, blue;
         if constexpr (grey) {
             // Greys of the first sixteen pixels in the low quarters, of the rest in the high.
@@ -266,8 +266,8 @@ DUET_VBMI int applyVbmi(const int16_t* w, const int16_t* offsets,
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         __m256i a[3], b[3], c[3];
-        levels<flags>(src + 4 * i, k, o, a);
-        levels<flags>(src + 4 * i + 64, k, o, b);
+        planeLevels<flags>(src + 4 * i, k, o, a);
+        planeLevels<flags>(src + 4 * i + 64, k, o, b);
         // Each channel of all 32 pixels in one register, the first sixteen pixels' in the
         // low quarters.
         for (int ch = 0; ch < (grey ? 1 : 3); ++ch) {

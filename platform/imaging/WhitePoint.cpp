@@ -54,7 +54,7 @@ Matrix3 multiply(const Matrix3& a, const Matrix3& b) {
     return m;
 }
 
-Vector3 apply(const Matrix3& m, const Vector3& x) {
+Vector3 times(const Matrix3& m, const Vector3& x) {
     return {m[0] * x[0] + m[1] * x[1] + m[2] * x[2], m[3] * x[0] + m[4] * x[1] + m[5] * x[2],
             m[6] * x[0] + m[7] * x[1] + m[8] * x[2]};
 }
@@ -85,7 +85,7 @@ constexpr Matrix3 xyzToCone = {0.4002400, 0.7076000, -0.0808100, -0.2263000, 1.1
 constexpr double minResponse = 1e-3;
 
 Vector3 coneResponse(WhitePoint w) {
-    Vector3 lms = apply(xyzToCone, whitePointXYZ(w));
+    Vector3 lms = times(xyzToCone, whitePointXYZ(w));
     for (double& c : lms)
         c = std::isfinite(c) ? std::max(c, minResponse) : minResponse;
     return lms;
@@ -107,7 +107,7 @@ Matrix3 whiteBalanceMatrix(WhitePoint from, WhitePoint to) {
     static const Matrix3 rgbToCone = multiply(xyzToCone, rgbToXYZ), coneToRGB = inverse(rgbToCone);
     Matrix3 m = multiply(coneToRGB, multiply(gains, rgbToCone));
     // The luminance sRGB white has after adaptation, brought back to 1.
-    Vector3 white = apply(rgbToXYZ, apply(m, {1, 1, 1}));
+    Vector3 white = times(rgbToXYZ, times(m, {1, 1, 1}));
     for (double& e : m)
         e /= white[1];
     return m;

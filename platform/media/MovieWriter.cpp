@@ -35,16 +35,16 @@ const char* muxerName(MovieFileType type) {
     return "mp4";
 }
 
-struct OutputCloser {
-    void operator()(AVFormatContext* c) const {
-        if (c && c->pb) avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-};
-
 } // namespace
 
 struct MovieWriter::State {
+    struct OutputCloser {
+        void operator()(AVFormatContext* c) const {
+            if (c && c->pb) avio_closep(&c->pb);
+            avformat_free_context(c);
+        }
+    };
+
     MovieSettings settings;
     std::unique_ptr<AVFormatContext, OutputCloser> output;
     ffmpeg::CodecPtr video, audio;

@@ -27,9 +27,9 @@ Rgb sky(float v, float cloud, float cloudLight) {
     return mix(base, cloudColor, cloud);
 }
 
-class Painter {
+class AlpineLakePainter {
 public:
-    explicit Painter(FloatCanvas& canvas)
+    explicit AlpineLakePainter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
           shoreY_(kShore * h_),
           noise_(7), sun_{.x = 0.70f * w_, .y = 0.47f * h_, .radius = 0, .unit = h_},
@@ -216,7 +216,7 @@ AlpineLakeScene::AlpineLakeScene(int width, int height)
     : SceneRenderer("stock_alpine_lake", width, height) {}
 
 void AlpineLakeScene::paint(FloatCanvas& canvas) const {
-    Painter(canvas).paint();
+    AlpineLakePainter(canvas).paint();
 }
 
 } // namespace duet::resgen

@@ -35,9 +35,9 @@ struct Cabin {
     float x = 0.66f, ground = 0.775f, width = 0.075f, wallHeight = 0.030f, roofHeight = 0.028f;
 };
 
-class Painter {
+class AuroraValleyPainter {
 public:
-    explicit Painter(FloatCanvas& canvas)
+    explicit AuroraValleyPainter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
           unit_(std::min(w_, h_)), noise_(59),
           peaks_(
@@ -286,7 +286,7 @@ AuroraValleyScene::AuroraValleyScene(int width, int height)
     : SceneRenderer("stock_aurora_valley", width, height) {}
 
 void AuroraValleyScene::paint(FloatCanvas& canvas) const {
-    Painter(canvas).paint();
+    AuroraValleyPainter(canvas).paint();
 }
 
 } // namespace duet::resgen

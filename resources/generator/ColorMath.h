@@ -23,6 +23,8 @@ struct Rgb {
     }
 };
 
+inline constexpr Rgb kWhite = Rgb::hex(0xffffff);
+
 inline Rgb operator+(Rgb a, Rgb b) {
     return {a.r + b.r, a.g + b.g, a.b + b.b};
 }

@@ -45,9 +45,9 @@ float duneShape(float t) {
     return 1.0f - s * (2.0f - s); // steep at the top, easing into the trough
 }
 
-class Painter {
+class DesertDunesPainter {
 public:
-    explicit Painter(FloatCanvas& canvas)
+    explicit DesertDunesPainter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
           noise_(41), moon_{.x = 0.78f * w_, .y = 0.16f * h_, .radius = 0.03f * h_, .unit = h_} {
         for (const Dune& dune : kDunes) {
@@ -147,7 +147,7 @@ DesertDunesScene::DesertDunesScene(int width, int height)
     : SceneRenderer("stock_desert_dunes", width, height) {}
 
 void DesertDunesScene::paint(FloatCanvas& canvas) const {
-    Painter(canvas).paint();
+    DesertDunesPainter(canvas).paint();
 }
 
 } // namespace duet::resgen

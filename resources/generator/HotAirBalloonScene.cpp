@@ -32,9 +32,9 @@ struct Balloon {
     }
 };
 
-class Painter {
+class HotAirBalloonPainter {
 public:
-    explicit Painter(FloatCanvas& canvas)
+    explicit HotAirBalloonPainter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())), noise_(151),
           far_(canvas.width(),
                [this](float x) { return h_ * (0.59f + 0.06f * noise_.fbm(x / w_ * 2.5f, 4)); }),
@@ -215,7 +215,7 @@ HotAirBalloonScene::HotAirBalloonScene(int width, int height)
     : SceneRenderer("ModelThumbnail", width, height) {}
 
 void HotAirBalloonScene::paint(FloatCanvas& canvas) const {
-    Painter(canvas).paint();
+    HotAirBalloonPainter(canvas).paint();
 }
 
 } // namespace duet::resgen

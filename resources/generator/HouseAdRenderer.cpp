@@ -9,7 +9,6 @@
 namespace duet::resgen {
 namespace {
 
-const Rgb kWhite = Rgb::hex(0xffffff);
 const Rgb kShade = Rgb::hex(0x1d1d1f);
 
 // Mosaic Lane: four tiles of a collage.

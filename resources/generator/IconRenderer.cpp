@@ -10,7 +10,6 @@ namespace {
 // Design constants at 96 x 96.
 constexpr float kStroke = 6.0f;
 constexpr float kCorner = 9.0f;
-const Rgb kWhite = Rgb::hex(0xffffff);
 const Rgb kLightGrey = Rgb::hex(0xd4d4d4);
 
 // The front photo frame and, behind it, the one stacked layer peeking out up and right.

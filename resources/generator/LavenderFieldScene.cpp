@@ -30,9 +30,9 @@ float rowCover(float r, float filter) {
     return (integral(r + 0.5f * filter) - integral(r - 0.5f * filter)) / filter;
 }
 
-class Painter {
+class LavenderFieldPainter {
 public:
-    explicit Painter(FloatCanvas& canvas)
+    explicit LavenderFieldPainter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
           unit_(std::min(w_, h_)), horizonY_(kHorizon * h_), vanishX_(0.42f * w_),
           noise_(131), sun_{.x = 0.76f * w_,
@@ -187,7 +187,7 @@ LavenderFieldScene::LavenderFieldScene(int width, int height)
     : SceneRenderer("stock_lavender_field", width, height) {}
 
 void LavenderFieldScene::paint(FloatCanvas& canvas) const {
-    Painter(canvas).paint();
+    LavenderFieldPainter(canvas).paint();
 }
 
 } // namespace duet::resgen

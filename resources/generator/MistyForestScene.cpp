@@ -31,9 +31,9 @@ constexpr Row kRows[] = {
     {0.80f, 0.18f, 0.10f, 0.62f, 0.140f, 0.30f}, {0.95f, 0.26f, 0.05f, 1.00f, 0.300f, 0.05f},
 };
 
-class Painter {
+class MistyForestPainter {
 public:
-    explicit Painter(FloatCanvas& canvas)
+    explicit MistyForestPainter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
           unit_(std::min(w_, h_)), noise_(83), lightX_(0.80f * w_), lightY_(0.04f * h_),
           trees_(canvas.width(), canvas.height()), mist_(canvas.width(), canvas.height(), 8),
@@ -146,7 +146,7 @@ MistyForestScene::MistyForestScene(int width, int height)
     : SceneRenderer("stock_misty_forest", width, height) {}
 
 void MistyForestScene::paint(FloatCanvas& canvas) const {
-    Painter(canvas).paint();
+    MistyForestPainter(canvas).paint();
 }
 
 } // namespace duet::resgen

@@ -14,9 +14,9 @@ namespace {
 
 constexpr float kHorizon = 0.57f;
 
-class Painter {
+class OceanSunsetPainter {
 public:
-    explicit Painter(FloatCanvas& canvas)
+    explicit OceanSunsetPainter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
           horizonY_(kHorizon * h_), noise_(23), sun_{.x = 0.46f * w_,
                                                      .y = horizonY_ - 0.028f * h_,
@@ -158,7 +158,7 @@ OceanSunsetScene::OceanSunsetScene(int width, int height)
     : SceneRenderer("stock_ocean_sunset", width, height) {}
 
 void OceanSunsetScene::paint(FloatCanvas& canvas) const {
-    Painter(canvas).paint();
+    OceanSunsetPainter(canvas).paint();
 }
 
 } // namespace duet::resgen

@@ -11,7 +11,6 @@ namespace duet::resgen {
 namespace {
 
 constexpr int kSize = 120;
-const Rgb kWhite = Rgb::hex(0xffffff);
 const Rgb kBlue = Rgb::hex(0x0062cc);
 const Rgb kGrey = Rgb::hex(0x8e8e93);
 const Rgb kInk = Rgb::hex(0x1c1c1e);

@@ -16,9 +16,9 @@ namespace {
 constexpr float kHorizon = 0.42f;
 constexpr float kShore = 0.63f;
 
-class Painter {
+class TropicalBeachPainter {
 public:
-    explicit Painter(FloatCanvas& canvas)
+    explicit TropicalBeachPainter(FloatCanvas& canvas)
         : canvas_(canvas), w_(float(canvas.width())), h_(float(canvas.height())),
           unit_(std::min(w_, h_)), horizonY_(kHorizon * h_), noise_(101),
           clouds_(canvas.width(), int(horizonY_) + 8, 4), fronds_(canvas.width(), canvas.height()),
@@ -252,7 +252,7 @@ TropicalBeachScene::TropicalBeachScene(int width, int height)
     : SceneRenderer("stock_tropical_beach", width, height) {}
 
 void TropicalBeachScene::paint(FloatCanvas& canvas) const {
-    Painter(canvas).paint();
+    TropicalBeachPainter(canvas).paint();
 }
 
 } // namespace duet::resgen

@@ -9,7 +9,7 @@
 namespace duet {
 namespace {
 
-ImagePtr photo(double scale = 1.0, ImageOrientation o = ImageOrientation::Up) {
+ImagePtr pipelinePhoto(double scale = 1.0, ImageOrientation o = ImageOrientation::Up) {
     Bitmap b(24, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x) {
@@ -21,12 +21,12 @@ ImagePtr photo(double scale = 1.0, ImageOrientation o = ImageOrientation::Up) {
 }
 
 TEST(FilterPipeline, RowZeroReturnsTheVeryPictureItWasGiven) {
-    auto p = photo();
+    auto p = pipelinePhoto();
     EXPECT_EQ(applyFilter(0, p), p);
 }
 
 TEST(FilterPipeline, EveryRowKeepsTheSourcesScaleAndOrientation) {
-    auto p = photo(2.0, ImageOrientation::Right);
+    auto p = pipelinePhoto(2.0, ImageOrientation::Right);
     for (int row = 1; row < 16; ++row) {
         auto out = applyFilter(row, p);
         ASSERT_TRUE(out) << row;
@@ -43,15 +43,15 @@ TEST(FilterPipeline, EveryRowKeepsTheSourcesScaleAndOrientation) {
 
 TEST(FilterPipeline, NothingToFilterYieldsNothing) {
     EXPECT_EQ(applyFilter(3, nullptr), nullptr);
-    EXPECT_EQ(applyFilter(16, photo()), nullptr);
+    EXPECT_EQ(applyFilter(16, pipelinePhoto()), nullptr);
     EXPECT_EQ(applySepia(nullptr, 1.0), nullptr);
-    EXPECT_EQ(applyWidthFilter("CINoSuchFilter", photo(), 4), nullptr);
-    EXPECT_EQ(applyWidthFilter("CISepiaTone", photo(), 4), nullptr) << "sepia has no width";
+    EXPECT_EQ(applyWidthFilter("CINoSuchFilter", pipelinePhoto(), 4), nullptr);
+    EXPECT_EQ(applyWidthFilter("CISepiaTone", pipelinePhoto(), 4), nullptr) << "sepia has no width";
     EXPECT_EQ(applyCrystallize(nullptr, 4), nullptr);
 }
 
 TEST(FilterPipeline, WidthFilterAndCrystallizeWrapTheLazyOutput) {
-    auto p = photo(3.0, ImageOrientation::Down);
+    auto p = pipelinePhoto(3.0, ImageOrientation::Down);
     for (const auto& out : {applyWidthFilter("CICMYKHalftone", p, 6), applyCrystallize(p, 5)}) {
         ASSERT_TRUE(out);
         EXPECT_TRUE(out->isLazy());
@@ -63,7 +63,7 @@ TEST(FilterPipeline, WidthFilterAndCrystallizeWrapTheLazyOutput) {
 }
 
 TEST(FilterPipeline, AdjustmentsShowOnTheLayerWithTheSourcesScaleAndOrientation) {
-    auto p = photo(2.0, ImageOrientation::Left);
+    auto p = pipelinePhoto(2.0, ImageOrientation::Left);
     for (int row = 0; row < 8; ++row) {
         auto layer = Layer::make(Rect(0, 0, 10, 10));
         SliderSetting start = adjustSliderSetting(row, foregroundTarget);
@@ -77,10 +77,10 @@ TEST(FilterPipeline, AdjustmentsShowOnTheLayerWithTheSourcesScaleAndOrientation)
 }
 
 TEST(FilterPipeline, AnAdjustmentThatYieldsNothingLeavesTheLayer) {
-    auto before = photo();
+    auto before = pipelinePhoto();
     auto layer = Layer::make(Rect(0, 0, 10, 10), before);
     applyBrightness(*layer, nullptr, 0.5);
-    applyAdjustment(8, *layer, photo(), 0.5);
+    applyAdjustment(8, *layer, pipelinePhoto(), 0.5);
     EXPECT_EQ(layer->image(), before);
 }
 

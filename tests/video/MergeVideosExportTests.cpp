@@ -19,7 +19,7 @@
 namespace duet {
 namespace {
 
-struct Outcome {
+struct MergeOutcome {
     std::optional<std::filesystem::path> location;
     std::optional<Error> error;
 };
@@ -38,8 +38,8 @@ protected:
 
     AssetPtr open(const std::filesystem::path& path) { return *Asset::open(path); }
 
-    Outcome blend(const std::filesystem::path& a, const std::filesystem::path& b) {
-        std::promise<Outcome> done;
+    MergeOutcome blend(const std::filesystem::path& a, const std::filesystem::path& b) {
+        std::promise<MergeOutcome> done;
         MergeVideos().blendVideos(a, b, [&](auto location, auto error) {
             done.set_value({location, error});
         });
@@ -47,16 +47,16 @@ protected:
     }
 
     // The merge reports on the main queue, which the test runs.
-    Outcome merge(const std::vector<AssetPtr>& clips, bool fadeOut = true) {
-        std::optional<Outcome> outcome;
+    MergeOutcome merge(const std::vector<AssetPtr>& clips, bool fadeOut = true) {
+        std::optional<MergeOutcome> outcome;
         MergeVideos().mergeVideos(clips, fadeOut, [&](auto location, auto error) {
             EXPECT_TRUE(onMainThread());
-            outcome = Outcome{location, error};
+            outcome = MergeOutcome{location, error};
         });
         while (!outcome && main_->waitForTask(std::chrono::seconds(60)))
             main_->runPending();
         EXPECT_TRUE(outcome.has_value());
-        return outcome.value_or(Outcome{});
+        return outcome.value_or(MergeOutcome{});
     }
 
     static double greenAt(const std::filesystem::path& movie, double seconds) {
@@ -78,7 +78,7 @@ protected:
 TEST_F(ComposerExportTest, BlendMixesHalfAndQuarterThenTheLongerAloneAtHalf) {
     auto first = clip("first.mp4", {200, 200, 200}, 1);
     auto second = clip("second.mp4", {120, 120, 120}, 2, true);
-    Outcome out = blend(first, second);
+    MergeOutcome out = blend(first, second);
     ASSERT_FALSE(out.error) << out.error->toString();
     ASSERT_EQ(out.location, Files::documents() / "BlendFx1.mp4");
     EXPECT_NEAR(greenAt(*out.location, 0.5), 0.5 * 200 + 0.25 * 120, 4);
@@ -90,7 +90,8 @@ TEST_F(ComposerExportTest, BlendMixesHalfAndQuarterThenTheLongerAloneAtHalf) {
     EXPECT_TRUE(movie->firstTrack(MediaType::Audio).has_value());
 
     // A second run replaces the file.
-    Outcome again = blend(clip("dark.mp4", {40, 40, 40}, 1), clip("dark2.mp4", {40, 40, 40}, 1));
+    MergeOutcome again =
+        blend(clip("dark.mp4", {40, 40, 40}, 1), clip("dark2.mp4", {40, 40, 40}, 1));
     ASSERT_FALSE(again.error);
     EXPECT_NEAR(greenAt(*again.location, 0.5), 0.75 * 40, 4);
 }
@@ -104,7 +105,7 @@ TEST_F(ComposerExportTest, HalfTurnedClipShowsUprightInTheBlend) {
     recipe.preferredTransform = AffineTransform{-1, 0, 0, -1, 64, 48};
     ASSERT_TRUE(test::writeClip(dir_ / "turned.mp4", recipe));
     auto black = clip("black.mp4", {0, 0, 0}, 1);
-    Outcome out = blend(dir_ / "turned.mp4", black);
+    MergeOutcome out = blend(dir_ / "turned.mp4", black);
     ASSERT_FALSE(out.error) << out.error->toString();
     auto asset = Asset::open(*out.location);
     ASSERT_TRUE(asset);
@@ -120,7 +121,7 @@ TEST_F(ComposerExportTest, HalfTurnedClipShowsUprightInTheBlend) {
 TEST_F(ComposerExportTest, MergeFadesEachClipOutInsideItsOwnSegment) {
     auto a = open(clip("a.mp4", {200, 200, 200}, 2));
     auto b = open(clip("b.mp4", {160, 160, 160}, 1.5, true));
-    Outcome out = merge({a, b});
+    MergeOutcome out = merge({a, b});
     ASSERT_FALSE(out.error) << out.error->toString();
     ASSERT_EQ(out.location, Files::temp() / "mergedVideo.mp4");
     EXPECT_NEAR(greenAt(*out.location, 0.5), 200, 5);
@@ -130,7 +131,7 @@ TEST_F(ComposerExportTest, MergeFadesEachClipOutInsideItsOwnSegment) {
     EXPECT_NEAR(greenAt(*out.location, 3.0), 80, 8);
     EXPECT_NEAR(open(*out.location)->duration().seconds(), 3.5, 0.1);
 
-    Outcome plain = merge({a, b}, false);
+    MergeOutcome plain = merge({a, b}, false);
     ASSERT_FALSE(plain.error);
     EXPECT_NEAR(greenAt(*plain.location, 1.9), 200, 5);
 }
@@ -142,12 +143,12 @@ TEST_F(ComposerExportTest, BadInputEndsInAnErrorThroughTheCallback) {
     auto music = *Bundle::main().pathForResource("Smile", "mp3");
     std::filesystem::copy_file(music, dir_ / "music.mp3");
     for (const char* name : {"text.mp4", "empty.mp4", "missing.mp4", "music.mp3"}) {
-        Outcome out = blend(dir_ / name, dir_ / name);
+        MergeOutcome out = blend(dir_ / name, dir_ / name);
         EXPECT_TRUE(out.error) << name;
         EXPECT_FALSE(std::filesystem::exists(Files::documents() / "BlendFx1.mp4")) << name;
     }
     EXPECT_TRUE(merge({open(dir_ / "music.mp3")}).error);
-    Outcome none = merge({});
+    MergeOutcome none = merge({});
     EXPECT_TRUE(none.error);
     EXPECT_EQ(none.location, Files::temp() / "mergedVideo.mp4");
 }
@@ -167,7 +168,7 @@ TEST_F(ComposerExportTest, AnOldMovieThatCannotBeRemovedIsNamedWithTheCause) {
         ASSERT_TRUE(writeFileAtomically(old, std::string("the last result")));
         disk.makeReadOnly();
         ConsoleCapture console;
-        Outcome out = c.merging ? merge({open(first)}) : blend(first, first);
+        MergeOutcome out = c.merging ? merge({open(first)}) : blend(first, first);
         ASSERT_TRUE(out.error);
         EXPECT_EQ(out.error->description,
                   "cannot remove " + old.string() + ": Read-only file system");
