@@ -3,11 +3,33 @@
 #include "cli/FilterParameterWords.h"
 #include "cli/JobCommands.h"
 #include "cli/PictureFiles.h"
+#include "platform/base/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/imaging/BandedFilter.h"
 #include "platform/imaging/FilterKeys.h"
 #include "platform/imaging/ImageFilter.h"
 
 namespace duet::cli {
+
+namespace {
+
+// A JPEG into a JPEG goes from the decoder to the encoder in bands (BandedFilter) when the
+// filter and the picture allow it; false when they do not, and the whole picture is
+// filtered instead. A damaged file takes the whole road too, which says what is wrong with
+// it, or shows what decodes, in the same words as for any other picture.
+bool filterInBands(const ImageFilter& filter, const std::filesystem::path& in,
+                   const std::filesystem::path& out, double quality) {
+    if (!filter.rowReach() || imageTypeForPath(out) != ImageFileType::JPEG) return false;
+    auto bytes = readFile(in);
+    if (!bytes || sniffImageType(*bytes) != ImageFileType::JPEG) return false;
+    auto jpeg = BandedFilter::filterJpeg(*bytes, filter, quality);
+    if (!jpeg) return false;
+    if (Status written = writeFileAtomically(out, *jpeg); !written)
+        throw Failure(written.error().description);
+    return true;
+}
+
+} // namespace
 
 int runFilter(const std::vector<std::string>& words) {
     std::vector<std::string> rest = words;
@@ -25,6 +47,7 @@ int runFilter(const std::vector<std::string>& words) {
         if (Status s = filter->setValue(key, std::move(value)); !s.ok())
             throw UsageError(s.error().description);
     }
+    if (filterInBands(*filter, args.positionals()[0], out, quality)) return 0;
     ImagePtr input = loadPicture(args.positionals()[0]);
     (void)filter->setValue(kCIInputImageKey, input);
     auto output = filter->outputImage();

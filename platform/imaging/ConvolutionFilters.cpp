@@ -21,9 +21,17 @@ constexpr FilterRange blurRadius = {0, 500};
 // blur reads the edge pixels repeated, and its output is cut to the input's extent. Spread
 // over transparent surroundings instead, a picture would grow by the blur's reach and fade at
 // its rim, and a layer fitted to the grown picture would shrink and show what lies beneath.
+GaussianBlur blurOf(const FilterParameters& p) {
+    return GaussianBlur(std::max(0.0, p.number(kCIInputRadiusKey)));
+}
+
+int blurReach(const FilterParameters& p) {
+    return blurOf(p).reach();
+}
+
 std::shared_ptr<const ImageSource> gaussianOutput(std::shared_ptr<const Bitmap> input,
                                                   const FilterParameters& p) {
-    GaussianBlur blur(std::max(0.0, p.number(kCIInputRadiusKey)));
+    GaussianBlur blur = blurOf(p);
     return std::make_shared<KernelOutput>(extentOf(*input),
                                           [input, blur](Bitmap& out, int x0, int y0) {
                                               blur.render(*input, EdgeMode::Clamp, out, x0, y0);
@@ -50,7 +58,7 @@ void sharpenRow(const uint8_t* in, const uint8_t* blurred, uint8_t* out, int n, 
 
 std::shared_ptr<const ImageSource> unsharpOutput(std::shared_ptr<const Bitmap> input,
                                                  const FilterParameters& p) {
-    GaussianBlur blur(std::max(0.0, p.number(kCIInputRadiusKey)));
+    GaussianBlur blur = blurOf(p);
     float intensity = float(p.number(kCIInputIntensityKey));
     return std::make_shared<KernelOutput>(extentOf(*input), [input, blur, intensity](
                                                                 Bitmap& out, int x0, int y0) {
@@ -67,11 +75,17 @@ std::shared_ptr<const ImageSource> unsharpOutput(std::shared_ptr<const Bitmap> i
 
 std::vector<FilterDefinition> convolutionFilterDefinitions() {
     return {
-        {"CIGaussianBlur", {{kCIInputRadiusKey, 10.0, blurRadius}}, gaussianOutput},
-        {"CIMedianFilter", {}, medianOutput},
+        {"CIGaussianBlur",
+         {{kCIInputRadiusKey, 10.0, blurRadius}},
+         gaussianOutput,
+         nullptr,
+         blurReach},
+        {"CIMedianFilter", {}, medianOutput, nullptr, [](const FilterParameters&) { return 1; }},
         {"CIUnsharpMask",
          {{kCIInputRadiusKey, 2.5, blurRadius}, {kCIInputIntensityKey, 0.5, {-256, 256}}},
-         unsharpOutput},
+         unsharpOutput,
+         nullptr,
+         blurReach},
     };
 }
 

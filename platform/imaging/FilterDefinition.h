@@ -33,6 +33,9 @@ using PixelOperation = std::function<void(const uint8_t* src, uint8_t* dst, int 
 // Makes a per-pixel filter's operation from its parameters; nothing when they allow none.
 using PixelOperationBuilder = std::function<PixelOperation(const FilterParameters& parameters)>;
 
+// How many input rows above and below an output row make it, from a filter's parameters.
+using RowReachBuilder = std::function<int(const FilterParameters& parameters)>;
+
 // What the registry knows about one filter name.
 struct FilterDefinition {
     std::string name;
@@ -40,6 +43,13 @@ struct FilterDefinition {
     OutputBuilder makeOutput;
     // Set for filters that work pixel by pixel, which also take inputs without bounds.
     PixelOperationBuilder makePixelOperation = nullptr;
+    // Set for filters whose output covers the input exactly, every pixel of it rendered, and
+    // whose every output row is made from the input rows within the reach of it alone, the
+    // picture's top and bottom rows repeated beyond it: a band of such an output rendered
+    // over a window of the input's rows (the band and the reach on either side, cut at the
+    // picture's edges) is that band of the whole output. A picture too large to hold then
+    // goes through the filter a band at a time.
+    RowReachBuilder rowReach = nullptr;
 };
 
 // A per-pixel filter: its output over a bitmap follows from its operation.

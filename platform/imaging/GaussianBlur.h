@@ -11,6 +11,11 @@ enum class EdgeMode { Transparent, Clamp };
 
 // A Gaussian blur approximated by three box blurs per axis, whose widths are chosen so that
 // their combined variance is sigma squared: constant work per pixel whatever the radius.
+//
+// An output row depends on the input rows within reach() of it and on nothing else, not
+// even on where the rendered region begins: a band rendered from those rows alone (edges
+// repeated at the picture's own top and bottom) is the same band of the whole picture's
+// blur, byte for byte.
 class GaussianBlur {
 public:
     // Sigma is held to at most 500 pixels.
@@ -31,6 +36,7 @@ private:
     void blurColumns(const uint8_t* rows, Bitmap& out) const;
 
     std::array<int, 3> radii_;
+    float steps_; // the columns' values are whole numbers of 1 / steps_ of a byte
 };
 
 } // namespace duet

@@ -106,6 +106,16 @@ std::shared_ptr<const ImageSource> ImageFilter::outputImage() const {
     if (!pixels || pixels->isEmpty()) return nullptr;
     if (pixels->format() != PixelFormat::RGBA8Premultiplied)
         pixels = std::make_shared<const Bitmap>(pixels->toRGBA());
+    return outputOver(std::move(pixels));
+}
+
+std::optional<int> ImageFilter::rowReach() const {
+    if (!definition_->rowReach) return std::nullopt;
+    return definition_->rowReach(values_);
+}
+
+std::shared_ptr<const ImageSource>
+ImageFilter::outputOver(std::shared_ptr<const Bitmap> pixels) const {
     return definition_->makeOutput(std::move(pixels), values_);
 }
 

@@ -37,6 +37,14 @@ public:
     // filters only, whose output then has no bounds either; the others give nothing for it.
     std::shared_ptr<const ImageSource> outputImage() const;
 
+    // For a filter that can go a band at a time (FilterDefinition::rowReach), how many input
+    // rows above and below an output row make it, with the parameters now set; nothing for
+    // the others.
+    std::optional<int> rowReach() const;
+    // The output with the parameters now set over these pixels (upright, premultiplied
+    // RGBA), whatever the input image: a window of a picture's rows for a band of its output.
+    std::shared_ptr<const ImageSource> outputOver(std::shared_ptr<const Bitmap> pixels) const;
+
     explicit ImageFilter(const FilterDefinition& definition);
 
 private:

@@ -15,7 +15,9 @@ FilterDefinition pixelFilter(std::string name, std::vector<FilterParameter> para
         if (!operation) return nullptr;
         return pixelOperationOutput(std::move(input), std::move(operation));
     };
-    return {std::move(name), std::move(parameters), makeOutput, std::move(makeOperation)};
+    // A pixel's neighbours play no part.
+    auto noRows = [](const FilterParameters&) { return 0; };
+    return {std::move(name), std::move(parameters), makeOutput, std::move(makeOperation), noRows};
 }
 
 std::shared_ptr<const ImageSource> pixelOperationOutput(std::shared_ptr<const Bitmap> input,

@@ -105,6 +105,28 @@ TEST_F(FilterCliTest, FilterRefusesDevicesAndPipesWithALine) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out.png"));
 }
 
+// A JPEG into a JPEG goes in bands; a damaged one, or a filter that needs the whole picture,
+// takes the whole road, with its words.
+TEST_F(FilterCliTest, AJpegIntoAJpegGivesThePictureOrTheWholeRoadsWords) {
+    auto jpeg = encodeJPEG(written("in.png"), 0.92);
+    ASSERT_TRUE(jpeg);
+    ASSERT_TRUE(writeFileAtomically(dir_ / "in.jpg", *jpeg));
+    std::vector<uint8_t> cut(jpeg->begin(), jpeg->begin() + std::ptrdiff_t(jpeg->size() / 2));
+    ASSERT_TRUE(writeFileAtomically(dir_ / "cut.jpg", cut));
+    for (const char* name : {"CIGaussianBlur", "CIMedianFilter", "CISepiaTone", "CIVignette"}) {
+        ASSERT_EQ(run("filter in.jpg --name " + std::string(name) + " -o out.jpg"), 0) << name;
+        Bitmap out = written("out.jpg");
+        EXPECT_EQ(out.width(), 40) << name;
+        EXPECT_EQ(out.height(), 30) << name;
+    }
+    auto banded = test::runCli(dir_.path(), "filter cut.jpg --name CIGaussianBlur -o cut-out.jpg");
+    auto whole = test::runCli(dir_.path(), "filter cut.jpg --name CIGaussianBlur -o cut-out.png");
+    EXPECT_EQ(banded.status, 1);
+    EXPECT_NE(banded.err.find("cannot read cut.jpg"), std::string::npos) << banded.err;
+    EXPECT_EQ(banded.err, whole.err);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "cut-out.jpg"));
+}
+
 TEST_F(FilterCliTest, PhotoAppliesFilterAndAdjustRowsAsTheEditorDoes) {
     // The monochrome foreground covers the canvas at full opacity.
     ASSERT_EQ(run("photo in.png in.png --fg-filter 6 -o mono.png"), 0);
