@@ -28,6 +28,22 @@ median_time_and_memory() { # command...
     echo "$(median_of "${times[@]}") $(median_of "${peaks[@]}")"
 }
 
+# Runs two commands RUNS times each, taking turns, so that a change in the machine's load
+# meets both alike, and prints their medians: "SECONDS_1 MEGABYTES_1 SECONDS_2 MEGABYTES_2".
+# Each command is one string, split into words (paths without spaces).
+alternate_time_and_memory() { # "command 1" "command 2"
+    local t1=() m1=() t2=() m2=() t m
+    for _ in $(seq "$runs"); do
+        # shellcheck disable=SC2086
+        read -r t m < <(runs=1 median_time_and_memory $1)
+        t1+=("$t") m1+=("$m")
+        # shellcheck disable=SC2086
+        read -r t m < <(runs=1 median_time_and_memory $2)
+        t2+=("$t") m2+=("$m")
+    done
+    echo "$(median_of "${t1[@]}") $(median_of "${m1[@]}") $(median_of "${t2[@]}") $(median_of "${m2[@]}")"
+}
+
 # Writes a 4032 x 3024 JPEG (quality 92) made from a stock photo, so every tool sees real
 # photographic content of a phone camera's size.
 twelve_megapixel_photo() { # stock-photo output
