@@ -22,58 +22,69 @@ constexpr int rowGroup = 8;
 // Adding and taking away this rounds a float below 2^22 to the nearest whole number.
 constexpr float roundingShift = 0x1.8p23f;
 
-// out[i] = the mean of in[i ... i + 2r], for nOut elements of `lanes` interleaved floats:
-// a "valid" box pass that shortens the line by 2r. Columns use wide lines of many lanes.
-//
-// A running sum carries the rounding of every step before, so a line started at another
-// row would come out a hair different. With `onGrid` the inputs are whole numbers whose
-// sums stay below 2^24, where floats add exactly, and each mean is rounded to a whole
-// number: every output is then a function of its own window alone, wherever the line begins.
-DUET_KERNEL_CLONES
-void boxPass(const float* __restrict in, float* __restrict out, int nOut, int r, int lanes,
-             float* __restrict sum, bool onGrid) {
-    float inv = 1.0f / float(2 * r + 1);
-    std::fill(sum, sum + lanes, 0.0f);
-    for (int k = 0; k < 2 * r; ++k)
-        for (int l = 0; l < lanes; ++l)
-            sum[l] += in[size_t(k) * lanes + l];
+// The sliding part of boxPass, built apart for rounded and plain outputs so that neither
+// pays for the other's arithmetic; inlined into each of boxPass's clones.
+template <bool rounded>
+[[gnu::always_inline]] inline void slideBox(const float* __restrict in, float* __restrict out,
+                                            int nOut, int r, int lanes, float* __restrict sum,
+                                            float scale) {
     for (int i = 0; i < nOut; ++i) {
         const float* add = in + size_t(i + 2 * r) * lanes;
         const float* drop = in + size_t(i) * lanes;
         float* o = out + size_t(i) * lanes;
         for (int l = 0; l < lanes; ++l) {
             sum[l] += add[l];
-            float mean = sum[l] * inv;
-            o[l] = onGrid ? (mean + roundingShift) - roundingShift : mean;
+            float v = sum[l] * scale;
+            o[l] = rounded ? (v + roundingShift) - roundingShift : v;
             sum[l] -= drop[l];
         }
     }
 }
 
-// Bytes from values counted in steps of 1 / steps of a byte (see gridSteps).
+// out[i] = the sum of in[i ... i + 2r], as a mean when `how` says so, for nOut elements of
+// `lanes` interleaved floats: a "valid" box pass that shortens the line by 2r. Columns use
+// wide lines of many lanes.
+//
+// A running sum carries the rounding of every step before, so a line started at another
+// row would come out a hair different. Whole numbers whose sums stay below 2^24 add
+// exactly, though: kept as sums, or as means rounded to whole numbers, every output is then
+// a function of its own window alone, wherever the line begins.
 DUET_KERNEL_CLONES
-void toBytes(const float* in, uint8_t* out, int n, float steps) {
-    float scale = 1.0f / steps;
+void boxPass(const float* __restrict in, float* __restrict out, int nOut, int r, int lanes,
+             float* __restrict sum, const GaussianBlur::Arithmetic& how) {
+    float scale = how.means ? 1.0f / float(2 * r + 1) : 1.0f;
+    std::fill(sum, sum + lanes, 0.0f);
+    for (int k = 0; k < 2 * r; ++k)
+        for (int l = 0; l < lanes; ++l)
+            sum[l] += in[size_t(k) * lanes + l];
+    if (how.rounded)
+        slideBox<true>(in, out, nOut, r, lanes, sum, scale);
+    else
+        slideBox<false>(in, out, nOut, r, lanes, sum, scale);
+}
+
+DUET_KERNEL_CLONES
+void toBytes(const float* in, uint8_t* out, int n, float scale) {
     for (int i = 0; i < n; ++i)
         out[i] = uint8_t(std::clamp(in[i] * scale + 0.5f, 0.0f, 255.0f));
 }
 
 // Three box passes over a line of n + 2 * reach elements in `a`; returns where the result is.
 float* threePasses(float* a, float* b, int n, const std::array<int, 3>& r, int lanes, float* sum,
-                   bool onGrid) {
+                   const GaussianBlur::Arithmetic& how) {
     int len = n + 2 * (r[0] + r[1] + r[2]);
     for (int pass = 0; pass < 3; ++pass) {
         len -= 2 * r[size_t(pass)];
-        boxPass(a, b, len, r[size_t(pass)], lanes, sum, onGrid);
+        boxPass(a, b, len, r[size_t(pass)], lanes, sum, how);
         std::swap(a, b);
     }
     return a;
 }
 
 DUET_KERNEL_CLONES
-void toFloats(const uint8_t* in, float* out, int n, float steps) {
+void toFloats(const uint8_t* in, float* out, int n, float scale) {
     for (int i = 0; i < n; ++i)
-        out[i] = float(in[i]) * steps;
+        out[i] = float(in[i]) * scale;
 }
 
 // The pixels of a row spread out one every `step` floats, and gathered back, rounded: the
@@ -148,16 +159,26 @@ std::array<int, 3> boxRadii(double sigma) {
     return radii;
 }
 
-// The columns are blurred in whole steps of a byte's fraction: the finest power-of-two
-// number of steps per byte whose sums over the widest box still add exactly in a float
-// (below 2^24), and at most 4096, which keeps every value below 2^22 where roundingShift
-// rounds.
-float gridSteps(const std::array<int, 3>& radii) {
-    long widest = 2L * *std::max_element(radii.begin(), radii.end()) + 1;
+// The rows keep plain means; they are rounded to bytes between the two directions.
+constexpr GaussianBlur::Arithmetic rowArithmetic = {true, false, 1.0f, 1.0f};
+
+// The columns add up whole numbers below 2^24 (see boxPass). While 255 times the product of
+// the three widths stays there, the passes keep plain sums and the product divides once at
+// the end. Wider blurs count in steps of a byte, the finest power of two of them whose sums
+// over the widest box still stay below 2^24 (and at most 4096, below 2^22 where
+// roundingShift rounds), and round each mean to a whole step.
+GaussianBlur::Arithmetic columnArithmetic(const std::array<int, 3>& radii) {
+    long product = 1, widest = 1;
+    for (int r : radii) {
+        product *= 2L * r + 1;
+        widest = std::max(widest, 2L * r + 1);
+    }
+    if (255 * product < (1L << 24)) return {false, false, 1.0f, 1.0f / float(product)};
     int bits = 12;
     while (bits > 0 && (255L * widest << bits) >= (1L << 24))
         --bits;
-    return float(1 << bits);
+    float steps = float(1 << bits);
+    return {true, true, steps, 1.0f / steps};
 }
 
 } // namespace
@@ -165,7 +186,7 @@ float gridSteps(const std::array<int, 3>& radii) {
 // Past a few hundred pixels a blur is a flat wash, while its grown extent (three sigma on
 // each side) would need ever more memory; larger radii are held there.
 GaussianBlur::GaussianBlur(double sigma)
-    : radii_(boxRadii(std::min(sigma, 500.0))), steps_(gridSteps(radii_)) {}
+    : radii_(boxRadii(std::min(sigma, 500.0))), columns_(columnArithmetic(radii_)) {}
 
 void GaussianBlur::render(const Bitmap& input, EdgeMode edges, Bitmap& out, int x0, int y0) const {
     int R = reach();
@@ -195,7 +216,7 @@ void GaussianBlur::blurRows(const Bitmap& input, EdgeMode edges, int x0, int y0,
                 const uint8_t* src = k < count && y >= 0 && y < h ? input.row(y) : nullptr;
                 fillLine(src, w, x0 - R, W + 2 * R, edges, a + 4 * k, lanes);
             }
-            const float* blurred = threePasses(a, b, W, radii_, lanes, sum, false);
+            const float* blurred = threePasses(a, b, W, radii_, lanes, sum, rowArithmetic);
             for (int k = 0; k < count; ++k) {
                 uint8_t* dst = rows + size_t(first + k) * 4 * W;
                 floatsToPixels(blurred + 4 * k, dst, W, lanes);
@@ -213,10 +234,11 @@ void GaussianBlur::blurColumns(const uint8_t* rows, Bitmap& out) const {
         for (int s = begin; s < end; ++s) {
             int x = s * stripPixels, lanes = 4 * std::min(stripPixels, W - x);
             for (int j = 0; j < H + 2 * R; ++j)
-                toFloats(rows + (size_t(j) * W + x) * 4, a + size_t(j) * lanes, lanes, steps_);
-            const float* blurred = threePasses(a, b, H, radii_, lanes, sum, true);
+                toFloats(rows + (size_t(j) * W + x) * 4, a + size_t(j) * lanes, lanes, columns_.in);
+            const float* blurred = threePasses(a, b, H, radii_, lanes, sum, columns_);
             for (int j = 0; j < H; ++j)
-                toBytes(blurred + size_t(j) * lanes, out.row(j) + 4 * size_t(x), lanes, steps_);
+                toBytes(blurred + size_t(j) * lanes, out.row(j) + 4 * size_t(x), lanes,
+                        columns_.out);
         }
     });
 }

@@ -25,6 +25,13 @@ public:
     // input grown by this many pixels on each side.
     int reach() const { return radii_[0] + radii_[1] + radii_[2]; }
 
+    // How a line's box passes add up: into means or plain sums, the means rounded to whole
+    // numbers or not, and the scales its values are taken in with and given back with.
+    struct Arithmetic {
+        bool means, rounded;
+        float in, out;
+    };
+
     // Fills `out` with the blurred pixels whose top-left corner is (x0, y0) in the input's
     // coordinates.
     void render(const Bitmap& input, EdgeMode edges, Bitmap& out, int x0, int y0) const;
@@ -36,7 +43,7 @@ private:
     void blurColumns(const uint8_t* rows, Bitmap& out) const;
 
     std::array<int, 3> radii_;
-    float steps_; // the columns' values are whole numbers of 1 / steps_ of a byte
+    Arithmetic columns_;
 };
 
 } // namespace duet
