@@ -15,8 +15,10 @@ namespace duet {
 namespace {
 
 // Each band decodes and filters its reach of rows above and below it over again: bands at
-// least this many reaches tall keep that extra work to a quarter.
-constexpr int kReachesPerBand = 8;
+// least this many reaches tall keep that extra work to at most half as much again. The
+// filter is rarely what the band waits for (the decoder and the encoder each have one core),
+// and taller bands would hold more rows of a wide blur than vips does.
+constexpr int kReachesPerBand = 4;
 
 Error refused(const char* why) {
     return codecError(kImageCodecUnknownFormat, why);

@@ -24,12 +24,12 @@ namespace duet {
 class BandedFilter {
 public:
     // Every band costs a few hand-overs between the decoder's thread, the pool and the
-    // encoder's, and on a loaded machine each may wait for a core: bands of about two million
-    // pixels (8 MB) keep those waits few, while a few of them stay small beside the picture.
-    static constexpr int kBandPixels = 1 << 21;
+    // encoder's, and on a loaded machine each may wait for a core: bands of about a million
+    // pixels (4 MB) keep those waits few, while a few of them stay small beside the picture.
+    static constexpr int kBandPixels = 1 << 20;
 
     // quality runs from 0 to 1, as for encodeJPEG. The filter's own input image plays no
-    // part. Bands hold about bandPixels pixels, and at least eight times the filter's reach
+    // part. Bands hold about bandPixels pixels, and at least four times the filter's reach
     // of rows.
     static Result<std::vector<uint8_t>> filterJpeg(std::span<const uint8_t> jpeg,
                                                    const ImageFilter& filter, double quality,

@@ -107,8 +107,8 @@ TEST(BandedFilter, EveryBandOfAFilterWithARowReachComesFromItsWindowAlone) {
     EXPECT_GT(checked, 10);
 }
 
-// Bands of the rows asked for, or eight reaches for a wider kernel: a blur of radius 10
-// reaches 28 rows, so its bands are 224 rows; one of radius 2.5 reaches 7.
+// Bands of the rows asked for, or four reaches for a wider kernel: a blur of radius 10
+// reaches 28 rows, so its bands are 112 rows; one of radius 2.5 reaches 7.
 TEST(BandedFilter, GivesTheWholePictureFilterByteForByte) {
     struct Case {
         const char* name;
@@ -118,7 +118,7 @@ TEST(BandedFilter, GivesTheWholePictureFilterByteForByte) {
         int bandRows; // 0: bands of the size duet-cli takes
         double quality;
     } cases[] = {
-        {"blur, two bands, the last short",
+        {"blur, three bands, the last short",
          150,
          301,
          "CIGaussianBlur",
