@@ -13,6 +13,7 @@ void trapError(j_common_ptr info) {
 void trapWarning(j_common_ptr info, int level) {
     if (level >= 0) return; // trace messages
     auto* trap = reinterpret_cast<JpegErrorTrap*>(info->err);
+    trap->damaged = true;
     if (info->err->msg_code == JWRN_JPEG_EOF) trap->ranOut = true;
 }
 

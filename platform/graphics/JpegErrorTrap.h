@@ -16,6 +16,7 @@ struct JpegErrorTrap {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = {};
     bool ranOut = false;
+    bool damaged = false; // a warning said the data is corrupt, running out or not
 
     // The error manager to give the library's object (its `err`).
     jpeg_error_mgr* install();

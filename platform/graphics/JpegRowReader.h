@@ -27,6 +27,9 @@ public:
     int height() const { return int(info_.output_height); }
     // Decodes the next `count` rows, each into its own row of at least 4 x width bytes.
     Status read(uint8_t* const* rows, int count);
+    // True once libjpeg warned of corrupt data in the rows read so far: they decode, some
+    // of them wrong, where decodeJPEG also tells the user the picture is damaged.
+    bool damaged() const { return trap_.damaged; }
 
 private:
     JpegRowReader() = default;

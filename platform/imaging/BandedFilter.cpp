@@ -123,6 +123,7 @@ Result<std::vector<uint8_t>> BandedFilter::filterJpeg(std::span<const uint8_t> j
         current = std::move(*decoded);
     }
     if (Status written = encoded.get(); !written) return written.error();
+    if (in.damaged()) return refused("the JPEG is damaged, which the whole road tells the user");
     return out.finish();
 }
 

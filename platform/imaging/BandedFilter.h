@@ -18,7 +18,8 @@ namespace duet {
 // The result is the file that decoding the JPEG whole, rendering the filter's output over it
 // and encoding at the same quality gives, byte for byte. Filters that need the whole picture,
 // parameters that allow no output, and pictures that cannot go this way (turned by their Exif
-// orientation, CMYK, with a colour profile to apply) are refused with the code
+// orientation, CMYK, with a colour profile to apply, damaged but decodable, of which the whole
+// road warns) are refused with the code
 // kImageCodecUnknownFormat, so the caller can take the whole-picture road; other codes are
 // errors of the file itself.
 class BandedFilter {

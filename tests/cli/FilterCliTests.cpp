@@ -105,26 +105,42 @@ TEST_F(FilterCliTest, FilterRefusesDevicesAndPipesWithALine) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out.png"));
 }
 
-// A JPEG into a JPEG goes in bands; a damaged one, or a filter that needs the whole picture,
-// takes the whole road, with its words.
+// A JPEG into a JPEG goes in bands; a broken or damaged one, or a filter that needs the whole
+// picture, takes the whole road, with its words.
 TEST_F(FilterCliTest, AJpegIntoAJpegGivesThePictureOrTheWholeRoadsWords) {
     auto jpeg = encodeJPEG(written("in.png"), 0.92);
     ASSERT_TRUE(jpeg);
     ASSERT_TRUE(writeFileAtomically(dir_ / "in.jpg", *jpeg));
     std::vector<uint8_t> cut(jpeg->begin(), jpeg->begin() + std::ptrdiff_t(jpeg->size() / 2));
     ASSERT_TRUE(writeFileAtomically(dir_ / "cut.jpg", cut));
+    // Scrambled entropy-coded bytes just before the end marker: the picture still decodes.
+    std::vector<uint8_t> damaged = *jpeg;
+    for (size_t i = damaged.size() - 40; i < damaged.size() - 4; i += 3)
+        if (damaged[i] != 0xFF && damaged[i - 1] != 0xFF) damaged[i] ^= 0x5A;
+    ASSERT_TRUE(writeFileAtomically(dir_ / "damaged.jpg", damaged));
     for (const char* name : {"CIGaussianBlur", "CIMedianFilter", "CISepiaTone", "CIVignette"}) {
         ASSERT_EQ(run("filter in.jpg --name " + std::string(name) + " -o out.jpg"), 0) << name;
         Bitmap out = written("out.jpg");
         EXPECT_EQ(out.width(), 40) << name;
         EXPECT_EQ(out.height(), 30) << name;
     }
-    auto banded = test::runCli(dir_.path(), "filter cut.jpg --name CIGaussianBlur -o cut-out.jpg");
-    auto whole = test::runCli(dir_.path(), "filter cut.jpg --name CIGaussianBlur -o cut-out.png");
-    EXPECT_EQ(banded.status, 1);
-    EXPECT_NE(banded.err.find("cannot read cut.jpg"), std::string::npos) << banded.err;
-    EXPECT_EQ(banded.err, whole.err);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "cut-out.jpg"));
+    struct Case {
+        const char* file;
+        int status;
+        const char* words;
+    } cases[] = {
+        {"cut.jpg", 1, "cannot read cut.jpg"},
+        {"damaged.jpg", 0, "JPEG data is damaged, the picture shows what decodes"},
+    };
+    for (const Case& c : cases) {
+        std::string filter = std::string("filter ") + c.file + " --name CIGaussianBlur -o ";
+        auto banded = test::runCli(dir_.path(), filter + "out-" + c.file);
+        auto whole = test::runCli(dir_.path(), filter + "out.png");
+        EXPECT_EQ(banded.status, c.status) << c.file;
+        EXPECT_NE(banded.err.find(c.words), std::string::npos) << banded.err;
+        EXPECT_EQ(banded.err, whole.err);
+        EXPECT_EQ(std::filesystem::exists(dir_ / ("out-" + std::string(c.file))), c.status == 0);
+    }
 }
 
 TEST_F(FilterCliTest, PhotoAppliesFilterAndAdjustRowsAsTheEditorDoes) {
