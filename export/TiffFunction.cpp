@@ -18,17 +18,14 @@ namespace {
 
 constexpr std::string_view kFailureLine = "Error saving image as TIFF: ";
 
-// The picture as TIFF bytes; pictures that carry no colour space of their own are sRGB.
-// Nothing for a picture without pixels, which has nothing to save.
+// The picture as TIFF bytes, with the photo's date, camera and lens written as the file is
+// encoded; pictures that carry no colour space of their own are sRGB. Nothing for a picture
+// without pixels, which has nothing to save.
 std::optional<Result<std::vector<uint8_t>>> tiffData(const ImagePtr& image) {
     if (!image) return std::nullopt;
     auto pixels = image->uprightBitmap();
     if (!pixels || pixels->isEmpty()) return std::nullopt;
-    auto encoded = encodeTIFF(*pixels);
-    // A turned copy of the pixels is not kept while the metadata goes into the file.
-    pixels.reset();
-    if (!encoded) return encoded;
-    return withPhotoMetadata(std::move(*encoded), image->exif(), keepsLocation());
+    return encodeTIFF(*pixels, keptExifBlock(image->exif(), keepsLocation()));
 }
 
 void reportFailure(const Error& error) {
@@ -45,7 +42,11 @@ void TiffFunction::writeTIFF(const ImagePtr& image, Completion completion) const
         return completion(false, std::nullopt);
     }
     std::filesystem::path file = Files::temp() / (makeUuid() + ".tiff");
-    if (Status written = writeFileAtomically(file, **data); !written) {
+    Status written = writeFileAtomically(file, **data);
+    // The library reads the file back on its own queue, perhaps at once: the bytes are let go
+    // first rather than held beside its copy.
+    data.reset();
+    if (!written) {
         reportFailure(written.error());
         return completion(false, std::nullopt);
     }

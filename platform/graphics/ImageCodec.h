@@ -62,7 +62,9 @@ Result<DecodedImage> decodeImageFile(const std::filesystem::path& path,
 // quality runs from 0 (smallest) to 1 (best), as on the phone.
 Result<std::vector<uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality);
 Result<std::vector<uint8_t>> encodePNG(const Bitmap& bitmap);
-Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap);
+// exif: the Exif block (a little-endian TIFF structure) whose camera, date, Exif and GPS
+// fields the file carries (keptExifBlock, PhotoMetadata.h); none when empty.
+Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap, std::span<const uint8_t> exif = {});
 Result<std::vector<uint8_t>> encodeImage(const Bitmap& bitmap, ImageFileType type,
                                          double quality = 0.92);
 

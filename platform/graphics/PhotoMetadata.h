@@ -16,9 +16,14 @@ namespace duet {
 // Whether results keep the photo's GPS position: the setting "KeepLocation", off unless set.
 bool keepsLocation();
 
-// The JPEG or TIFF file with those fields written into it, the orientation upright and the
-// GPS position only with keepLocation. Without an Exif block the file is returned as it is;
-// when the fields cannot be written (damaged Exif, no module) too, with one console line.
+// Those fields as a new Exif block (a little-endian TIFF structure), the orientation upright
+// and the GPS position only with keepLocation; encodeTIFF stores it as the file is written.
+// Empty without an Exif block, and when the fields cannot be read (damaged Exif, no module)
+// too, then with one console line.
+std::vector<uint8_t> keptExifBlock(const Image::ExifBlock& exif, bool keepLocation);
+
+// The JPEG file with that block as its Exif segment. Without one, or for a file that is no
+// JPEG, the file is returned as it is.
 std::vector<uint8_t> withPhotoMetadata(std::vector<uint8_t> file, const Image::ExifBlock& exif,
                                        bool keepLocation);
 

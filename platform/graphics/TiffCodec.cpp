@@ -3,6 +3,7 @@
 #include "platform/base/ParallelFor.h"
 #include "platform/graphics/CodecSupport.h"
 #include "platform/graphics/ColorProfiles.h"
+#include "platform/graphics/ExifDirectories.h"
 #include "platform/graphics/TiffLzwEncoder.h"
 
 #include <algorithm>
@@ -262,6 +263,36 @@ void writeHeader(TIFF* tiff, const Bitmap& bitmap, int channels) {
     }
 }
 
+// The first directory's fields a photo's Exif block brings along: its camera and date.
+bool isCameraOrDate(uint16_t tag) {
+    return tag == TIFFTAG_MAKE || tag == TIFFTAG_MODEL || tag == TIFFTAG_DATETIME;
+}
+
+// The photo's camera and date go into the first directory, and its Exif and GPS directories
+// are stored as the block has them, right behind the header, for the first directory to
+// point to. libtiff's own Exif fields would not do: it keeps rationals as floating point and
+// writes back its nearest fraction, so that a lens's 28/10 would come back as 14/5.
+void writeExif(TIFF* tiff, MemoryStream& stream, std::span<const uint8_t> block) {
+    if (block.empty()) return;
+    const ExifDirectories directories(block);
+    for (const ExifDirectories::Entry& entry : directories.image())
+        if (entry.type == TIFF_ASCII && isCameraOrDate(entry.tag)) {
+            const std::string text(entry.value.begin(), entry.value.end());
+            TIFFSetField(tiff, entry.tag, text.c_str());
+        }
+    auto place = [&](const std::vector<ExifDirectories::Entry>& entries, uint32_t pointer) {
+        if (entries.empty()) return;
+        std::vector<uint8_t>& out = *stream.output;
+        const auto at = uint32_t(out.size() + out.size() % 2);
+        const std::vector<uint8_t> stored = ExifDirectories::stored(entries, at);
+        out.resize(at);
+        out.insert(out.end(), stored.begin(), stored.end());
+        TIFFSetField(tiff, pointer, uint64_t(at));
+    };
+    place(directories.exif(), TIFFTAG_EXIFIFD);
+    place(directories.gps(), TIFFTAG_GPSIFD);
+}
+
 // Row y as the file stores it: RGB, or straight-alpha RGBA, each sample less the same
 // sample of the pixel to its left (the horizontal predictor).
 void storedRow(const Bitmap& bitmap, int y, int channels, uint8_t* out) {
@@ -390,15 +421,29 @@ Result<ImageHeader> verifyTIFF(std::span<const uint8_t> bytes, const DecodeOptio
     return opened->header;
 }
 
-Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {
+std::optional<std::string> tiffCaptureDate(std::span<const uint8_t> bytes) {
+    startTiffSession();
+    MemoryStream stream{bytes};
+    TiffFile tiff = openStream(stream, "r");
+    uint64_t exif = 0;
+    if (!tiff || !TIFFGetField(tiff.get(), TIFFTAG_EXIFIFD, &exif) || exif == 0 ||
+        !TIFFReadEXIFDirectory(tiff.get(), exif))
+        return std::nullopt;
+    const char* date = nullptr;
+    if (!TIFFGetField(tiff.get(), EXIFTAG_DATETIMEORIGINAL, &date) || !date) return std::nullopt;
+    return std::string(date);
+}
+
+Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap, std::span<const uint8_t> exif) {
     if (auto status = checkEncodable(kTiffFormat, bitmap); !status) return status.error();
     // CMYK goes out as its naive RGB preview, like PNG, rather than as separations.
-    if (bitmap.format() == PixelFormat::CMYK8) return encodeTIFF(bitmap.toRGB());
+    if (bitmap.format() == PixelFormat::CMYK8) return encodeTIFF(bitmap.toRGB(), exif);
 
     startTiffSession();
     std::vector<uint8_t> out;
     MemoryStream stream{{}, &out};
-    TiffFile tiff = openStream(stream, "w");
+    // Little-endian on every machine, as the Exif directories copied into it are.
+    TiffFile tiff = openStream(stream, "wl");
     if (!tiff) return tiffError(kImageCodecEncodeFailed, "the TIFF encoder cannot start");
     // An opaque picture is stored as RGB: a quarter less to compress and to store.
     int channels = bitmap.format() == PixelFormat::RGBA8Premultiplied && !bitmap.isOpaque() ? 4 : 3;
@@ -407,6 +452,7 @@ Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap) {
     out.reserve(size_t(bitmap.width()) * size_t(bitmap.height()) * size_t(channels) + 64 * 1024);
     writeHeader(tiff.get(), bitmap, channels);
     try {
+        writeExif(tiff.get(), stream, exif);
         if (auto status = writePixels(tiff.get(), bitmap, channels); !status) return status.error();
     } catch (const std::bad_alloc&) {
         return codecError(kImageCodecEncodeFailed, "not enough memory to encode the TIFF picture");

@@ -4,7 +4,9 @@
 #include "platform/graphics/ImageHeader.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace duet {
 
@@ -17,5 +19,9 @@ Result<DecodedImage> decodeTIFF(std::span<const uint8_t> bytes, const DecodeOpti
 // a few megabytes at a time instead of the whole picture, for a caller that only needs to
 // know that it decodes and what size it is.
 Result<ImageHeader> verifyTIFF(std::span<const uint8_t> bytes, const DecodeOptions& options = {});
+
+// The capture date of the TIFF's Exif directory (DateTimeOriginal, as Exif writes it), read
+// where the file keeps it, in place; nothing without one.
+std::optional<std::string> tiffCaptureDate(std::span<const uint8_t> bytes);
 
 } // namespace duet

@@ -24,6 +24,7 @@ DUET_ENTRY_POINT(libtiff, TIFFClientOpen,
 DUET_ENTRY_POINT(libtiff, TIFFClose, (TIFF * tiff), (tiff))
 DUET_ENTRY_POINT(libtiff, TIFFFlush, (TIFF * tiff), (tiff))
 DUET_ENTRY_POINT(libtiff, TIFFIsTiled, (TIFF * tiff), (tiff))
+DUET_ENTRY_POINT(libtiff, TIFFReadEXIFDirectory, (TIFF * tiff, toff_t offset), (tiff, offset))
 DUET_ENTRY_POINT(libtiff, TIFFNumberOfStrips, (TIFF * tiff), (tiff))
 DUET_ENTRY_POINT(libtiff, TIFFNumberOfTiles, (TIFF * tiff), (tiff))
 DUET_ENTRY_POINT(libtiff, TIFFStripSize, (TIFF * tiff), (tiff))

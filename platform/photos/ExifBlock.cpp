@@ -1,6 +1,8 @@
 #include "platform/photos/ExifBlock.h"
 
 #include "platform/base/UtcDate.h"
+#include "platform/graphics/ExifReader.h"
+#include "platform/graphics/TiffCodec.h"
 #include "platform/photos/LibraryIndex.h"
 
 #include <cmath>
@@ -18,8 +20,6 @@ struct ExifDataReleaser {
     void operator()(ExifData* data) const { exif_data_unref(data); }
 };
 using ExifDataPtr = std::unique_ptr<ExifData, ExifDataReleaser>;
-
-constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 
 ExifFields readFields(ExifData* data) {
     ExifFields fields;
@@ -79,12 +79,13 @@ ExifFields ExifBlock::readFromJpeg(std::span<const uint8_t> jpeg) {
 }
 
 ExifFields ExifBlock::readFromTiff(std::span<const uint8_t> tiff) {
-    // A TIFF file is laid out like the body of an Exif block, which libexif reads once it
-    // carries the Exif identifier in front.
-    std::vector<uint8_t> block(std::begin(kExifHeader), std::end(kExifHeader));
-    block.insert(block.end(), tiff.begin(), tiff.end());
-    ExifDataPtr data(exif_data_new_from_data(block.data(), unsigned(block.size())));
-    return readFields(data.get());
+    // libexif reads no further than an APP1 segment reaches (64 KB), while a TIFF may keep
+    // its directories anywhere (libtiff writes them behind the pixels); libtiff reads them
+    // where they are, and without a copy of the file.
+    ExifFields fields;
+    if (auto date = tiffCaptureDate(tiff)) fields.dateTimeOriginal = parseDate(*date);
+    fields.orientation = ExifReader(tiff).orientation();
+    return fields;
 }
 
 Result<std::vector<uint8_t>> ExifBlock::insertIntoJpeg(std::span<const uint8_t> jpeg,

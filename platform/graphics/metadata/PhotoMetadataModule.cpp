@@ -59,38 +59,6 @@ Exiv2::ExifData kept(const Exiv2::ExifData& source, bool keepLocation) {
 
 extern "C" {
 
-int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* file, size_t fileSize,
-                        int keepLocation, duet_metadata_sink sink, void* context, char* error,
-                        size_t errorSize) {
-    quiet();
-    try {
-        Exiv2::ExifData fields = kept(decoded(exif, exifSize), keepLocation != 0);
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file, long(fileSize));
-        if (!image.get()) {
-            say(error, errorSize, "the file's format takes no Exif data");
-            return 1;
-        }
-        image->readMetadata();
-        image->setExifData(fields);
-        image->writeMetadata();
-        // The rewritten file is handed on where exiv2 holds it: a copy here would be a third
-        // whole file in memory beside the input and exiv2's own.
-        Exiv2::BasicIo& io = image->io();
-        const size_t size = size_t(io.size());
-        const uint8_t* bytes = size ? io.mmap(false) : nullptr;
-        const int refused = sink(bytes, size, context);
-        if (size) io.munmap();
-        if (refused) {
-            say(error, errorSize, "not enough memory");
-            return 1;
-        }
-        return 0;
-    } catch (const std::exception& e) {
-        say(error, errorSize, e.what());
-        return 1;
-    }
-}
-
 int duet_metadata_block(const uint8_t* exif, size_t exifSize, int keepLocation, uint8_t** out,
                         size_t* outSize, char* error, size_t errorSize) {
     quiet();

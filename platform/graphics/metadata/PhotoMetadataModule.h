@@ -10,22 +10,12 @@
 
 extern "C" {
 
-// Receives the rewritten file: `bytes` stay valid only during the call. Returns 0 when it
-// took them, non-zero when it could not (out of memory).
-typedef int (*duet_metadata_sink)(const uint8_t* bytes, size_t size, void* context);
-
-// Writes into the JPEG or TIFF `file` the Exif fields of `exif` (a TIFF structure) worth
-// keeping in a result: capture date and time, camera make and model, lens, with the
-// orientation upright and the GPS position only when `keepLocation` is set. The result goes
-// to `sink` straight from exiv2's own buffer, with no copy made here; by then `file` is no
-// longer read, so the sink may overwrite it. On success 0; else non-zero with the reason in
-// `error`.
-int duet_metadata_write(const uint8_t* exif, size_t exifSize, const uint8_t* file, size_t fileSize,
-                        int keepLocation, duet_metadata_sink sink, void* context, char* error,
-                        size_t errorSize);
-
-// The same fields as a new Exif block (a TIFF structure) for a JPEG's APP1 segment, which
-// the caller adds itself without another copy of the file.
+// The Exif fields of `exif` (a TIFF structure) worth keeping in a result, as a new Exif
+// block (a little-endian TIFF structure): capture date and time, camera make and model, lens,
+// with the orientation upright and the GPS position only when `keepLocation` is set. A JPEG
+// takes it as its APP1 segment; the TIFF writer stores its directories as it writes the file.
+// On success 0 with the block in `out` (freed with duet_metadata_free); else non-zero with the
+// reason in `error`.
 int duet_metadata_block(const uint8_t* exif, size_t exifSize, int keepLocation, uint8_t** out,
                         size_t* outSize, char* error, size_t errorSize);
 

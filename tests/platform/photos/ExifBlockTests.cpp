@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "platform/graphics/JpegSegment.h"
 
 namespace duet::test {
 namespace {
@@ -35,6 +36,30 @@ TEST(ExifBlockTest, MissingOrDamagedExifReadsAsNothing) {
     auto tiff = encodeTIFF(halvesPicture(8, 8));
     ASSERT_TRUE(tiff.ok());
     EXPECT_FALSE(ExifBlock::readFromTiff(*tiff).dateTimeOriginal);
+}
+
+// A TIFF result keeps the photo's Exif directory behind its header and its first directory
+// behind the pixels, past the 64 KB an APP1 segment holds: the date is read all the same.
+TEST(ExifBlockTest, ATiffResultsDateIsReadWhereverItsDirectoriesLie) {
+    Bitmap noise(160, 160);
+    uint32_t state = 1;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            uint8_t* pixel = noise.row(y) + 4 * x;
+            pixel[0] = uint8_t(state >> 24), pixel[1] = uint8_t(state >> 16);
+            pixel[2] = uint8_t(state >> 8), pixel[3] = 255;
+        }
+    double date = utc(2022, 8, 9, 10, 11, 12);
+    auto dated = ExifBlock::insertIntoJpeg(*encodeJPEG(halvesPicture(8, 8), 0.9),
+                                           {date, ImageOrientation::Right});
+    ASSERT_TRUE(dated.ok());
+    auto tiff = encodeTIFF(noise, jpegExifBlock(*dated));
+    ASSERT_TRUE(tiff.ok());
+    ASSERT_GT(tiff->size(), 65536u);
+    ExifFields read = ExifBlock::readFromTiff(*tiff);
+    EXPECT_EQ(read.dateTimeOriginal, date);
+    EXPECT_EQ(read.orientation, ImageOrientation::Up) << "the pixels are stored upright";
 }
 
 TEST(ExifBlockTest, ADateWrittenAfterADamagedAppZeroHeaderStillReadsBack) {
