@@ -1,5 +1,6 @@
 #include "platform/graphics/TiffCodec.h"
 
+#include "platform/base/OrderedParallel.h"
 #include "platform/base/ParallelFor.h"
 #include "platform/graphics/CodecSupport.h"
 #include "platform/graphics/ColorProfiles.h"
@@ -309,47 +310,39 @@ void storedRow(const Bitmap& bitmap, int y, int channels, uint8_t* out) {
         out[i] = uint8_t(out[i] - out[i - size_t(channels)]);
 }
 
-// The strips of `first` to `end` (each rows rows, the last maybe fewer), LZW-compressed
-// on every core at once, one encoder per chunk of strips.
-std::vector<std::vector<uint8_t>> compressStrips(const Bitmap& bitmap, int channels, uint32_t rows,
-                                                 uint32_t first, uint32_t end) {
-    std::vector<std::vector<uint8_t>> strips(end - first);
-    size_t rowBytes = size_t(bitmap.width()) * size_t(channels);
-    parallelFor(int(first), int(end), 4, [&](int a, int b) {
-        TiffLzwEncoder encoder;
-        std::vector<uint8_t> raw;
-        for (int strip = a; strip < b; ++strip) {
-            uint32_t top = uint32_t(strip) * rows;
-            uint32_t count = std::min(rows, uint32_t(bitmap.height()) - top);
-            raw.resize(rowBytes * count);
-            for (uint32_t r = 0; r < count; ++r)
-                storedRow(bitmap, int(top + r), channels, raw.data() + rowBytes * r);
-            std::vector<uint8_t>& out = strips[size_t(strip) - first];
-            out.reserve(raw.size() / 2);
-            encoder.encode(raw, out);
-        }
-    });
-    return strips;
+// Makes strips as the file stores them, LZW-compressed, with an encoder and a row buffer of
+// its own, so that several can work at once.
+PieceProducer stripCompressor(const Bitmap& bitmap, int channels, uint32_t rows) {
+    return [&bitmap, channels, rows, encoder = std::make_shared<TiffLzwEncoder>(),
+            raw = std::vector<uint8_t>()](int strip, std::vector<uint8_t>& out) mutable {
+        const size_t rowBytes = size_t(bitmap.width()) * size_t(channels);
+        const uint32_t top = uint32_t(strip) * rows;
+        const uint32_t count = std::min(rows, uint32_t(bitmap.height()) - top);
+        raw.resize(rowBytes * count);
+        for (uint32_t r = 0; r < count; ++r)
+            storedRow(bitmap, int(top + r), channels, raw.data() + rowBytes * r);
+        encoder->encode(raw, out);
+    };
 }
 
-// Strips are compressed here, a batch at a time across the cores, and handed to libtiff as
-// they are, in order: libtiff only files them and writes the directory. A batch bounds the
-// compressed data held at once.
+// Strips are compressed on every core and handed to libtiff in order as each is ready:
+// libtiff only files them and writes the directory. A few strips per core are in flight at
+// a time, in buffers used again and again, so the compressed data held beside the file stays
+// small whatever the size of the picture.
 Status writePixels(TIFF* tiff, const Bitmap& bitmap, int channels) {
-    uint32_t rows = rowsPerStrip(size_t(bitmap.width()) * size_t(channels));
-    uint32_t stripCount = (uint32_t(bitmap.height()) + rows - 1) / rows;
-    constexpr uint32_t kBatch = 256;
-    for (uint32_t first = 0; first < stripCount; first += kBatch) {
-        uint32_t end = std::min(stripCount, first + kBatch);
-        auto strips = compressStrips(bitmap, channels, rows, first, end);
-        for (uint32_t strip = first; strip < end; ++strip) {
-            std::vector<uint8_t>& data = strips[strip - first];
-            if (TIFFWriteRawStrip(tiff, strip, data.data(), tmsize_t(data.size())) < 0)
-                return tiffError(kImageCodecEncodeFailed, "TIFF encoding failed");
-            data = {};
-        }
-    }
-    if (!TIFFFlush(tiff)) return tiffError(kImageCodecEncodeFailed, "TIFF encoding failed");
+    const uint32_t rows = rowsPerStrip(size_t(bitmap.width()) * size_t(channels));
+    const uint32_t stripCount = (uint32_t(bitmap.height()) + rows - 1) / rows;
+    bool written = true;
+    orderedParallel(
+        int(stripCount), [&] { return stripCompressor(bitmap, channels, rows); },
+        [&](int strip, std::span<const uint8_t> data) {
+            // libtiff takes the strip as writable memory but only copies it into the file.
+            auto* bytes = const_cast<uint8_t*>(data.data());
+            written = TIFFWriteRawStrip(tiff, uint32_t(strip), bytes, tmsize_t(data.size())) >= 0;
+            return written;
+        });
+    if (!written || !TIFFFlush(tiff))
+        return tiffError(kImageCodecEncodeFailed, "TIFF encoding failed");
     return success();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/base/ConsoleCapture.h"
 #include "platform/base/GlobalQueue.h"
+#include "platform/base/OrderedParallel.h"
 #include "platform/base/ParallelFor.h"
 #include "platform/base/ThreadPool.h"
 
@@ -204,6 +205,88 @@ TEST(ParallelForTest, CallerFinishesAloneWhenEveryWorkerIsBusy) {
     });
     EXPECT_EQ(elsewhere, 0);
     blocker.release();
+}
+
+// Each piece is its own number, four bytes, made on whichever thread claims it.
+PieceProducer numberPieces(std::atomic<int>& made, std::atomic<int>& factories) {
+    ++factories;
+    return [&made](int piece, std::vector<uint8_t>& out) {
+        ++made;
+        for (int shift : {0, 8, 16, 24})
+            out.push_back(uint8_t(piece >> shift));
+    };
+}
+
+int numberOf(std::span<const uint8_t> bytes) {
+    return bytes.size() == 4 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24 : -1;
+}
+
+TEST(OrderedParallelTest, HandsOnEveryPieceOnceInOrderWithFewInFlight) {
+    ThreadPool pool(4);
+    std::atomic<int> made = 0, factories = 0;
+    int consumed = 0, mostInFlight = 0;
+    orderedParallel(
+        pool, 5000, [&] { return numberPieces(made, factories); },
+        [&](int piece, std::span<const uint8_t> bytes) {
+            EXPECT_EQ(piece, consumed);
+            EXPECT_EQ(numberOf(bytes), piece);
+            mostInFlight = std::max(mostInFlight, made - consumed);
+            ++consumed;
+            return true;
+        });
+    EXPECT_EQ(consumed, 5000);
+    EXPECT_EQ(made, 5000);
+    EXPECT_LE(factories, 5) << "one producer per thread";
+    EXPECT_LE(mostInFlight, 8 * 5) << "a few pieces per thread, not the whole run";
+}
+
+TEST(OrderedParallelTest, AConsumerStopsTheRunAndAProducersExceptionReachesTheCaller) {
+    ThreadPool pool(3);
+    std::atomic<int> made = 0, factories = 0;
+    int consumed = 0;
+    orderedParallel(
+        pool, 1000, [&] { return numberPieces(made, factories); },
+        [&](int, std::span<const uint8_t>) { return ++consumed < 10; });
+    EXPECT_EQ(consumed, 10);
+
+    std::atomic<int> last = -1;
+    auto failing = [] {
+        return PieceProducer([](int piece, std::vector<uint8_t>&) {
+            if (piece == 50) throw std::runtime_error("no room");
+        });
+    };
+    EXPECT_THROW(orderedParallel(pool, 1000, failing,
+                                 [&](int piece, std::span<const uint8_t>) {
+                                     last = piece;
+                                     return true;
+                                 }),
+                 std::runtime_error);
+    EXPECT_LT(last, 50) << "nothing after the failed piece is handed on";
+}
+
+TEST(OrderedParallelTest, CallerMakesEveryPieceWhenNoWorkerIsFree) {
+    ThreadPool pool(1);
+    std::atomic<int> made = 0, factories = 0;
+    auto run = [&] {
+        int consumed = 0;
+        orderedParallel(
+            pool, 300, [&] { return numberPieces(made, factories); },
+            [&](int piece, std::span<const uint8_t> bytes) {
+                consumed += numberOf(bytes) == piece;
+                return true;
+            });
+        return consumed;
+    };
+    {
+        BlockedWorker blocker(pool);
+        EXPECT_EQ(run(), 300);
+    }
+    // From the pool's only worker, whose helper task can only start after it.
+    std::promise<int> result;
+    pool.submit(QualityOfService::Default, [&] { result.set_value(run()); });
+    auto future = result.get_future();
+    ASSERT_EQ(future.wait_for(patience), std::future_status::ready);
+    EXPECT_EQ(future.get(), 300);
 }
 
 } // namespace
