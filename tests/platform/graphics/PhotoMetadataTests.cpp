@@ -15,13 +15,13 @@ namespace duet {
 namespace {
 
 // A little-endian Exif block written entry by entry: the first directory with make, model,
-// orientation and the pointers, the Exif directory with date and lens, the GPS directory.
+// orientation, date and the pointers, the Exif directory with date and lens, the GPS directory.
 // The lens and the position are rationals that a writer must not reduce (28/10, 5678/100).
 class ExifWriter {
 public:
     std::vector<uint8_t> block() {
         std::vector<uint8_t> out{'I', 'I', 42, 0, 8, 0, 0, 0};
-        const uint32_t ifd0 = 8, exifAt = ifd0 + size(5), gpsAt = exifAt + size(4);
+        const uint32_t ifd0 = 8, exifAt = ifd0 + size(6), gpsAt = exifAt + size(4);
         uint32_t data = gpsAt + size(4);
         std::vector<uint8_t> extra;
         auto ascii = [&](std::vector<uint8_t>& dir, uint16_t tag, const std::string& text) {
@@ -40,6 +40,7 @@ public:
         ascii(d0, 0x010F, "Duet Cameras");
         ascii(d0, 0x0110, "Model 7");
         entry(d0, 0x0112, 3, 1, 6); // orientation: turned
+        ascii(d0, 0x0132, "2023:06:02 08:09:10");
         entry(d0, 0x8769, 4, 1, exifAt);
         entry(d0, 0x8825, 4, 1, gpsAt);
         ascii(de, 0x9003, "2023:06:01 12:34:56");
@@ -136,7 +137,7 @@ TEST(PhotoMetadataTest, ATiffResultKeepsEveryFieldAsTheJpegResultDoes) {
         for (const auto& [key, value] : fieldsOf(file))
             if (key.starts_with("Exif.Photo.") || key.starts_with("Exif.GPSInfo.") ||
                 key == "Exif.Image.Make" || key == "Exif.Image.Model" ||
-                key == "Exif.Image.Orientation")
+                key == "Exif.Image.DateTime" || key == "Exif.Image.Orientation")
                 fields[key] = value;
         return fields;
     };
@@ -147,6 +148,7 @@ TEST(PhotoMetadataTest, ATiffResultKeepsEveryFieldAsTheJpegResultDoes) {
         EXPECT_EQ(fields, kept(resultOf(pixels, ImageFileType::JPEG, keepLocation)));
         EXPECT_EQ(fields.at("Exif.Photo.LensSpecification"), "24/1 70/1 28/10 4/1");
         EXPECT_EQ(fields.at("Exif.Photo.SubSecTimeOriginal"), "04200");
+        EXPECT_EQ(fields.at("Exif.Image.DateTime"), "2023:06:02 08:09:10");
         if (keepLocation) {
             EXPECT_EQ(fields.at("Exif.GPSInfo.GPSLatitude"), "12/1 34/1 5678/100");
             EXPECT_EQ(fields.at("Exif.GPSInfo.GPSAltitude"), "1234/10");
