@@ -104,4 +104,17 @@ std::vector<uint8_t> ExifDirectories::stored(const std::vector<Entry>& entries, 
     return table;
 }
 
+void ExifDirectories::markPointersAsLong(std::span<uint8_t> tiff) {
+    constexpr uint16_t kLong = 4, kIfd = 13;
+    const uint32_t first = littleEndian32(tiff, 4);
+    const size_t count = littleEndian16(tiff, first);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = first + 2 + i * kDirectoryEntrySize;
+        if (at + kDirectoryEntrySize > tiff.size()) break;
+        const uint32_t tag = littleEndian16(tiff, at);
+        if ((tag == kExifPointer || tag == kGpsPointer) && littleEndian16(tiff, at + 2) == kIfd)
+            tiff[at + 2] = uint8_t(kLong), tiff[at + 3] = 0;
+    }
+}
+
 } // namespace duet

@@ -33,6 +33,11 @@ public:
     // table, no next directory, then the values too long to sit in their entries.
     static std::vector<uint8_t> stored(const std::vector<Entry>& entries, uint32_t offset);
 
+    // Gives the first directory's Exif and GPS pointers of a little-endian TIFF file the type
+    // Exif names for them, LONG: libtiff writes them as IFD, which strict Exif readers may
+    // not follow.
+    static void markPointersAsLong(std::span<uint8_t> tiff);
+
 private:
     std::vector<Entry> image_, exif_, gps_;
 };

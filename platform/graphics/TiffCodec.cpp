@@ -451,6 +451,7 @@ Result<std::vector<uint8_t>> encodeTIFF(const Bitmap& bitmap, std::span<const ui
         return codecError(kImageCodecEncodeFailed, "not enough memory to encode the TIFF picture");
     }
     tiff.reset();
+    if (!exif.empty()) ExifDirectories::markPointersAsLong(out);
     return out;
 }
 

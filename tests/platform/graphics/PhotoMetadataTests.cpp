@@ -157,6 +157,17 @@ TEST(PhotoMetadataTest, ATiffResultKeepsEveryFieldAsTheJpegResultDoes) {
         auto back = decodeImage(tiff);
         ASSERT_TRUE(back.ok());
         EXPECT_EQ(back->bitmap, pixels);
+        // The pointers to the Exif and GPS directories are LONG, as Exif has them.
+        auto image = Exiv2::ImageFactory::open(tiff.data(), long(tiff.size()));
+        image->readMetadata();
+        ASSERT_EQ(image->exifData().findKey(Exiv2::ExifKey("Exif.Image.GPSTag")) !=
+                      image->exifData().end(),
+                  keepLocation);
+        for (const char* pointer : {"Exif.Image.ExifTag", "Exif.Image.GPSTag"}) {
+            auto found = image->exifData().findKey(Exiv2::ExifKey(pointer));
+            if (found == image->exifData().end()) continue;
+            EXPECT_EQ(found->typeId(), Exiv2::unsignedLong) << pointer;
+        }
     }
     // Without a photo's Exif the TIFF is the plain one.
     EXPECT_EQ(encodeTIFF(pixels, keptExifBlock(nullptr, true)).value(), encodeTIFF(pixels).value());
