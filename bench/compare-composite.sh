@@ -12,14 +12,7 @@ start_comparison compare-composite vips duet-cli "$@"
 cli=$target
 
 # Photographs made from the stock photos, so both tools see real JPEG content.
-mapfile -t stock < <(ls "$resources"/stock_*.jpg | head -n 2)
-[ ${#stock[@]} -eq 2 ] || { echo "compare-composite: need two stock photos in $resources" >&2; exit 1; }
-i=0
-for s in "${stock[@]}"; do
-    i=$((i + 1))
-    twelve_megapixel_photo "$s" "$work/in$i.jpg"
-    vips thumbnail "$s" "$work/big$i.jpg[Q=92]" 8000 --height 6000 --size force
-done
+two_photo_pairs "$work"
 
 printf '%-6s %-12s %8s %8s %6s %8s %8s %6s\n' size mode duet_s vips_s ratio duet_MB vips_MB ratio
 for size in 12 48; do

@@ -50,6 +50,19 @@ twelve_megapixel_photo() { # stock-photo output
     vips thumbnail "$1" "$2[Q=92]" 4032 --height 3024 --size force
 }
 
+# The first two stock photos as photographs of a phone camera's size, in1.jpg and in2.jpg, and
+# of 48 megapixels (8064 x 6048), big1.jpg and big2.jpg, in the folder given.
+two_photo_pairs() { # folder
+    local stock i=0
+    mapfile -t stock < <(ls "$resources"/stock_*.jpg | head -n 2)
+    [ ${#stock[@]} -eq 2 ] || { echo "need two stock photos in $resources" >&2; exit 1; }
+    for s in "${stock[@]}"; do
+        i=$((i + 1))
+        twelve_megapixel_photo "$s" "$1/in$i.jpg"
+        vips thumbnail "$s" "$1/big$i.jpg[Q=92]" 8064 --height 6048 --size force
+    done
+}
+
 # The common start of a comparison script: BUILD_DIR and RUNS from its arguments (defaults
 # build and 5), the program under test checked as $target, the peer tool checked, and a
 # scratch folder $work removed on exit.

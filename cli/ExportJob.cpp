@@ -183,6 +183,13 @@ std::filesystem::path ExportJob::writeFile(const ImagePtr& composite, double dis
     return output;
 }
 
+void ExportJob::storeEncodedJpeg(const std::vector<uint8_t>& jpeg,
+                                 const std::filesystem::path& output) const {
+    VideoJob::checkOutputFolder(output);
+    if (Status written = writeFileAtomically(output, jpeg); !written)
+        throw Failure(written.error().description);
+}
+
 void ExportJob::run(const ImagePtr& composite, double displayScale,
                     const std::filesystem::path& output) const {
     VideoJob::checkOutputFolder(output);

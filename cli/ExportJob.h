@@ -43,6 +43,14 @@ struct ExportJob {
     void run(const ImagePtr& composite, double displayScale,
              const std::filesystem::path& output) const;
 
+    // Whether run() stores the composite as one encoding of it at `quality`: a JPEG at the
+    // composite's own size.
+    bool storesEncodedJpeg() const { return format == SavingtypeMethod::JPG && sizeFactor == 1.0; }
+    // Stores that encoding, made elsewhere (with the photo's metadata), as run() stores it.
+    // Throws Failure when it cannot be written.
+    void storeEncodedJpeg(const std::vector<uint8_t>& jpeg,
+                          const std::filesystem::path& output) const;
+
 private:
     // writeFile with the writer's console lines kept in said; a failure carries the last.
     std::filesystem::path writeSayingWhy(const ImagePtr& composite, double displayScale,

@@ -8,6 +8,8 @@
 #include "photo/BlendFilter.h"
 #include "photo/Filter.h"
 #include "photo/ToolSliders.h"
+#include "platform/base/Files.h"
+#include "platform/graphics/ImageCodec.h"
 
 namespace duet::cli {
 
@@ -57,6 +59,28 @@ std::optional<PhotoJob::AdjustChoice> adjustOption(const Arguments& args) {
         *row, sliderValue(args, "value", adjustSliderSetting(*row, target)), target};
 }
 
+// The file's bytes when it is a JPEG, for the banded road; nothing otherwise (or unreadable),
+// leaving the error to the whole-picture road.
+std::optional<std::vector<uint8_t>> jpegBytes(const std::filesystem::path& path) {
+    auto bytes = readFile(path);
+    if (!bytes || sniffImageType(*bytes) != ImageFileType::JPEG) return std::nullopt;
+    return std::move(*bytes);
+}
+
+// Two JPEGs saved as a JPEG at full size go from the decoders to the encoder in bands where
+// their looks allow it. True when the file is stored.
+bool savedInBands(const PhotoJob& job, const Arguments& args, const ExportJob& save,
+                  const std::filesystem::path& out) {
+    if (!save.storesEncodedJpeg() || job.screenScale) return false;
+    auto background = jpegBytes(args.positionals()[0]);
+    auto foreground = background ? jpegBytes(args.positionals()[1]) : std::nullopt;
+    if (!foreground) return false;
+    auto jpeg = job.renderJpegInBands(*background, *foreground, save.quality);
+    if (!jpeg) return false;
+    save.storeEncodedJpeg(*jpeg, out);
+    return true;
+}
+
 } // namespace
 
 int runPhoto(const std::vector<std::string>& words) {
@@ -81,6 +105,7 @@ int runPhoto(const std::vector<std::string>& words) {
     ExportJob save = ExportJob::fromArguments(args, out, kDefaultQuality);
 
     DeviceProfile::setCurrent(job.device);
+    if (savedInBands(job, args, save, out)) return 0;
     job.background = loadPicture(args.positionals()[0]);
     job.foreground = loadPicture(args.positionals()[1]);
     auto result = job.render();

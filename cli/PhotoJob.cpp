@@ -8,9 +8,15 @@
 #include "platform/base/MainQueue.h"
 #include "platform/base/ManualQueue.h"
 #include "platform/base/RunLoop.h"
+#include "platform/graphics/ExifReader.h"
 #include "platform/graphics/ImageResize.h"
+#include "platform/graphics/JpegRowReader.h"
+#include "platform/graphics/JpegRowWriter.h"
+#include "platform/graphics/JpegSegment.h"
+#include "platform/graphics/PhotoMetadata.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace duet::cli {
 
@@ -68,6 +74,40 @@ void waitForTools(const EditorTools& tools) {
 
 } // namespace
 
+class PhotoJob::EditedCanvas {
+public:
+    EditedCanvas(Size root, const ImagePtr& photo0, const ImagePtr& photo1)
+        : canvas(root, photo0, photo1), tools(canvas, photo0, photo1) {}
+
+    EditorCanvas canvas;
+    EditorTools tools;
+    LayerLook background, foreground;
+};
+
+std::unique_ptr<PhotoJob::EditedCanvas> PhotoJob::edit(const ImagePtr& photo0,
+                                                       const ImagePtr& photo1) const {
+    auto edited = std::make_unique<EditedCanvas>(device.rootViewSize, photo0, photo1);
+    EditorCanvas& canvas = edited->canvas;
+    const LayerLook blend0 =
+        applySlider(*canvas.BackimgView, photo0, backgroundRow, backgroundAlpha, device.scale);
+    const LayerLook blend1 =
+        applySlider(*canvas.frontImgview, photo1, foregroundRow, foregroundAlpha, device.scale);
+    EditorTools& tools = edited->tools;
+    applyFilterChoice(tools, backgroundTarget, backgroundFilter);
+    applyFilterChoice(tools, foregroundTarget, foregroundFilter);
+    applyAdjustChoice(tools, adjustment);
+    waitForTools(tools);
+    if (zoom != 1.0) {
+        PinchGesture pinch{PinchGesture::State::Began, zoom};
+        canvas.handlePinch(pinch);
+    }
+    PanGesture pan{move};
+    canvas.handlePan(pan);
+    edited->background = lookOf(tools.backgroundLook(), blend0);
+    edited->foreground = lookOf(tools.foregroundLook(), blend1);
+    return edited;
+}
+
 Result<ImagePtr> PhotoJob::render() const {
     const Error noPixels{"PhotoJob", 1, "the photos produced no picture"};
     if (!hasPixels(background) || !hasPixels(foreground)) return noPixels;
@@ -82,30 +122,92 @@ Result<ImagePtr> PhotoJob::render() const {
                                   : viewSizePhoto(foreground, points, device.scale);
     if (!photo0 || !photo1) return noPixels;
 
-    EditorCanvas canvas(root, photo0, photo1);
-    const LayerLook blend0 =
-        applySlider(*canvas.BackimgView, photo0, backgroundRow, backgroundAlpha, device.scale);
-    const LayerLook blend1 =
-        applySlider(*canvas.frontImgview, photo1, foregroundRow, foregroundAlpha, device.scale);
-    EditorTools tools(canvas, photo0, photo1);
-    applyFilterChoice(tools, backgroundTarget, backgroundFilter);
-    applyFilterChoice(tools, foregroundTarget, foregroundFilter);
-    applyAdjustChoice(tools, adjustment);
-    waitForTools(tools);
-    if (zoom != 1.0) {
-        PinchGesture pinch{PinchGesture::State::Began, zoom};
-        canvas.handlePinch(pinch);
-    }
-    PanGesture pan{move};
-    canvas.handlePan(pan);
+    auto edited = edit(photo0, photo1);
     if (screenScale) {
-        ImagePtr captured = canvas.capture(device.scale);
+        ImagePtr captured = edited->canvas.capture(device.scale);
         if (!captured) return noPixels;
         return captured;
     }
-    return FullSizeComposite(canvas, {background, photo0, lookOf(tools.backgroundLook(), blend0)},
-                             {foreground, photo1, lookOf(tools.foregroundLook(), blend1)})
+    return FullSizeComposite(edited->canvas, {background, photo0, edited->background},
+                             {foreground, photo1, edited->foreground})
         .render();
+}
+
+namespace {
+
+// A JPEG as the canvas's layout needs it before any pixel is decoded: its size, at one pixel
+// a point. Nothing for a photo turned by its Exif data, which is decoded whole.
+ImagePtr jpegOutline(std::span<const uint8_t> jpeg, const JpegRowReader& rows) {
+    if (ExifReader::orientationOfJpeg(jpeg) != ImageOrientation::Up) return nullptr;
+    struct Outline : ImageSource {
+        Rect area;
+        Rect extent() const override { return area; }
+        std::optional<Bitmap> render(const Rect&) const override { return std::nullopt; }
+    };
+    auto outline = std::make_shared<Outline>();
+    outline->area = Rect(0, 0, rows.width(), rows.height());
+    return Image::lazy(std::move(outline), 1.0);
+}
+
+// The working copy the editor makes of the photo, from a copy the decoder reduced as far as
+// it can while still covering it.
+ImagePtr workingCopy(std::span<const uint8_t> jpeg, Size photo, Size points, double scale) {
+    const Size target = viewSizePixels(photo, points, scale).value_or(photo);
+    int denominator = 8;
+    while (denominator > 1 && (std::ceil(photo.width / denominator) < target.width ||
+                               std::ceil(photo.height / denominator) < target.height))
+        denominator /= 2;
+    auto reader = JpegRowReader::open(jpeg, {}, denominator);
+    if (!reader) return nullptr;
+    auto pixels = (*reader)->readRest();
+    if (!pixels) return nullptr;
+    return viewSizePhoto(Image::make(std::move(*pixels)), photo, points, scale);
+}
+
+FullSizeComposite::PhotoRows rowsOf(JpegRowReader& reader) {
+    return {reader.width(), reader.height(),
+            [&reader](uint8_t* const* rows, int count) { return reader.read(rows, count); }};
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>>
+PhotoJob::renderJpegInBands(std::span<const uint8_t> backgroundJpeg,
+                            std::span<const uint8_t> foregroundJpeg, double quality) const {
+    if (screenScale) return std::nullopt;
+    // Opened first: a file the row decoder refuses (CMYK, a colour profile) goes no further.
+    auto rows0 = JpegRowReader::open(backgroundJpeg);
+    auto rows1 = JpegRowReader::open(foregroundJpeg);
+    if (!rows0 || !rows1) return std::nullopt;
+    ImagePtr outline0 = jpegOutline(backgroundJpeg, **rows0);
+    ImagePtr outline1 = jpegOutline(foregroundJpeg, **rows1);
+    if (!outline0 || !outline1) return std::nullopt;
+
+    EditorCanvas layout(device.rootViewSize, outline0, outline1);
+    const Size points = layout.Backgroundview2images->boundsSize();
+    ImagePtr photo0 = workingCopy(backgroundJpeg, outline0->size(), points, device.scale);
+    ImagePtr photo1 = workingCopy(foregroundJpeg, outline1->size(), points, device.scale);
+    if (!photo0 || !photo1) return std::nullopt;
+    auto edited = edit(photo0, photo1);
+    FullSizeComposite composite(edited->canvas, {outline0, photo0, edited->background},
+                                {outline1, photo1, edited->foreground});
+    edited.reset();
+    if (!composite.drawsInBands()) return std::nullopt;
+
+    const Size size = composite.pixelSize();
+    auto writer = JpegRowWriter::start(int(size.width), int(size.height), quality);
+    if (!writer) return std::nullopt;
+    Status drawn = composite.renderInBands(
+        rowsOf(**rows0), rowsOf(**rows1),
+        [&](const uint8_t* const* rows, int count) { return (*writer)->write(rows, count); });
+    if (!drawn) return std::nullopt;
+    auto encoded = (*writer)->finish();
+    if (!encoded) return std::nullopt;
+    // The result is the background photo's, and keeps its fields as the JPEG sheet's does.
+    std::vector<uint8_t> exif = jpegExifBlock(backgroundJpeg);
+    Image::ExifBlock block =
+        exif.empty() ? nullptr : std::make_shared<const std::vector<uint8_t>>(std::move(exif));
+    return withPhotoMetadata(std::move(*encoded), block, keepsLocation());
 }
 
 } // namespace duet::cli

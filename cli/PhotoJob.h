@@ -5,7 +5,11 @@
 #include "platform/graphics/DeviceProfile.h"
 #include "platform/graphics/Image.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace duet::cli {
 
@@ -40,6 +44,22 @@ struct PhotoJob {
 
     // Nothing when a photo has no pixels; an error when the full-size render fails.
     Result<ImagePtr> render() const;
+
+    // The full-size render of two JPEG files (background and foreground, the photos left
+    // unset) encoded as the JPEG sheet stores it at quality, made a band of rows at a time
+    // from the decoders to the encoder, so neither photo nor the result is ever held whole:
+    // the same file, byte for byte. Nothing when the job cannot go that way (a look that
+    // needs the whole picture, a photo turned by its Exif data, CMYK or with a colour
+    // profile, a damaged file); render() then takes it.
+    std::optional<std::vector<uint8_t>> renderJpegInBands(std::span<const uint8_t> background,
+                                                          std::span<const uint8_t> foreground,
+                                                          double quality) const;
+
+private:
+    class EditedCanvas;
+    // The editor's canvas over the working copies once the sliders and tools have run and
+    // the foreground is zoomed and moved.
+    std::unique_ptr<EditedCanvas> edit(const ImagePtr& photo0, const ImagePtr& photo1) const;
 };
 
 } // namespace duet::cli

@@ -55,13 +55,17 @@ const AdjustmentRecipe& recipe(int row) {
 
 } // namespace
 
-ImagePtr adjustedImage(int row, const ImagePtr& picture, double value, double resolution) {
+std::unique_ptr<ImageFilter> adjustmentFilter(int row, double value, double resolution) {
     if (row < 0 || row > 7) return nullptr;
     const AdjustmentRecipe& r = recipe(row);
-    auto filter = filterOnStoredPixels(r.filterName, picture);
+    auto filter = ImageFilter::named(r.filterName);
     if (!filter || !r.configure(*filter, value) || !scalePixelSizes(*filter, resolution))
         return nullptr;
-    return renderedLike(*filter, *picture);
+    return filter;
+}
+
+ImagePtr adjustedImage(int row, const ImagePtr& picture, double value, double resolution) {
+    return renderedOn(adjustmentFilter(row, value, resolution), picture);
 }
 
 void applyAdjustment(int row, Layer& target, const ImagePtr& picture, double value) {

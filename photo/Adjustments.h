@@ -2,6 +2,9 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Layer.h"
+#include "platform/imaging/ImageFilter.h"
+
+#include <memory>
 
 namespace duet {
 
@@ -23,5 +26,8 @@ void applyAdjustment(int row, Layer& target, const ImagePtr& picture, double val
 // The picture the adjustment of that row would show; nothing when it yields nothing. With
 // `resolution`, for a picture with that many times the pixels (the sharpening radius grows).
 ImagePtr adjustedImage(int row, const ImagePtr& picture, double value, double resolution = 1.0);
+// The filter adjustedImage renders, with its settings and without an input; nothing for a row
+// outside 0...7 or a value refused.
+std::unique_ptr<ImageFilter> adjustmentFilter(int row, double value, double resolution = 1.0);
 
 } // namespace duet

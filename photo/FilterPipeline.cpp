@@ -6,18 +6,26 @@
 
 namespace duet {
 
+std::unique_ptr<ImageFilter> catalogueFilter(int index, double resolution) {
+    if (index < 1 || index >= Filter::count) return nullptr;
+    auto filter = ImageFilter::named(Filter().FilterMethod[size_t(index)]);
+    if (!filter || !scalePixelSizes(*filter, resolution)) return nullptr;
+    return filter;
+}
+
+std::unique_ptr<ImageFilter> sepiaFilter(double intensity) {
+    auto filter = ImageFilter::named("CISepiaTone");
+    if (!filter || !filter->setValue(kCIInputIntensityKey, intensity).ok()) return nullptr;
+    return filter;
+}
+
 ImagePtr applyFilter(int index, const ImagePtr& picture, double resolution) {
     if (index == 0) return picture;
-    if (index < 0 || index >= Filter::count || !picture) return nullptr;
-    auto filter = filterOnStoredPixels(Filter().FilterMethod[size_t(index)], picture);
-    if (!filter || !scalePixelSizes(*filter, resolution)) return nullptr;
-    return renderedLike(*filter, *picture);
+    return renderedOn(catalogueFilter(index, resolution), picture);
 }
 
 ImagePtr applySepia(const ImagePtr& picture, double intensity) {
-    auto filter = filterOnStoredPixels("CISepiaTone", picture);
-    if (!filter || !filter->setValue(kCIInputIntensityKey, intensity).ok()) return nullptr;
-    return renderedLike(*filter, *picture);
+    return renderedOn(sepiaFilter(intensity), picture);
 }
 
 ImagePtr applyWidthFilter(const std::string& filterName, const ImagePtr& picture, double width,

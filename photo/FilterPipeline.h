@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Image.h"
+#include "platform/imaging/ImageFilter.h"
 
 #include <string>
 
@@ -19,6 +20,12 @@ namespace duet {
 ImagePtr applyFilter(int index, const ImagePtr& picture, double resolution = 1.0);
 // Sepia toning at the given intensity.
 ImagePtr applySepia(const ImagePtr& picture, double intensity);
+
+// The filters of applyFilter (rows 1 and up) and applySepia with their settings, without an
+// input: what a look is made with, to render or to run a row at a time. Nothing for a row
+// outside the catalogue or a value refused.
+std::unique_ptr<ImageFilter> catalogueFilter(int index, double resolution = 1.0);
+std::unique_ptr<ImageFilter> sepiaFilter(double intensity);
 // The named filter with its width set; the result wraps the lazy filter output (drawn only
 // when shown; scale 1, upright).
 ImagePtr applyWidthFilter(const std::string& filterName, const ImagePtr& picture, double width,

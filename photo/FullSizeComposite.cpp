@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace duet {
 
@@ -112,44 +115,52 @@ const Status kNoPicture =
 
 } // namespace
 
-Status FullSizeComposite::drawBackground(Canvas& canvas) const {
-    if (!background_.shown) return success();
+bool FullSizeComposite::blendsStraightIn() const {
     const Layer& geometry = *background_.layer;
-    const LayerLook& look = background_.source.look;
     const bool fillsTheCanvas = geometry.transform() == AffineTransform() &&
                                 geometry.frame() == Rect(0, 0, points_.width, points_.height);
-    if (look.kind == LayerLook::Kind::Blend && fillsTheCanvas && background_.source.working) {
-        ImagePtr full = photoToCover(background_.source.original, points_, scale_);
-        if (!full) return kNoPicture;
-        const Rect rect = Layer::placement(full->size(), geometry.bounds(), geometry.contentMode());
+    return background_.source.look.kind == LayerLook::Kind::Blend && fillsTheCanvas &&
+           background_.source.working;
+}
+
+ImagePtr FullSizeComposite::backgroundPicture() const {
+    if (blendsStraightIn()) return photoToCover(background_.source.original, points_, scale_);
+    return layerPicture(background_);
+}
+
+Status FullSizeComposite::drawBackground(Canvas& canvas, const ImagePtr& picture) const {
+    if (!picture) return kNoPicture;
+    const Layer& geometry = *background_.layer;
+    if (blendsStraightIn()) {
+        const LayerLook& look = background_.source.look;
+        const Rect rect =
+            Layer::placement(picture->size(), geometry.bounds(), geometry.contentMode());
         canvas.saveState();
         if (geometry.clipsToBounds()) canvas.clipToRect(geometry.bounds());
         const bool drawn =
-            BlendFilter().drawBlend(canvas, *full, *full, look.row, look.value, rect);
+            BlendFilter().drawBlend(canvas, *picture, *picture, look.row, look.value, rect);
         canvas.restoreState();
         return drawn ? success() : kNoPicture;
     }
     auto layer = geometryOf(geometry);
-    ImagePtr picture = layerPicture(background_);
-    if (!picture) return kNoPicture;
-    layer->setImage(std::move(picture));
+    layer->setImage(picture);
     layer->render(canvas);
     return success();
 }
 
-Status FullSizeComposite::drawForeground(Canvas& canvas) const {
-    if (!foreground_.shown) return success();
+Status FullSizeComposite::drawForeground(Canvas& canvas, const ImagePtr& picture) const {
+    if (!picture) return kNoPicture;
     // Drawn inside an empty copy of the background, so it lands where the canvas shows it.
     auto background = geometryOf(*background_.layer), layer = geometryOf(*foreground_.layer);
-    ImagePtr picture = layerPicture(foreground_);
-    if (!picture) return kNoPicture;
-    layer->setImage(std::move(picture));
+    layer->setImage(picture);
     background->addSublayer(layer);
     // In bands of whole device rows: a zoomed or moved layer is resampled for the part the
     // clip leaves, so a band costs a band's pixels rather than a second full-size picture.
     const AffineTransform toUser = canvas.ctm().inverted();
-    for (int top = 0; top < canvas.pixelHeight(); top += kBandRows) {
-        const int rows = std::min(kBandRows, canvas.pixelHeight() - top);
+    const Bitmap& pixels = canvas.bitmap();
+    const int end = pixels.firstRow() + pixels.rowCount();
+    for (int top = pixels.firstRow(); top < end; top += kBandRows) {
+        const int rows = std::min(kBandRows, end - top);
         canvas.saveState();
         canvas.clipToRect(toUser.apply(Rect(0, top, canvas.pixelWidth(), rows)));
         background->render(canvas);
@@ -171,18 +182,26 @@ Status FullSizeComposite::drawGroup(Canvas& canvas) const {
     return success();
 }
 
-Result<ImagePtr> FullSizeComposite::renderLayers() const {
+Canvas FullSizeComposite::resultCanvas(Bitmap pixels) const {
     const Size size = pixelSize();
-    Canvas canvas(Bitmap(int(size.width), int(size.height)), scale_);
+    Canvas canvas(std::move(pixels), scale_);
     // Stretch the canvas's points over the photo's pixels both ways.
     canvas.scaleBy(1, size.height / (points_.height * scale_));
+    return canvas;
+}
+
+Result<ImagePtr> FullSizeComposite::renderLayers() const {
+    const Size size = pixelSize();
+    Canvas canvas = resultCanvas(Bitmap(int(size.width), int(size.height)));
     // Layer by layer, each from fresh copies so that renders on several threads share
-    // nothing; a band of the result could be drawn the same way through a clip.
+    // nothing; renderInBands draws a band of the result the same way.
     if (background_.layer->opacity() < 1) {
         if (Status s = drawGroup(canvas); !s) return s.error();
     } else {
-        if (Status s = drawBackground(canvas); !s) return s.error();
-        if (Status s = drawForeground(canvas); !s) return s.error();
+        if (background_.shown)
+            if (Status s = drawBackground(canvas, backgroundPicture()); !s) return s.error();
+        if (foreground_.shown)
+            if (Status s = drawForeground(canvas, layerPicture(foreground_)); !s) return s.error();
     }
     // The canvas's own pixels become the picture: a copy would be another full-size bitmap.
     ImagePtr result = Image::make(std::move(canvas.bitmap()), scale_);
@@ -191,6 +210,168 @@ Result<ImagePtr> FullSizeComposite::renderLayers() const {
     if (const ImagePtr& photo = background_.source.original; photo && photo->exif())
         return result->withExif(photo->exif());
     return result;
+}
+
+} // namespace duet
+
+namespace duet {
+
+namespace {
+
+Error bandError(std::string description) {
+    return Error{"FullSizeComposite", 2, std::move(description)};
+}
+
+// The rows of a picture that a band of device rows [top, end) draws from, through the map of
+// its pixels onto the device: those the band covers and the taps its resampling reaches
+// around them (a widened cubic when the picture shrinks), with a row to spare for rounding.
+std::pair<int, int> sourceRows(const AffineTransform& toDevice, int top, int end, int height) {
+    const double scale = toDevice.d;
+    const double reach = 2.0 * std::max(1.0, 1.0 / scale) + 2.0;
+    const double first = (top - toDevice.ty) / scale - reach;
+    const double last = (end - toDevice.ty) / scale + reach;
+    const int a = int(std::clamp(std::floor(first), 0.0, double(height)));
+    const int b = int(std::clamp(std::ceil(last), double(a), double(height)));
+    return {a, b};
+}
+
+// The look as it works on a row read from a decoder, or nothing for the photo as it is.
+RowWindow::Prepare rowPreparation(const std::optional<PixelOperation>& operation) {
+    if (!operation || !*operation) return nullptr;
+    return [op = *operation](uint8_t* row, int width) { op(row, row, width); };
+}
+
+} // namespace
+
+bool FullSizeComposite::layerInBands(const Plan& plan) const {
+    const ImagePtr& photo = plan.source.original;
+    if (!photo || !plan.source.working || photo->orientation() != ImageOrientation::Up)
+        return false;
+    if (!plan.layer->transform().isScaleTranslate()) return false;
+    // Drawn from all its pixels: photoToCover keeps a photo that does not more than cover.
+    const double k = std::max(points_.width * scale_ / photo->pixelWidth(),
+                              points_.height * scale_ / photo->pixelHeight());
+    return k >= 1 - 1e-9;
+}
+
+bool FullSizeComposite::drawsInBands() const {
+    if (pixels_.isEmpty() || !background_.shown || background_.layer->opacity() < 1) return false;
+    if (!layerInBands(background_)) return false;
+    const LayerLook& look = background_.source.look;
+    const bool backgroundPerPixel = blendsStraightIn() ? !BlendFilter::tintColor(look.row)
+                                                       : look.pixelOperation(1.0).has_value();
+    if (!backgroundPerPixel) return false;
+    if (!foreground_.shown) return true;
+    return layerInBands(foreground_) && foreground_.source.look.pixelOperation(1.0).has_value();
+}
+
+AffineTransform FullSizeComposite::pictureToDevice(const Plan& plan, Size picturePixels) const {
+    const Size size = pixelSize();
+    const AffineTransform ctm = AffineTransform::scale(1, size.height / (points_.height * scale_))
+                                    .concat(AffineTransform::scale(scale_, scale_));
+    const Layer& layer = *plan.layer;
+    const Rect rect = Layer::placement(picturePixels, layer.bounds(), layer.contentMode());
+    AffineTransform m = AffineTransform::scale(rect.width() / picturePixels.width,
+                                               rect.height() / picturePixels.height)
+                            .concat(AffineTransform::translation(rect.x(), rect.y()))
+                            .concat(layer.contentToParent());
+    if (&plan == &foreground_) m = m.concat(background_.layer->contentToParent());
+    return m.concat(ctm);
+}
+
+Status FullSizeComposite::renderInBands(const PhotoRows& background, const PhotoRows& foreground,
+                                        const RowSink& sink, int bandRows) const {
+    if (!drawsInBands()) return bandError("The composite cannot be drawn in bands");
+    const Size size = pixelSize();
+    const int width = int(size.width), height = int(size.height);
+    auto matches = [](const PhotoRows& rows, const ImagePtr& photo) {
+        return rows.width == photo->pixelWidth() && rows.height == photo->pixelHeight();
+    };
+    const bool front = foreground_.shown;
+    if (!matches(background, background_.source.original) ||
+        (front && !matches(foreground, foreground_.source.original)))
+        return bandError("The photos' rows are not the photos' sizes");
+
+    // Each layer's look on the rows as they are read; lengths grow as in layerPicture.
+    auto operation = [&](const Plan& plan) -> std::optional<PixelOperation> {
+        if (&plan == &background_ && blendsStraightIn()) return PixelOperation();
+        const Source& s = plan.source;
+        return s.look.pixelOperation(s.original->pixelWidth() / uprightPixels(*s.working).width);
+    };
+    RowWindow backRows(background.width, background.height, background.read,
+                       rowPreparation(operation(background_)));
+    std::optional<RowWindow> frontRows;
+    if (front)
+        frontRows.emplace(foreground.width, foreground.height, foreground.read,
+                          rowPreparation(operation(foreground_)));
+    const AffineTransform backMap =
+        pictureToDevice(background_, {double(background.width), double(background.height)});
+    const AffineTransform frontMap =
+        front ? pictureToDevice(foreground_, {double(foreground.width), double(foreground.height)})
+              : backMap;
+
+    // The pictures one band is drawn from: windows of the photos' rows, their looks applied,
+    // at one pixel a point as photoToCover and the looks give them.
+    struct Sources {
+        ImagePtr back, front;
+    };
+    using Window = Result<std::shared_ptr<const Bitmap>>;
+    auto window = [](RowWindow* rows, const AffineTransform& map, int top, int end,
+                     int h) -> Window {
+        if (!rows) return std::shared_ptr<const Bitmap>();
+        auto [a, b] = sourceRows(map, top, end, h);
+        if (a == b) return std::shared_ptr<const Bitmap>(); // the layer misses the band
+        return rows->hold(a, b);
+    };
+    auto read = [&](int top, int rows) -> Result<Sources> {
+        RowWindow* f = frontRows ? &*frontRows : nullptr;
+        auto frontRead = std::async(std::launch::async, window, f, std::cref(frontMap), top,
+                                    top + rows, foreground.height);
+        Window back = window(&backRows, backMap, top, top + rows, background.height);
+        Window fore = frontRead.get();
+        if (!back) return back.error();
+        if (!fore) return fore.error();
+        return Sources{*back ? Image::make(*back, 1.0) : nullptr,
+                       *fore ? Image::make(*fore, 1.0) : nullptr};
+    };
+    auto draw = [&](int top, int rows, const Sources& sources) -> Result<Bitmap> {
+        Canvas canvas = resultCanvas(Bitmap::band(width, height, top, rows));
+        if (Status s = drawBackground(canvas, sources.back); !s) return s.error();
+        if (sources.front)
+            if (Status s = drawForeground(canvas, sources.front); !s) return s.error();
+        return std::move(canvas.bitmap());
+    };
+    auto hand = [&sink](const Bitmap& band) {
+        std::vector<const uint8_t*> rows;
+        for (int y = band.firstRow(); y < band.firstRow() + band.rowCount(); ++y)
+            rows.push_back(band.row(y));
+        return sink(rows.data(), int(rows.size()));
+    };
+
+    // Three bands in flight: the next one's rows read, this one drawn, the last one handed on.
+    const int bands = (height + bandRows - 1) / bandRows;
+    auto rowsOf = [&](int band) { return std::min(bandRows, height - band * bandRows); };
+    auto next = std::async(std::launch::async, read, 0, rowsOf(0));
+    std::future<Status> handed;
+    Bitmap drawn;
+    auto finishHanding = [&]() -> Status { return handed.valid() ? handed.get() : success(); };
+    for (int band = 0; band < bands; ++band) {
+        Result<Sources> sources = next.get();
+        if (band + 1 < bands)
+            next = std::async(std::launch::async, read, (band + 1) * bandRows, rowsOf(band + 1));
+        auto stop = [&](const Error& e) -> Status {
+            if (next.valid()) next.wait();
+            finishHanding();
+            return e;
+        };
+        if (!sources) return stop(sources.error());
+        Result<Bitmap> pixels = draw(band * bandRows, rowsOf(band), *sources);
+        if (!pixels) return stop(pixels.error());
+        if (Status s = finishHanding(); !s) return stop(s.error());
+        drawn = std::move(*pixels);
+        handed = std::async(std::launch::async, hand, std::cref(drawn));
+    }
+    return finishHanding();
 }
 
 } // namespace duet

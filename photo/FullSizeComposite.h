@@ -4,7 +4,9 @@
 #include "platform/base/Error.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Layer.h"
+#include "platform/graphics/RowWindow.h"
 
+#include <functional>
 #include <memory>
 
 namespace duet {
@@ -41,6 +43,28 @@ public:
     // that yields nothing at full size).
     Result<ImagePtr> render() const;
 
+    // A layer's original photo as its decoder hands it over: its stored rows, top to bottom.
+    struct PhotoRows {
+        int width = 0, height = 0;
+        RowWindow::Reader read;
+    };
+    // Takes the result's next rows, top to bottom.
+    using RowSink = std::function<Status(const uint8_t* const* rows, int count)>;
+
+    // Whether renderInBands can draw this composite: the background unfaded over the whole
+    // canvas with a look that works pixel by pixel (or its blend with itself, untinted), the
+    // foreground, if shown, only zoomed and moved, with such a look; both photos upright and
+    // drawn from all their pixels, not reduced. Other looks (blurs, halftone, crystallize, a
+    // faded background) need the whole-picture road of render().
+    bool drawsInBands() const;
+    // render()'s pixels, bit for bit, drawn a band of rows at a time from the photos' rows and
+    // handed to `sink` as each band is done: the band's rows of each photo (the foreground's
+    // through its placement, with the rows its resampling reaches) are read while the band
+    // before is drawn, and only those are held. Needs drawsInBands(), and rows of the original
+    // photos' sizes. An error from a reader or the sink, or when the photos do not match.
+    Status renderInBands(const PhotoRows& background, const PhotoRows& foreground,
+                         const RowSink& sink, int bandRows = 64) const;
+
     // The photo, upright at one pixel per point, reduced when larger to just cover `points`
     // at `scale`; nothing for a photo without pixels.
     static ImagePtr photoToCover(const ImagePtr& photo, Size points, double scale);
@@ -53,10 +77,21 @@ private:
     };
     Result<ImagePtr> renderLayers() const;
     ImagePtr layerPicture(const Plan& plan) const;
+    // A background that is its photo blended with itself, over the whole canvas, is drawn
+    // straight in from the photo rather than from a picture of its look.
+    bool blendsStraightIn() const;
+    ImagePtr backgroundPicture() const;
     // The background layer alone, then the foreground in it: only one layer's full-size look
-    // is held at a time besides the result, and a blended background is drawn straight in.
-    Status drawBackground(Canvas& canvas) const;
-    Status drawForeground(Canvas& canvas) const;
+    // is held at a time besides the result. `picture` is backgroundPicture() or the
+    // foreground's look, at full size or for the rows the canvas holds.
+    Status drawBackground(Canvas& canvas, const ImagePtr& picture) const;
+    Status drawForeground(Canvas& canvas, const ImagePtr& picture) const;
+    // The canvas the result is drawn on, over all its rows or a band of them.
+    Canvas resultCanvas(Bitmap pixels) const;
+    // The map from the plan's picture pixels (at its photo's own size) to the result's pixels.
+    AffineTransform pictureToDevice(const Plan& plan, Size picturePixels) const;
+    // Whether the plan's photo is drawn from all its pixels, upright, with a per-pixel look.
+    bool layerInBands(const Plan& plan) const;
     // Both at once, as a group: for a faded background, which fades the foreground with it.
     Status drawGroup(Canvas& canvas) const;
 

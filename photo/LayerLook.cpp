@@ -3,6 +3,7 @@
 #include "photo/Adjustments.h"
 #include "photo/BlendFilter.h"
 #include "photo/FilterPipeline.h"
+#include "photo/RenderedFilter.h"
 
 namespace duet {
 
@@ -25,6 +26,34 @@ ImagePtr LayerLook::render(const ImagePtr& photo, double resolution) const {
         return adjustedImage(row, photo, value, resolution);
     }
     return nullptr;
+}
+
+namespace {
+
+std::optional<PixelOperation> ifPerPixel(PixelOperation operation) {
+    if (!operation) return std::nullopt;
+    return operation;
+}
+
+} // namespace
+
+std::optional<PixelOperation> LayerLook::pixelOperation(double resolution) const {
+    switch (kind) {
+    case Kind::Photo:
+        return PixelOperation();
+    case Kind::Filter:
+        if (row == 0) return PixelOperation();
+        return ifPerPixel(pixelOperationOf(catalogueFilter(row, resolution)));
+    case Kind::Sepia:
+        return ifPerPixel(pixelOperationOf(sepiaFilter(value)));
+    case Kind::Adjustment:
+        return ifPerPixel(pixelOperationOf(adjustmentFilter(row, value, resolution)));
+    case Kind::Blend:
+    case Kind::Halftone:
+    case Kind::Crystallize:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace duet

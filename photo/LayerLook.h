@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/graphics/Image.h"
+#include "platform/imaging/FilterDefinition.h"
+
+#include <optional>
 
 namespace duet {
 
@@ -18,6 +21,11 @@ struct LayerLook {
     // photo's own scale, one pixel for each of its pixels. Nothing when the operation yields
     // nothing.
     ImagePtr render(const ImagePtr& photo, double resolution) const;
+    // The same look as an operation on runs of the photo's stored pixels, for looks that change
+    // each pixel by itself alone: render() is then the photo's rows passed through it (an
+    // empty operation for the photo as it is). Nothing for looks that need a pixel's
+    // neighbours or place, and for blends, which are drawn.
+    std::optional<PixelOperation> pixelOperation(double resolution) const;
 
     bool operator==(const LayerLook&) const = default;
 };

@@ -7,14 +7,30 @@
 
 namespace duet {
 
+namespace {
+
+// The picture's stored pixels as the filter's input; false for a picture without pixels.
+bool takeStoredPixels(ImageFilter& filter, const ImagePtr& picture) {
+    auto stored = picture ? picture->bitmap() : nullptr;
+    return stored && filter.setValue(kCIInputImageKey, Image::make(stored)).ok();
+}
+
+} // namespace
+
 std::unique_ptr<ImageFilter> filterOnStoredPixels(const std::string& name,
                                                   const ImagePtr& picture) {
-    if (!picture) return nullptr;
     auto filter = ImageFilter::named(name);
-    auto stored = picture->bitmap();
-    if (!filter || !stored) return nullptr;
-    if (!filter->setValue(kCIInputImageKey, Image::make(stored)).ok()) return nullptr;
+    if (!filter || !takeStoredPixels(*filter, picture)) return nullptr;
     return filter;
+}
+
+ImagePtr renderedOn(std::unique_ptr<ImageFilter> filter, const ImagePtr& picture) {
+    if (!filter || !takeStoredPixels(*filter, picture)) return nullptr;
+    return renderedLike(*filter, *picture);
+}
+
+PixelOperation pixelOperationOf(const std::unique_ptr<ImageFilter>& filter) {
+    return filter ? filter->pixelOperation() : nullptr;
 }
 
 ImagePtr renderedLike(const ImageFilter& filter, const Image& source) {

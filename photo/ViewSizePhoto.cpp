@@ -13,17 +13,29 @@ bool hasPixels(const ImagePtr& picture) {
     return pixels && !pixels->isEmpty();
 }
 
+std::optional<Size> viewSizePixels(Size photoPixels, Size canvasPoints, double scale) {
+    const double k = std::max(canvasPoints.width * scale / photoPixels.width,
+                              canvasPoints.height * scale / photoPixels.height);
+    if (k >= 1) return std::nullopt;
+    return Size{double(std::max(1, int(std::lround(photoPixels.width * k)))),
+                double(std::max(1, int(std::lround(photoPixels.height * k))))};
+}
+
+ImagePtr viewSizePhoto(const ImagePtr& decoded, Size photoPixels, Size canvasPoints, double scale) {
+    if (!hasPixels(decoded) || canvasPoints.isEmpty() || !(scale > 0) || photoPixels.isEmpty())
+        return nullptr;
+    const auto pixels = viewSizePixels(photoPixels, canvasPoints, scale);
+    if (!pixels) return decoded;
+    ImagePtr reduced = resizedImage(*decoded, int(pixels->width), int(pixels->height));
+    return reduced ? reduced->withScale(scale, ImageOrientation::Up) : nullptr;
+}
+
 ImagePtr viewSizePhoto(const ImagePtr& photo, Size canvasPoints, double scale) {
-    if (!hasPixels(photo) || canvasPoints.isEmpty() || !(scale > 0)) return nullptr;
+    if (!hasPixels(photo)) return nullptr;
     auto upright = photo->uprightBitmap();
     if (!upright || upright->isEmpty()) return nullptr;
-    const double k = std::max(canvasPoints.width * scale / upright->width(),
-                              canvasPoints.height * scale / upright->height());
-    if (k >= 1) return photo;
-    const int w = std::max(1, int(std::lround(upright->width() * k)));
-    const int h = std::max(1, int(std::lround(upright->height() * k)));
-    ImagePtr reduced = resizedImage(*photo, w, h);
-    return reduced ? reduced->withScale(scale, ImageOrientation::Up) : nullptr;
+    return viewSizePhoto(photo, {double(upright->width()), double(upright->height())}, canvasPoints,
+                         scale);
 }
 
 } // namespace duet

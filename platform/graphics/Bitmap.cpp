@@ -99,25 +99,52 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, ColorSpace space)
         width_ = height_ = 0;
         return;
     }
+    rows_ = height_;
     stride_ = alignedStride(width_, format);
     data_.reset(allocateZeroed(stride_ * size_t(height_)));
 }
 
-Bitmap Bitmap::uninitialized(int width, int height, PixelFormat format, ColorSpace space) {
+Bitmap Bitmap::shaped(int width, int height, int firstRow, int rows, PixelFormat format,
+                      ColorSpace space) {
     Bitmap bitmap;
-    if (width <= 0 || height <= 0) return bitmap;
     bitmap.width_ = width;
     bitmap.height_ = height;
+    bitmap.firstRow_ = firstRow;
+    bitmap.rows_ = rows;
     bitmap.format_ = format;
     bitmap.space_ = space;
     bitmap.stride_ = alignedStride(width, format);
-    bitmap.data_.reset(allocateUninitialized(bitmap.stride_ * size_t(height)));
+    return bitmap;
+}
+
+Bitmap Bitmap::band(int width, int height, int firstRow, int rows, PixelFormat format,
+                    ColorSpace space) {
+    if (width <= 0 || height <= 0 || rows <= 0 || firstRow < 0 || firstRow + rows > height)
+        return Bitmap();
+    Bitmap bitmap = shaped(width, height, firstRow, rows, format, space);
+    bitmap.data_.reset(allocateZeroed(bitmap.byteCount()));
+    return bitmap;
+}
+
+Bitmap Bitmap::uninitialized(int width, int height, PixelFormat format, ColorSpace space) {
+    if (width <= 0 || height <= 0) return Bitmap();
+    Bitmap bitmap = shaped(width, height, 0, height, format, space);
+    bitmap.data_.reset(allocateUninitialized(bitmap.byteCount()));
     return bitmap;
 }
 
 // The copy writes every byte, row padding included, so the buffer is not cleared first.
-Bitmap::Bitmap(const Bitmap& o) : Bitmap(uninitialized(o.width_, o.height_, o.format_, o.space_)) {
-    if (data_) std::memcpy(data_.get(), o.data_.get(), byteCount());
+Bitmap::Bitmap(const Bitmap& o)
+    : width_(o.width_), height_(o.height_), firstRow_(o.firstRow_), rows_(o.rows_),
+      stride_(o.stride_), format_(o.format_), space_(o.space_) {
+    if (!o.data_) return;
+    data_.reset(allocateUninitialized(byteCount()));
+    std::memcpy(data_.get(), o.data_.get(), byteCount());
+}
+
+Bitmap Bitmap::sameRows(PixelFormat format, ColorSpace space) const {
+    if (isEmpty()) return Bitmap();
+    return band(width_, height_, firstRow_, rows_, format, space);
 }
 
 Bitmap& Bitmap::operator=(const Bitmap& o) {
@@ -127,7 +154,7 @@ Bitmap& Bitmap::operator=(const Bitmap& o) {
 
 bool Bitmap::isOpaque() const {
     if (format_ != PixelFormat::RGBA8Premultiplied) return true;
-    for (int y = 0; y < height_; ++y) {
+    for (int y = firstRow_; y < firstRow_ + rows_; ++y) {
         const uint8_t* p = row(y);
         unsigned all = 255;
         for (int x = 0; x < width_; ++x)
@@ -139,9 +166,9 @@ bool Bitmap::isOpaque() const {
 
 Bitmap Bitmap::toRGBA() const {
     if (format_ == PixelFormat::RGBA8Premultiplied) return *this;
-    Bitmap out(width_, height_, PixelFormat::RGBA8Premultiplied,
-               space_ == ColorSpace::DeviceCMYK ? ColorSpace::DeviceRGB : space_);
-    for (int y = 0; y < height_; ++y) {
+    Bitmap out = sameRows(PixelFormat::RGBA8Premultiplied,
+                          space_ == ColorSpace::DeviceCMYK ? ColorSpace::DeviceRGB : space_);
+    for (int y = firstRow_; y < firstRow_ + rows_; ++y) {
         const uint8_t* s = row(y);
         uint8_t* d = out.row(y);
         for (int x = 0; x < width_; ++x, d += 4) {
@@ -161,8 +188,8 @@ Bitmap Bitmap::toRGBA() const {
 Bitmap Bitmap::toRGB(uint8_t background) const {
     if (format_ == PixelFormat::RGB8) return *this;
     Bitmap rgba = toRGBA();
-    Bitmap out(width_, height_, PixelFormat::RGB8, rgba.colorSpace());
-    for (int y = 0; y < height_; ++y) {
+    Bitmap out = sameRows(PixelFormat::RGB8, rgba.colorSpace());
+    for (int y = firstRow_; y < firstRow_ + rows_; ++y) {
         const uint8_t* s = rgba.row(y);
         uint8_t* d = out.row(y);
         for (int x = 0; x < width_; ++x) {
@@ -175,9 +202,11 @@ Bitmap Bitmap::toRGB(uint8_t background) const {
 }
 
 bool Bitmap::operator==(const Bitmap& o) const {
-    if (width_ != o.width_ || height_ != o.height_ || format_ != o.format_) return false;
+    if (width_ != o.width_ || height_ != o.height_ || format_ != o.format_ ||
+        firstRow_ != o.firstRow_ || rows_ != o.rows_)
+        return false;
     size_t rowBytes = size_t(width_) * bytesPerPixel(format_);
-    for (int y = 0; y < height_; ++y)
+    for (int y = firstRow_; y < firstRow_ + rows_; ++y)
         if (std::memcmp(row(y), o.row(y), rowBytes) != 0) return false;
     return true;
 }

@@ -39,6 +39,14 @@ public:
                                 PixelFormat format = PixelFormat::RGBA8Premultiplied,
                                 ColorSpace space = ColorSpace::SRGB);
 
+    // Rows [firstRow, firstRow + rows) of a width x height picture, zero-filled, and no memory
+    // for the others: a band that stands in for the whole picture where only those rows are
+    // drawn or read. row() takes the picture's own row numbers, height() is the picture's, and
+    // copies, comparisons and conversions cover the rows held.
+    static Bitmap band(int width, int height, int firstRow, int rows,
+                       PixelFormat format = PixelFormat::RGBA8Premultiplied,
+                       ColorSpace space = ColorSpace::SRGB);
+
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
     Bitmap(Bitmap&&) noexcept = default;
@@ -51,12 +59,15 @@ public:
     ColorSpace colorSpace() const { return space_; }
     void setColorSpace(ColorSpace space) { space_ = space; }
     bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
-    size_t byteCount() const { return stride_ * size_t(height_); }
+    // The rows held: all of them, but for a band.
+    int firstRow() const { return firstRow_; }
+    int rowCount() const { return rows_; }
+    size_t byteCount() const { return stride_ * size_t(rows_); }
 
     uint8_t* data() { return data_.get(); }
     const uint8_t* data() const { return data_.get(); }
-    uint8_t* row(int y) { return data_.get() + stride_ * size_t(y); }
-    const uint8_t* row(int y) const { return data_.get() + stride_ * size_t(y); }
+    uint8_t* row(int y) { return data_.get() + stride_ * size_t(y - firstRow_); }
+    const uint8_t* row(int y) const { return data_.get() + stride_ * size_t(y - firstRow_); }
 
     // True when every pixel's alpha is 255 (always true for formats without alpha).
     bool isOpaque() const;
@@ -67,11 +78,17 @@ public:
     bool operator==(const Bitmap& other) const; // same size, format and pixel bytes
 
 private:
+    // The fields of a bitmap of that shape, without its memory.
+    static Bitmap shaped(int width, int height, int firstRow, int rows, PixelFormat format,
+                         ColorSpace space);
+    // A zeroed bitmap holding the same rows in another format.
+    Bitmap sameRows(PixelFormat format, ColorSpace space) const;
     // Frees the block calloc or mmap gave, whose start sits just before the aligned pixels.
     struct FreeDeleter {
         void operator()(uint8_t* p) const;
     };
     int width_ = 0, height_ = 0;
+    int firstRow_ = 0, rows_ = 0;
     size_t stride_ = 0;
     PixelFormat format_ = PixelFormat::RGBA8Premultiplied;
     ColorSpace space_ = ColorSpace::SRGB;

@@ -30,6 +30,12 @@ constexpr double kMinificationLimit = 0.75;
 
 namespace {
 
+// The device pixels a canvas can draw on: its bitmap's rows, which for a band (Bitmap::band)
+// are some of the picture's.
+Rect heldRows(const Bitmap& pixels) {
+    return Rect(0, pixels.firstRow(), pixels.width(), pixels.rowCount());
+}
+
 // The pixels of a canvas of `points` at `scale`; nothing (an empty canvas) beyond the pixel
 // limit, which is checked before any memory is taken.
 Bitmap canvasPixels(Size points, double scale) {
@@ -47,7 +53,7 @@ Size Canvas::pixelSizeFor(Size points, double scale) {
 Canvas::Canvas(Size points, double scale, bool opaque)
     : size_(points), scale_(scale > 0 ? scale : 1.0), bitmap_(canvasPixels(points, scale_)) {
     state_.ctm = AffineTransform::scale(scale_, scale_);
-    state_.clipBounds = Rect(0, 0, bitmap_.width(), bitmap_.height());
+    state_.clipBounds = heldRows(bitmap_);
     if (opaque)
         for (int y = 0; y < bitmap_.height(); ++y)
             for (int x = 0; x < bitmap_.width(); ++x)
@@ -59,7 +65,7 @@ Canvas::Canvas(int width, int height, ColorSpace space)
       bitmap_(checkPixelLimit(width, height)
                   ? Bitmap(width, height, PixelFormat::RGBA8Premultiplied, space)
                   : Bitmap()) {
-    state_.clipBounds = Rect(0, 0, bitmap_.width(), bitmap_.height());
+    state_.clipBounds = heldRows(bitmap_);
 }
 
 Canvas::Canvas(Bitmap pixels, double scale)
@@ -68,7 +74,7 @@ Canvas::Canvas(Bitmap pixels, double scale)
                                                                  : pixels.toRGBA()) {
     size_ = {bitmap_.width() / scale_, bitmap_.height() / scale_};
     state_.ctm = AffineTransform::scale(scale_, scale_);
-    state_.clipBounds = Rect(0, 0, bitmap_.width(), bitmap_.height());
+    state_.clipBounds = heldRows(bitmap_);
 }
 
 ImagePtr Canvas::makeImage() const {
@@ -315,7 +321,7 @@ void Canvas::clipToRect(const Rect& rect) {
     }
     QuadCoverage quad(m);
     CoverageMask mask(pixelWidth(), pixelHeight());
-    Rect b = quad.deviceBounds().intersection(Rect(0, 0, pixelWidth(), pixelHeight()));
+    Rect b = quad.deviceBounds().intersection(heldRows(bitmap_));
     for (int y = int(b.minY()); y < int(b.maxY()); ++y) {
         uint8_t* out = mask.row(y) + int(b.minX());
         if (quad.row(y, int(b.minX()), int(b.width()), out) == QuadCoverage::Span::Full)

@@ -30,7 +30,8 @@ public:
     // (checkPixelLimit) the canvas has no pixels and makes no image.
     Canvas(Size points, double scale = 1.0, bool opaque = false);
     // A canvas that starts with these pixels (converted to premultiplied RGBA), at the given
-    // scale; the pixels are taken over, not copied.
+    // scale; the pixels are taken over, not copied. Over a band (Bitmap::band) the canvas is
+    // the whole picture's, device coordinates and all, but draws on the band's rows alone.
     Canvas(Bitmap pixels, double scale);
     // A bitmap context of width x height pixels, one pixel per point.
     Canvas(int width, int height, ColorSpace space = ColorSpace::DeviceRGB);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace duet {
 
@@ -20,8 +21,10 @@ bool readHeader(jpeg_decompress_struct& info, JpegErrorTrap& trap, std::span<con
     return true;
 }
 
-bool startDecoding(jpeg_decompress_struct& info, JpegErrorTrap& trap) {
+bool startDecoding(jpeg_decompress_struct& info, JpegErrorTrap& trap, int denominator) {
     if (setjmp(trap.jump)) return false;
+    info.scale_num = 1;
+    info.scale_denom = unsigned(denominator);
     // What TurboJPEG decodes with by default: the accurate DCT and smooth upsampling.
     info.out_color_space = JCS_EXT_RGBA;
     info.dct_method = JDCT_ISLOW;
@@ -40,8 +43,8 @@ bool readRows(jpeg_decompress_struct& info, JpegErrorTrap& trap, uint8_t* const*
 
 } // namespace
 
-Result<std::unique_ptr<JpegRowReader>> JpegRowReader::open(std::span<const uint8_t> bytes,
-                                                           const DecodeOptions& options) {
+Result<std::unique_ptr<JpegRowReader>>
+JpegRowReader::open(std::span<const uint8_t> bytes, const DecodeOptions& options, int denominator) {
     if (bytes.empty()) return codecError(kImageCodecEmpty, "the JPEG has no bytes");
     std::vector<uint8_t> profile = jpegIccProfile(bytes);
     std::span<const uint8_t> own = srgbProfile();
@@ -49,11 +52,12 @@ Result<std::unique_ptr<JpegRowReader>> JpegRowReader::open(std::span<const uint8
         return codecError(kImageCodecUnknownFormat,
                           "JPEGs with a colour profile are decoded whole");
     std::unique_ptr<JpegRowReader> reader(new JpegRowReader());
-    if (auto started = reader->start(bytes, options); !started) return started.error();
+    if (auto started = reader->start(bytes, options, denominator); !started) return started.error();
     return reader;
 }
 
-Status JpegRowReader::start(std::span<const uint8_t> bytes, const DecodeOptions& options) {
+Status JpegRowReader::start(std::span<const uint8_t> bytes, const DecodeOptions& options,
+                            int denominator) {
     info_.err = trap_.install();
     jpeg_create_decompress(&info_);
     if (!readHeader(info_, trap_, bytes))
@@ -64,7 +68,7 @@ Status JpegRowReader::start(std::span<const uint8_t> bytes, const DecodeOptions&
     if (auto size = checkPictureSize(kJpegFormat, info_.image_width, info_.image_height, options);
         !size)
         return size.error();
-    if (!startDecoding(info_, trap_))
+    if (!startDecoding(info_, trap_, std::clamp(denominator, 1, 8)))
         return codecError(kImageCodecCorrupt,
                           std::string("JPEG data cannot be decoded: ") + trap_.message);
     return success();
@@ -82,6 +86,16 @@ Status JpegRowReader::read(uint8_t* const* rows, int count) {
                           std::string("JPEG data cannot be decoded: ") + trap_.message);
     if (trap_.ranOut) return codecError(kImageCodecCorrupt, "the JPEG data is truncated");
     return success();
+}
+
+Result<Bitmap> JpegRowReader::readRest() {
+    const int first = int(info_.output_scanline);
+    Bitmap pixels = Bitmap::uninitialized(width(), height() - first);
+    std::vector<uint8_t*> rows;
+    for (int y = 0; y < pixels.height(); ++y)
+        rows.push_back(pixels.row(y));
+    if (Status s = read(rows.data(), int(rows.size())); !s) return s.error();
+    return pixels;
 }
 
 } // namespace duet

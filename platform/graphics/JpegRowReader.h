@@ -17,8 +17,10 @@ namespace duet {
 // kImageCodecUnknownFormat). The bytes must outlive the reader.
 class JpegRowReader {
 public:
-    static Result<std::unique_ptr<JpegRowReader>> open(std::span<const uint8_t> bytes,
-                                                       const DecodeOptions& options = {});
+    // With a denominator of 2, 4 or 8 the rows come reduced that many times in each direction
+    // by the decoder itself (sides rounded up): a cheap smaller copy, not decodeJPEG's pixels.
+    static Result<std::unique_ptr<JpegRowReader>>
+    open(std::span<const uint8_t> bytes, const DecodeOptions& options = {}, int denominator = 1);
     ~JpegRowReader();
     JpegRowReader(const JpegRowReader&) = delete;
     JpegRowReader& operator=(const JpegRowReader&) = delete;
@@ -30,10 +32,12 @@ public:
     // True once libjpeg warned of corrupt data in the rows read so far: they decode, some
     // of them wrong, where decodeJPEG also tells the user the picture is damaged.
     bool damaged() const { return trap_.damaged; }
+    // The rows not read yet, as one bitmap of the picture's width.
+    Result<Bitmap> readRest();
 
 private:
     JpegRowReader() = default;
-    Status start(std::span<const uint8_t> bytes, const DecodeOptions& options);
+    Status start(std::span<const uint8_t> bytes, const DecodeOptions& options, int denominator);
 
     jpeg_decompress_struct info_{};
     JpegErrorTrap trap_;

@@ -16,6 +16,12 @@ Rect Layer::frame() const {
     return transform_.concat(AffineTransform::translation(center_.x, center_.y)).apply(local);
 }
 
+AffineTransform Layer::contentToParent() const {
+    return AffineTransform::translation(-bounds_.width / 2, -bounds_.height / 2)
+        .concat(transform_)
+        .concat(AffineTransform::translation(center_.x, center_.y));
+}
+
 void Layer::setFrame(const Rect& f) {
     bounds_ = f.size;
     center_ = f.center();

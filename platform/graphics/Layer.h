@@ -25,6 +25,9 @@ public:
     void setTransform(const AffineTransform& t) { transform_ = t; }
     // The bounding box of the transformed bounds in the parent's coordinates.
     Rect frame() const;
+    // The map from the layer's own coordinates to its parent's that render() draws through
+    // (as one transform, so to rounding).
+    AffineTransform contentToParent() const;
     // Sets the size and centre so that, with the identity transform, the frame is f.
     void setFrame(const Rect& f);
 

@@ -10,6 +10,7 @@
 #include "platform/graphics/ImageResize.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -204,6 +205,139 @@ TEST(FullSizeCompositeTest, ALayerTakenOutStaysEmptyAndAPhotoWithoutPixelsIsAnEr
     auto refused = composite.render();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().description, "A layer's look gave no picture at full size");
+}
+
+// A photo's stored rows handed over top to bottom, as a decoder does.
+FullSizeComposite::PhotoRows rowsOf(const ImagePtr& photo) {
+    auto pixels = photo->bitmap();
+    auto next = std::make_shared<int>(0);
+    return {pixels->width(), pixels->height(), [pixels, next](uint8_t* const* rows, int count) {
+                for (int i = 0; i < count; ++i, ++*next)
+                    std::memcpy(rows[i], pixels->row(*next), size_t(pixels->width()) * 4);
+                return success();
+            }};
+}
+
+// The bands renderInBands hands over, gathered into one picture.
+Bitmap renderedInBands(const FullSizeComposite& composite, const ImagePtr& background,
+                       const ImagePtr& foreground, int bandRows) {
+    const Size size = composite.pixelSize();
+    Bitmap out(int(size.width), int(size.height));
+    int next = 0;
+    Status s = composite.renderInBands(
+        rowsOf(background), rowsOf(foreground),
+        [&](const uint8_t* const* rows, int count) {
+            for (int i = 0; i < count; ++i, ++next)
+                std::memcpy(out.row(next), rows[i], size_t(out.width()) * 4);
+            return success();
+        },
+        bandRows);
+    EXPECT_TRUE(s.ok()) << s.error().description;
+    EXPECT_EQ(next, out.height()) << "every row handed over once";
+    return out;
+}
+
+TEST(FullSizeCompositeBandsTest, BandsGiveTheWholePicturesPixels) {
+    DeviceProfile::setCurrent(DeviceProfile::phone());
+    struct Case {
+        const char* name;
+        int tool, target, row;
+        std::optional<double> slider;
+        double zoom;
+        Point move;
+        int bandRows;
+    };
+    const Case cases[] = {
+        {"multiply, the foreground zoomed",
+         EditorTools::blendTool,
+         backgroundTarget,
+         1,
+         1.0,
+         1.5,
+         {0, 0},
+         64},
+        {"zoomed past the top left edge",
+         EditorTools::blendTool,
+         backgroundTarget,
+         2,
+         1.0,
+         1.5,
+         {-120, -90},
+         37},
+        {"shrunk and moved past the bottom",
+         EditorTools::filterTool,
+         foregroundTarget,
+         1,
+         0.5,
+         0.45,
+         {40, 150},
+         64},
+        {"chrome behind, bands of one row",
+         EditorTools::filterTool,
+         backgroundTarget,
+         3,
+         std::nullopt,
+         1.2,
+         {5, -7},
+         1},
+        {"brightness on both", EditorTools::adjustTool, bothTargets, 0, 0.2, 2.5, {-30, 60}, 100},
+        {"one band for the whole picture",
+         EditorTools::adjustTool,
+         foregroundTarget,
+         5,
+         1.4,
+         1.1,
+         {3, 3},
+         5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Odd sizes, so the last band is a short one and the foreground is not the
+        // background's shape.
+        Editor editor(photo(1201, 901, 0.9), photo(1000, 1333, 2.1));
+        editor.choose(EditorTools::filterTool, foregroundTarget, 1); // sepia in front
+        editor.choose(c.tool, c.target, c.row, c.slider);
+        editor.zoom(c.zoom, c.move);
+        FullSizeComposite composite = editor.fullSize();
+        ASSERT_TRUE(composite.drawsInBands());
+        auto whole = composite.render();
+        ASSERT_TRUE(whole.ok()) << whole.error().description;
+        Bitmap banded = renderedInBands(composite, editor.original0, editor.original1, c.bandRows);
+        EXPECT_TRUE(banded == *(*whole)->bitmap());
+    }
+}
+
+TEST(FullSizeCompositeBandsTest, LooksThatNeedTheWholePictureAreLeftToIt) {
+    DeviceProfile::setCurrent(DeviceProfile::phone());
+    struct Case {
+        const char* name;
+        int tool, target, row;
+        std::optional<double> slider;
+        double backgroundOpacity = 1;
+    };
+    const Case cases[] = {
+        {"gaussian blur", EditorTools::filterTool, foregroundTarget, 13, std::nullopt},
+        {"median behind", EditorTools::filterTool, backgroundTarget, 11, std::nullopt},
+        {"a tinted blend behind", EditorTools::blendTool, backgroundTarget, 4, 0.7},
+        {"a faded background", EditorTools::blendTool, backgroundTarget, 1, 0.5, 0.5},
+        {"halftone", EditorTools::filterTool, foregroundTarget, 14, std::nullopt},
+        {"vignette", EditorTools::adjustTool, foregroundTarget, 7, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor editor(photo(400, 300, 0.9), photo(300, 400, 2.1));
+        editor.choose(c.tool, c.target, c.row, c.slider);
+        editor.canvas->BackimgView->setOpacity(c.backgroundOpacity);
+        FullSizeComposite composite = editor.fullSize();
+        EXPECT_FALSE(composite.drawsInBands());
+        EXPECT_FALSE(composite
+                         .renderInBands(rowsOf(editor.original0), rowsOf(editor.original1),
+                                        [](const uint8_t* const*, int) { return success(); })
+                         .ok());
+    }
+    // A foreground larger than the result can show is reduced first, which needs it whole.
+    Editor larger(photo(400, 300, 0.9), photo(1600, 1200, 2.1));
+    EXPECT_FALSE(larger.fullSize().drawsInBands());
 }
 
 } // namespace
