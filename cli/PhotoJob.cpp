@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <future>
 
 namespace duet::cli {
 
@@ -153,11 +154,11 @@ ImagePtr jpegOutline(std::span<const uint8_t> jpeg, const JpegRowReader& rows) {
 // it can while still covering it.
 ImagePtr workingCopy(std::span<const uint8_t> jpeg, Size photo, Size points, double scale) {
     const Size target = viewSizePixels(photo, points, scale).value_or(photo);
-    int denominator = 8;
-    while (denominator > 1 && (std::ceil(photo.width / denominator) < target.width ||
-                               std::ceil(photo.height / denominator) < target.height))
-        denominator /= 2;
-    auto reader = JpegRowReader::open(jpeg, {}, denominator);
+    int eighths = 1;
+    while (eighths < 8 && (std::ceil(photo.width * eighths / 8) < target.width ||
+                           std::ceil(photo.height * eighths / 8) < target.height))
+        ++eighths;
+    auto reader = JpegRowReader::open(jpeg, {}, eighths);
     if (!reader) return nullptr;
     auto pixels = (*reader)->readRest();
     if (!pixels) return nullptr;
@@ -185,8 +186,11 @@ PhotoJob::renderJpegInBands(std::span<const uint8_t> backgroundJpeg,
 
     EditorCanvas layout(device.rootViewSize, outline0, outline1);
     const Size points = layout.Backgroundview2images->boundsSize();
+    // The two working copies side by side, as the row decoders will work later.
+    auto copy1 = std::async(std::launch::async, workingCopy, foregroundJpeg, outline1->size(),
+                            points, device.scale);
     ImagePtr photo0 = workingCopy(backgroundJpeg, outline0->size(), points, device.scale);
-    ImagePtr photo1 = workingCopy(foregroundJpeg, outline1->size(), points, device.scale);
+    ImagePtr photo1 = copy1.get();
     if (!photo0 || !photo1) return std::nullopt;
     auto edited = edit(photo0, photo1);
     FullSizeComposite composite(edited->canvas, {outline0, photo0, edited->background},

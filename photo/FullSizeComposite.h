@@ -63,7 +63,7 @@ public:
     // before is drawn, and only those are held. Needs drawsInBands(), and rows of the original
     // photos' sizes. An error from a reader or the sink, or when the photos do not match.
     Status renderInBands(const PhotoRows& background, const PhotoRows& foreground,
-                         const RowSink& sink, int bandRows = 64) const;
+                         const RowSink& sink, int bandRows = 256) const;
 
     // The photo, upright at one pixel per point, reduced when larger to just cover `points`
     // at `scale`; nothing for a photo without pixels.

@@ -21,10 +21,10 @@ bool readHeader(jpeg_decompress_struct& info, JpegErrorTrap& trap, std::span<con
     return true;
 }
 
-bool startDecoding(jpeg_decompress_struct& info, JpegErrorTrap& trap, int denominator) {
+bool startDecoding(jpeg_decompress_struct& info, JpegErrorTrap& trap, int eighths) {
     if (setjmp(trap.jump)) return false;
-    info.scale_num = 1;
-    info.scale_denom = unsigned(denominator);
+    info.scale_num = unsigned(eighths);
+    info.scale_denom = 8;
     // What TurboJPEG decodes with by default: the accurate DCT and smooth upsampling.
     info.out_color_space = JCS_EXT_RGBA;
     info.dct_method = JDCT_ISLOW;
@@ -44,7 +44,7 @@ bool readRows(jpeg_decompress_struct& info, JpegErrorTrap& trap, uint8_t* const*
 } // namespace
 
 Result<std::unique_ptr<JpegRowReader>>
-JpegRowReader::open(std::span<const uint8_t> bytes, const DecodeOptions& options, int denominator) {
+JpegRowReader::open(std::span<const uint8_t> bytes, const DecodeOptions& options, int eighths) {
     if (bytes.empty()) return codecError(kImageCodecEmpty, "the JPEG has no bytes");
     std::vector<uint8_t> profile = jpegIccProfile(bytes);
     std::span<const uint8_t> own = srgbProfile();
@@ -52,12 +52,12 @@ JpegRowReader::open(std::span<const uint8_t> bytes, const DecodeOptions& options
         return codecError(kImageCodecUnknownFormat,
                           "JPEGs with a colour profile are decoded whole");
     std::unique_ptr<JpegRowReader> reader(new JpegRowReader());
-    if (auto started = reader->start(bytes, options, denominator); !started) return started.error();
+    if (auto started = reader->start(bytes, options, eighths); !started) return started.error();
     return reader;
 }
 
 Status JpegRowReader::start(std::span<const uint8_t> bytes, const DecodeOptions& options,
-                            int denominator) {
+                            int eighths) {
     info_.err = trap_.install();
     jpeg_create_decompress(&info_);
     if (!readHeader(info_, trap_, bytes))
@@ -68,7 +68,7 @@ Status JpegRowReader::start(std::span<const uint8_t> bytes, const DecodeOptions&
     if (auto size = checkPictureSize(kJpegFormat, info_.image_width, info_.image_height, options);
         !size)
         return size.error();
-    if (!startDecoding(info_, trap_, std::clamp(denominator, 1, 8)))
+    if (!startDecoding(info_, trap_, std::clamp(eighths, 1, 8)))
         return codecError(kImageCodecCorrupt,
                           std::string("JPEG data cannot be decoded: ") + trap_.message);
     return success();

@@ -17,10 +17,10 @@ namespace duet {
 // kImageCodecUnknownFormat). The bytes must outlive the reader.
 class JpegRowReader {
 public:
-    // With a denominator of 2, 4 or 8 the rows come reduced that many times in each direction
-    // by the decoder itself (sides rounded up): a cheap smaller copy, not decodeJPEG's pixels.
+    // With fewer than 8 eighths the rows come reduced to that many eighths of the picture's
+    // sides (rounded up) by the decoder itself: a cheap smaller copy, not decodeJPEG's pixels.
     static Result<std::unique_ptr<JpegRowReader>>
-    open(std::span<const uint8_t> bytes, const DecodeOptions& options = {}, int denominator = 1);
+    open(std::span<const uint8_t> bytes, const DecodeOptions& options = {}, int eighths = 8);
     ~JpegRowReader();
     JpegRowReader(const JpegRowReader&) = delete;
     JpegRowReader& operator=(const JpegRowReader&) = delete;
@@ -37,7 +37,7 @@ public:
 
 private:
     JpegRowReader() = default;
-    Status start(std::span<const uint8_t> bytes, const DecodeOptions& options, int denominator);
+    Status start(std::span<const uint8_t> bytes, const DecodeOptions& options, int eighths);
 
     jpeg_decompress_struct info_{};
     JpegErrorTrap trap_;

@@ -77,10 +77,11 @@ Bitmap Resampler::resample(const Bitmap& src, AxisMap mx, AxisMap my, int x0, in
     Taps tx = buildTaps(src.width(), mx, x0, w);
     Taps ty = buildTaps(src.height(), my, y0, h);
 
-    // Horizontal pass over just the source rows the vertical pass will read.
+    // Horizontal pass over just the source rows the vertical pass will read, a few rows a
+    // chunk so that a band of a picture is spread over every core as a whole picture is.
     int rows = ty.maxSource - ty.minSource + 1;
     Bitmap mid(w, rows, PixelFormat::RGBA8Premultiplied);
-    parallelFor(0, rows, 16, [&](int r0, int r1) {
+    parallelFor(0, rows, 4, [&](int r0, int r1) {
         for (int r = r0; r < r1; ++r) {
             const uint8_t* s = src.row(ty.minSource + r);
             uint8_t* d = mid.row(r);
