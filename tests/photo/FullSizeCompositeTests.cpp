@@ -246,6 +246,7 @@ TEST(FullSizeCompositeBandsTest, BandsGiveTheWholePicturesPixels) {
         double zoom;
         Point move;
         int bandRows;
+        double foregroundOpacity = 1;
     };
     const Case cases[] = {
         {"multiply, the foreground zoomed",
@@ -280,7 +281,15 @@ TEST(FullSizeCompositeBandsTest, BandsGiveTheWholePicturesPixels) {
          1.2,
          {5, -7},
          1},
-        {"brightness on both", EditorTools::adjustTool, bothTargets, 0, 0.2, 2.5, {-30, 60}, 100},
+        {"brightness on both, faded in front",
+         EditorTools::adjustTool,
+         bothTargets,
+         0,
+         0.2,
+         2.5,
+         {-30, 60},
+         100,
+         0.6},
         {"one band for the whole picture",
          EditorTools::adjustTool,
          foregroundTarget,
@@ -298,6 +307,7 @@ TEST(FullSizeCompositeBandsTest, BandsGiveTheWholePicturesPixels) {
         editor.choose(EditorTools::filterTool, foregroundTarget, 1); // sepia in front
         editor.choose(c.tool, c.target, c.row, c.slider);
         editor.zoom(c.zoom, c.move);
+        editor.canvas->frontImgview->setOpacity(c.foregroundOpacity);
         FullSizeComposite composite = editor.fullSize();
         ASSERT_TRUE(composite.drawsInBands());
         auto whole = composite.render();
