@@ -22,9 +22,9 @@ struct LayerLook {
     // nothing.
     ImagePtr render(const ImagePtr& photo, double resolution) const;
     // The same look as an operation on runs of the photo's stored pixels, for looks that change
-    // each pixel by itself alone: render() is then the photo's rows passed through it (an
-    // empty operation for the photo as it is). Nothing for looks that need a pixel's
-    // neighbours or place, and for blends, which are drawn.
+    // each pixel by itself alone (blends of the photo with itself among them): render() is
+    // then the photo's rows passed through it (an empty operation for the photo as it is).
+    // Nothing for looks that need a pixel's neighbours or place, tinted blends included.
     std::optional<PixelOperation> pixelOperation(double resolution) const;
 
     bool operator==(const LayerLook&) const = default;

@@ -85,17 +85,22 @@ TEST_F(PhotoBandsTest, TheBandedFileIsTheWholePicturesFile) {
         std::optional<int> foregroundFilter, backgroundFilter;
         double zoom;
         Point move;
+        std::optional<int> foregroundRow = std::nullopt;
+        double foregroundAlpha = 1;
     };
     const Case cases[] = {
         {"multiply, sepia, zoomed", 1, 1, std::nullopt, 1.5, {0, 0}},
         {"zoomed past the top left", 2, 3, std::nullopt, 1.8, {-150, -120}},
         {"shrunk past the bottom right", std::nullopt, 6, 1, 0.4, {90, 160}},
         {"the photos as they are", std::nullopt, std::nullopt, std::nullopt, 1.0, {0, 0}},
+        {"overlay in front, faded", 1, std::nullopt, std::nullopt, 1.2, {10, 40}, 3, 0.7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cli::PhotoJob job;
         job.backgroundRow = c.backgroundRow;
+        job.foregroundRow = c.foregroundRow;
+        job.foregroundAlpha = c.foregroundAlpha;
         if (c.foregroundFilter)
             job.foregroundFilter = cli::PhotoJob::FilterChoice{*c.foregroundFilter, {}};
         if (c.backgroundFilter)
