@@ -5,7 +5,7 @@
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/JpegSegment.h"
 
-#include <cstdlib>
+#include <new>
 #include <string>
 
 namespace duet {
@@ -13,10 +13,8 @@ namespace duet {
 namespace {
 
 // The calls into libjpeg, each behind the jump its errors take.
-bool setUp(jpeg_compress_struct& info, JpegErrorTrap& trap, int width, int height, int quality,
-           unsigned char** buffer, unsigned long* size) {
+bool setUp(jpeg_compress_struct& info, JpegErrorTrap& trap, int width, int height, int quality) {
     if (setjmp(trap.jump)) return false;
-    jpeg_mem_dest(&info, buffer, size);
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
     info.input_components = 4;
@@ -61,17 +59,46 @@ Result<std::unique_ptr<JpegRowWriter>> JpegRowWriter::start(int width, int heigh
     return writer;
 }
 
+void JpegRowWriter::startBytes(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<Destination*>(info->dest);
+    destination->bytes.resize(size_t(1) << 16);
+    destination->manager.next_output_byte = destination->bytes.data();
+    destination->manager.free_in_buffer = destination->bytes.size();
+}
+
+boolean JpegRowWriter::moreBytes(j_compress_ptr info) {
+    // Called with the buffer full: twice the room, the bytes so far kept.
+    auto* destination = reinterpret_cast<Destination*>(info->dest);
+    const size_t used = destination->bytes.size();
+    try {
+        destination->bytes.resize(used * 2);
+    } catch (const std::bad_alloc&) {
+        info->err->msg_code = JERR_OUT_OF_MEMORY;
+        info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+    }
+    destination->manager.next_output_byte = destination->bytes.data() + used;
+    destination->manager.free_in_buffer = used;
+    return TRUE;
+}
+
+void JpegRowWriter::endBytes(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<Destination*>(info->dest);
+    destination->bytes.resize(destination->bytes.size() - destination->manager.free_in_buffer);
+}
+
 Status JpegRowWriter::begin(int width, int height, int quality) {
     info_.err = trap_.install();
     jpeg_create_compress(&info_);
-    if (!setUp(info_, trap_, width, height, quality, &buffer_, &size_))
-        return failed("JPEG encoding failed: ");
+    destination_.manager.init_destination = startBytes;
+    destination_.manager.empty_output_buffer = moreBytes;
+    destination_.manager.term_destination = endBytes;
+    info_.dest = &destination_.manager;
+    if (!setUp(info_, trap_, width, height, quality)) return failed("JPEG encoding failed: ");
     return success();
 }
 
 JpegRowWriter::~JpegRowWriter() {
     jpeg_destroy_compress(&info_);
-    std::free(buffer_);
 }
 
 Error JpegRowWriter::failed(const char* what) const {
@@ -90,7 +117,7 @@ Result<std::vector<uint8_t>> JpegRowWriter::finish() {
         return codecError(kImageCodecEncodeFailed, "the JPEG was finished before its last row");
     if (!finishCompressing(info_, trap_)) return failed("JPEG encoding failed: ");
     // Our RGB pixels are sRGB, and the file says so, as encodeJPEG's do.
-    return withJpegSegments({buffer_, size_t(size_)}, iccProfileSegments(srgbProfile()));
+    return withJpegSegments(destination_.bytes, iccProfileSegments(srgbProfile()));
 }
 
 } // namespace duet

@@ -30,10 +30,20 @@ private:
     Status begin(int width, int height, int quality);
     Error failed(const char* what) const;
 
+    // libjpeg's output kept in a vector of our own: its memory destination frees and replaces
+    // its buffer as the file grows, out of our sight, so a writer let go before its last row
+    // (a band that failed) would free a stale block.
+    struct Destination {
+        jpeg_destination_mgr manager{}; // first, as libjpeg sees it
+        std::vector<uint8_t> bytes;
+    };
+    static void startBytes(j_compress_ptr info);
+    static boolean moreBytes(j_compress_ptr info);
+    static void endBytes(j_compress_ptr info);
+
     jpeg_compress_struct info_{};
     JpegErrorTrap trap_;
-    unsigned char* buffer_ = nullptr;
-    unsigned long size_ = 0;
+    Destination destination_;
 };
 
 } // namespace duet

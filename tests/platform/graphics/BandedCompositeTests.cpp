@@ -79,5 +79,15 @@ TEST(BandedComposite, RefusesWhatOnlyTheWholeRoadTakesAndReportsBrokenFiles) {
     }
 }
 
+TEST(BandedComposite, AFileCutShortAfterManyBandsLetsTheEncoderGoCleanly) {
+    // Noise encodes large, so the encoder's memory has grown several times before the top
+    // picture runs out: letting it go then frees what it holds, once.
+    auto base = jpegOf(noiseBitmap(900, 700)), top = jpegOf(noiseBitmap(900, 700));
+    std::vector<uint8_t> cut(top.begin(), top.begin() + std::ptrdiff_t(top.size() * 3 / 4));
+    auto result = BandedComposite::compositeJpegs(base, cut, BlendMode::Screen, 1, 0.95);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, kImageCodecCorrupt);
+}
+
 } // namespace
 } // namespace duet
