@@ -204,7 +204,8 @@ PhotoJob::renderJpegInBands(std::span<const uint8_t> backgroundJpeg,
     Status drawn = composite.renderInBands(
         rowsOf(**rows0), rowsOf(**rows1),
         [&](const uint8_t* const* rows, int count) { return (*writer)->write(rows, count); });
-    if (!drawn) return std::nullopt;
+    // Rows of a damaged file decode, some wrong, where the whole road tells the user so.
+    if (!drawn || (*rows0)->damaged() || (*rows1)->damaged()) return std::nullopt;
     auto encoded = (*writer)->finish();
     if (!encoded) return std::nullopt;
     // The result is the background photo's, and keeps its fields as the JPEG sheet's does.

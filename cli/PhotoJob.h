@@ -49,8 +49,8 @@ struct PhotoJob {
     // unset) encoded as the JPEG sheet stores it at quality, made a band of rows at a time
     // from the decoders to the encoder, so neither photo nor the result is ever held whole:
     // the same file, byte for byte. Nothing when the job cannot go that way (a look that
-    // needs the whole picture, a photo turned by its Exif data, CMYK or with a colour
-    // profile, a damaged file); render() then takes it.
+    // needs the whole picture, a photo turned by its Exif data, CMYK, with a colour profile
+    // or damaged); render() then takes it and says what the whole road says.
     std::optional<std::vector<uint8_t>> renderJpegInBands(std::span<const uint8_t> background,
                                                           std::span<const uint8_t> foreground,
                                                           double quality) const;

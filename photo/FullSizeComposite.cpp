@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <new>
 #include <optional>
@@ -235,10 +236,35 @@ std::pair<int, int> sourceRows(const AffineTransform& toDevice, int top, int end
     return {a, b};
 }
 
-// The look as it works on a row read from a decoder, or nothing for the photo as it is.
-RowWindow::Prepare rowPreparation(const std::optional<PixelOperation>& operation) {
-    if (!operation || !*operation) return nullptr;
-    return [op = *operation](uint8_t* row, int width) { op(row, row, width); };
+// The look's rows of a photo, top to bottom, as a reader: each read renders the rows asked
+// for over the window of the photo's rows that their reach takes.
+RowWindow::Reader lookReader(std::shared_ptr<RowWindow> photo, LayerLook::Rows look) {
+    auto next = std::make_shared<int>(0);
+    return [photo = std::move(photo), look = std::move(look), next](uint8_t* const* rows,
+                                                                    int count) -> Status {
+        const int first = *next;
+        auto held = photo->hold(first - look.reach, first + count + look.reach);
+        if (!held) return held.error();
+        const Bitmap& band = **held;
+        // A filter works on a picture of the window's rows alone.
+        auto window =
+            std::make_shared<Bitmap>(Bitmap::uninitialized(band.width(), band.rowCount()));
+        std::memcpy(window->row(0), band.row(band.firstRow()), band.byteCount());
+        auto rendered = look.render(std::move(window), first - band.firstRow(), count);
+        if (!rendered) return rendered.error();
+        for (int i = 0; i < count; ++i)
+            std::memcpy(rows[i], rendered->row(i), size_t(band.width()) * 4);
+        *next += count;
+        return success();
+    };
+}
+
+// The rows a layer is drawn from: its photo's as they are read, or its look's over them.
+std::shared_ptr<RowWindow> drawnRows(const FullSizeComposite::PhotoRows& photo,
+                                     const LayerLook::Rows& look) {
+    auto rows = std::make_shared<RowWindow>(photo.width, photo.height, photo.read);
+    if (!look.render) return rows;
+    return std::make_shared<RowWindow>(photo.width, photo.height, lookReader(rows, look));
 }
 
 } // namespace
@@ -257,12 +283,20 @@ bool FullSizeComposite::layerInBands(const Plan& plan) const {
 bool FullSizeComposite::drawsInBands() const {
     if (pixels_.isEmpty() || !background_.shown || background_.layer->opacity() < 1) return false;
     if (!layerInBands(background_)) return false;
-    const LayerLook& look = background_.source.look;
-    const bool backgroundPerPixel = blendsStraightIn() ? !BlendFilter::tintColor(look.row)
-                                                       : look.pixelOperation(1.0).has_value();
-    if (!backgroundPerPixel) return false;
+    if (!lookRows(background_)) return false;
     if (!foreground_.shown) return true;
-    return layerInBands(foreground_) && foreground_.source.look.pixelOperation(1.0).has_value();
+    return layerInBands(foreground_) && lookRows(foreground_);
+}
+
+std::optional<LayerLook::Rows> FullSizeComposite::lookRows(const Plan& plan) const {
+    const Source& s = plan.source;
+    if (&plan == &background_ && blendsStraightIn()) {
+        // Drawn straight in from the photo's rows, which a tint would need whole.
+        if (BlendFilter::tintColor(s.look.row)) return std::nullopt;
+        return LayerLook::Rows{};
+    }
+    // Lengths measured on the working copy grow as in layerPicture.
+    return s.look.rows(double(s.original->pixelWidth()) / uprightPixels(*s.working).width);
 }
 
 AffineTransform FullSizeComposite::pictureToDevice(const Plan& plan, Size picturePixels) const {
@@ -292,18 +326,10 @@ Status FullSizeComposite::renderInBands(const PhotoRows& background, const Photo
         (front && !matches(foreground, foreground_.source.original)))
         return bandError("The photos' rows are not the photos' sizes");
 
-    // Each layer's look on the rows as they are read; lengths grow as in layerPicture.
-    auto operation = [&](const Plan& plan) -> std::optional<PixelOperation> {
-        if (&plan == &background_ && blendsStraightIn()) return PixelOperation();
-        const Source& s = plan.source;
-        return s.look.pixelOperation(s.original->pixelWidth() / uprightPixels(*s.working).width);
-    };
-    RowWindow backRows(background.width, background.height, background.read,
-                       rowPreparation(operation(background_)));
-    std::optional<RowWindow> frontRows;
-    if (front)
-        frontRows.emplace(foreground.width, foreground.height, foreground.read,
-                          rowPreparation(operation(foreground_)));
+    // Each layer's look on its photo's rows as they are read.
+    std::shared_ptr<RowWindow> backRows = drawnRows(background, *lookRows(background_));
+    std::shared_ptr<RowWindow> frontRows =
+        front ? drawnRows(foreground, *lookRows(foreground_)) : nullptr;
     const AffineTransform backMap =
         pictureToDevice(background_, {double(background.width), double(background.height)});
     const AffineTransform frontMap =
@@ -324,10 +350,9 @@ Status FullSizeComposite::renderInBands(const PhotoRows& background, const Photo
         return rows->hold(a, b);
     };
     auto read = [&](int top, int rows) -> Result<Sources> {
-        RowWindow* f = frontRows ? &*frontRows : nullptr;
-        auto frontRead = std::async(std::launch::async, window, f, std::cref(frontMap), top,
-                                    top + rows, foreground.height);
-        Window back = window(&backRows, backMap, top, top + rows, background.height);
+        auto frontRead = std::async(std::launch::async, window, frontRows.get(),
+                                    std::cref(frontMap), top, top + rows, foreground.height);
+        Window back = window(backRows.get(), backMap, top, top + rows, background.height);
         Window fore = frontRead.get();
         if (!back) return back.error();
         if (!fore) return fore.error();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace duet {
 
@@ -52,15 +53,16 @@ public:
     using RowSink = std::function<Status(const uint8_t* const* rows, int count)>;
 
     // Whether renderInBands can draw this composite: the background unfaded over the whole
-    // canvas with a look that works pixel by pixel (or its blend with itself, untinted), the
-    // foreground, if shown, only zoomed and moved, with such a look; both photos upright and
-    // drawn from all their pixels, not reduced. Other looks (blurs, halftone, crystallize, a
-    // faded background) need the whole-picture road of render().
+    // canvas, the foreground, if shown, only zoomed, moved and faded, each with a look that
+    // goes a band of rows at a time (LayerLook::rows); both photos upright and drawn from all
+    // their pixels, not reduced. Other looks (halftone, crystallize, vignette, the tinted
+    // blends) and a faded background need the whole-picture road of render().
     bool drawsInBands() const;
     // render()'s pixels, bit for bit, drawn a band of rows at a time from the photos' rows and
-    // handed to `sink` as each band is done: the band's rows of each photo (the foreground's
-    // through its placement, with the rows its resampling reaches) are read while the band
-    // before is drawn, and only those are held. Needs drawsInBands(), and rows of the original
+    // handed to `sink` as each band is done: the band's rows of each layer's look (the
+    // foreground's through its placement, with the rows its resampling reaches), rendered
+    // from the photo's rows within the look's reach, are made while the band before is
+    // drawn, and only those are held. Needs drawsInBands(), and rows of the original
     // photos' sizes. An error from a reader or the sink, or when the photos do not match.
     Status renderInBands(const PhotoRows& background, const PhotoRows& foreground,
                          const RowSink& sink, int bandRows = 256) const;
@@ -90,8 +92,10 @@ private:
     Canvas resultCanvas(Bitmap pixels) const;
     // The map from the plan's picture pixels (at its photo's own size) to the result's pixels.
     AffineTransform pictureToDevice(const Plan& plan, Size picturePixels) const;
-    // Whether the plan's photo is drawn from all its pixels, upright, with a per-pixel look.
+    // Whether the plan's photo is drawn from all its pixels, upright.
     bool layerInBands(const Plan& plan) const;
+    // The plan's look as it goes in bands, or nothing when it needs the whole picture.
+    std::optional<LayerLook::Rows> lookRows(const Plan& plan) const;
     // Both at once, as a group: for a faded background, which fades the foreground with it.
     Status drawGroup(Canvas& canvas) const;
 

@@ -3,7 +3,6 @@
 #include "photo/Adjustments.h"
 #include "photo/BlendFilter.h"
 #include "photo/FilterPipeline.h"
-#include "photo/RenderedFilter.h"
 #include "platform/graphics/Canvas.h"
 
 #include <cstring>
@@ -34,41 +33,65 @@ ImagePtr LayerLook::render(const ImagePtr& photo, double resolution) const {
 
 namespace {
 
-std::optional<PixelOperation> ifPerPixel(PixelOperation operation) {
-    if (!operation) return std::nullopt;
-    return operation;
+Error bandError(const char* what) {
+    return Error{"LayerLook", 1, what};
 }
 
-// A blend of the photo with itself (untinted: a tint is shaped by the whole picture) on one
-// run of pixels at a time: the very drawing blendImage does, on a picture one row high.
-PixelOperation selfBlend(int row, double alpha) {
-    if (row < 0 || row >= BlendFilter::count || BlendFilter::tintColor(row)) return nullptr;
+// A filter's rows of the look, where it goes a band at a time.
+std::optional<LayerLook::Rows> filterRows(std::shared_ptr<const ImageFilter> filter) {
+    if (!filter) return std::nullopt;
+    const std::optional<int> reach = filter->rowReach();
+    if (!reach) return std::nullopt;
+    return LayerLook::Rows{
+        *reach,
+        [filter](std::shared_ptr<const Bitmap> window, int first, int count) -> Result<Bitmap> {
+            const int width = window->width();
+            auto output = filter->outputOver(std::move(window));
+            if (!output) return bandError("The look gives no picture with these settings");
+            auto band = output->render(Rect(0, first, width, count));
+            if (!band) return bandError("The look cannot render a band");
+            return std::move(*band);
+        }};
+}
+
+// A blend of the photo with itself (untinted: a tint is shaped by the whole picture) a row at
+// a time: the very drawing blendImage does, on a picture one row high.
+std::optional<LayerLook::Rows> selfBlendRows(int row, double alpha) {
+    if (row < 0 || row >= BlendFilter::count || BlendFilter::tintColor(row)) return std::nullopt;
     auto blend = std::make_shared<const BlendFilter>();
-    return [blend, row, alpha](const uint8_t* src, uint8_t* dst, int n) {
-        Bitmap line(n, 1);
-        std::memcpy(line.row(0), src, size_t(n) * 4);
-        ImagePtr picture = Image::make(std::move(line));
-        Canvas canvas(Bitmap(n, 1), 1.0);
-        blend->drawBlend(canvas, *picture, *picture, row, alpha, Rect(0, 0, n, 1));
-        std::memcpy(dst, canvas.bitmap().row(0), size_t(n) * 4);
-    };
+    return LayerLook::Rows{0,
+                           [blend, row, alpha](std::shared_ptr<const Bitmap> window, int first,
+                                               int count) -> Result<Bitmap> {
+                               const int n = window->width();
+                               Bitmap out(n, count);
+                               for (int y = 0; y < count; ++y) {
+                                   Bitmap line(n, 1);
+                                   std::memcpy(line.row(0), window->row(first + y), size_t(n) * 4);
+                                   ImagePtr picture = Image::make(std::move(line));
+                                   Canvas canvas(Bitmap(n, 1), 1.0);
+                                   blend->drawBlend(canvas, *picture, *picture, row, alpha,
+                                                    Rect(0, 0, n, 1));
+                                   std::memcpy(out.row(y), canvas.bitmap().row(0), size_t(n) * 4);
+                               }
+                               return out;
+                           }};
 }
 
 } // namespace
 
-std::optional<PixelOperation> LayerLook::pixelOperation(double resolution) const {
+std::optional<LayerLook::Rows> LayerLook::rows(double resolution) const {
     switch (kind) {
     case Kind::Photo:
-        return PixelOperation();
+        return Rows{};
     case Kind::Filter:
-        if (row == 0) return PixelOperation();
-        return ifPerPixel(pixelOperationOf(catalogueFilter(row, resolution)));
+        if (row == 0) return Rows{};
+        return filterRows(catalogueFilter(row, resolution));
     case Kind::Sepia:
-        return ifPerPixel(pixelOperationOf(sepiaFilter(value)));
+        return filterRows(sepiaFilter(value));
     case Kind::Adjustment:
-        return ifPerPixel(pixelOperationOf(adjustmentFilter(row, value, resolution)));
+        return filterRows(adjustmentFilter(row, value, resolution));
     case Kind::Blend:
-        return ifPerPixel(selfBlend(row, value));
+        return selfBlendRows(row, value);
     case Kind::Halftone:
     case Kind::Crystallize:
         break;

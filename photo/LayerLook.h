@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/base/Error.h"
 #include "platform/graphics/Image.h"
-#include "platform/imaging/FilterDefinition.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace duet {
@@ -21,11 +23,20 @@ struct LayerLook {
     // photo's own scale, one pixel for each of its pixels. Nothing when the operation yields
     // nothing.
     ImagePtr render(const ImagePtr& photo, double resolution) const;
-    // The same look as an operation on runs of the photo's stored pixels, for looks that change
-    // each pixel by itself alone (blends of the photo with itself among them): render() is
-    // then the photo's rows passed through it (an empty operation for the photo as it is).
-    // Nothing for looks that need a pixel's neighbours or place, tinted blends included.
-    std::optional<PixelOperation> pixelOperation(double resolution) const;
+    // The look as it goes a band of rows at a time: every row of it made from the photo's
+    // stored rows within `reach` of it alone (the top and bottom rows repeated beyond), as
+    // ImageFilter::rowReach says of a filter.
+    struct Rows {
+        int reach = 0;
+        // Rows [first, first + count) of the look over `window`, a run of the photo's rows
+        // holding their reach (cut at the photo's edges); nothing set for the photo as it is.
+        std::function<Result<Bitmap>(std::shared_ptr<const Bitmap> window, int first, int count)>
+            render;
+    };
+    // render()'s rows so, for the colour filters and adjustments, the blurs and the median,
+    // and blends of the photo with itself; nothing for looks that need the whole picture or
+    // a pixel's place (halftone, crystallize, vignette, the tinted blends).
+    std::optional<Rows> rows(double resolution) const;
 
     bool operator==(const LayerLook&) const = default;
 };

@@ -29,10 +29,6 @@ ImagePtr renderedOn(std::unique_ptr<ImageFilter> filter, const ImagePtr& picture
     return renderedLike(*filter, *picture);
 }
 
-PixelOperation pixelOperationOf(const std::unique_ptr<ImageFilter>& filter) {
-    return filter ? filter->pixelOperation() : nullptr;
-}
-
 ImagePtr renderedLike(const ImageFilter& filter, const Image& source) {
     auto output = filter.outputImage();
     if (!output) return nullptr;

@@ -15,10 +15,6 @@ std::unique_ptr<ImageFilter> filterOnStoredPixels(const std::string& name, const
 // and rendered over their extent as renderedLike does; nothing without a filter or pixels.
 ImagePtr renderedOn(std::unique_ptr<ImageFilter> filter, const ImagePtr& picture);
 
-// What the filter does to each pixel by itself (ImageFilter::pixelOperation), or nothing
-// without a filter or for one that needs a pixel's neighbours or place.
-PixelOperation pixelOperationOf(const std::unique_ptr<ImageFilter>& filter);
-
 // The filter's output rendered over its extent, as a picture with the source's scale and
 // orientation; nothing when the output is missing, infinite or fails to render.
 ImagePtr renderedLike(const ImageFilter& filter, const Image& source);

@@ -1,21 +1,25 @@
 #include "platform/graphics/RowWindow.h"
 
-#include "platform/base/ParallelFor.h"
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace duet {
 
-RowWindow::RowWindow(int width, int height, Reader read, Prepare prepare)
-    : width_(width), height_(height), read_(std::move(read)), prepare_(std::move(prepare)) {}
+RowWindow::RowWindow(int width, int height, Reader read)
+    : width_(width), height_(height), read_(std::move(read)) {}
 
 Status RowWindow::skipTo(int row) {
+    // A few rows a read, into one scratch row: a reader that renders a look over the reach of
+    // the rows asked for pays that reach once a read.
+    constexpr int kRowsAtOnce = 64;
     std::vector<uint8_t> scratch(size_t(width_) * 4);
-    uint8_t* rows[1] = {scratch.data()};
-    for (; nextRow_ < row; ++nextRow_)
-        if (Status s = read_(rows, 1); !s) return s;
+    std::vector<uint8_t*> rows(kRowsAtOnce, scratch.data());
+    while (nextRow_ < row) {
+        const int count = std::min(kRowsAtOnce, row - nextRow_);
+        if (Status s = read_(rows.data(), count); !s) return s;
+        nextRow_ += count;
+    }
     return success();
 }
 
@@ -28,11 +32,6 @@ Status RowWindow::readInto(Bitmap& band, int first, int end) {
         rows.push_back(band.row(y));
     if (Status s = read_(rows.data(), int(rows.size())); !s) return s;
     nextRow_ = end;
-    if (prepare_)
-        parallelFor(0, int(rows.size()), 8, [&](int a, int b) {
-            for (int i = a; i < b; ++i)
-                prepare_(rows[size_t(i)], width_);
-        });
     return success();
 }
 

@@ -92,17 +92,13 @@ std::optional<FilterValue> ImageFilter::value(const std::string& key) const {
     return std::nullopt;
 }
 
-PixelOperation ImageFilter::pixelOperation() const {
-    if (!definition_->makePixelOperation) return nullptr;
-    return definition_->makePixelOperation(values_);
-}
-
 std::shared_ptr<const ImageSource> ImageFilter::outputImage() const {
     if (!input_) return nullptr;
     if (input_->isLazy() && isInfinite(input_->source()->extent())) {
         // Without bounds there are no pixels to hand a kernel; a per-pixel filter renders
         // whatever region of its input is asked for, so it alone can take such an input.
-        PixelOperation operation = pixelOperation();
+        if (!definition_->makePixelOperation) return nullptr;
+        PixelOperation operation = definition_->makePixelOperation(values_);
         if (!operation) return nullptr;
         return pixelOperationOutput(input_->source(), std::move(operation));
     }

@@ -36,10 +36,6 @@ public:
     // allow no output. A lazy input without bounds (see clampedToExtent) suits the per-pixel
     // filters only, whose output then has no bounds either; the others give nothing for it.
     std::shared_ptr<const ImageSource> outputImage() const;
-    // For a filter that works pixel by pixel, what it does to a run of pixels with the values
-    // set now: the output's pixels of any rows are those rows passed through it. Nothing for
-    // the other filters, which need a pixel's neighbours or place.
-    PixelOperation pixelOperation() const;
 
     // For a filter that can go a band at a time (FilterDefinition::rowReach), how many input
     // rows above and below an output row make it, with the parameters now set; nothing for

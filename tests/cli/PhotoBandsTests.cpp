@@ -94,6 +94,7 @@ TEST_F(PhotoBandsTest, TheBandedFileIsTheWholePicturesFile) {
         {"shrunk past the bottom right", std::nullopt, 6, 1, 0.4, {90, 160}},
         {"the photos as they are", std::nullopt, std::nullopt, std::nullopt, 1.0, {0, 0}},
         {"overlay in front, faded", 1, std::nullopt, std::nullopt, 1.2, {10, 40}, 3, 0.7},
+        {"blurred in front, median behind", std::nullopt, 13, 11, 1.3, {-40, 25}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,9 +125,9 @@ TEST_F(PhotoBandsTest, TheBandedFileIsTheWholePicturesFile) {
 }
 
 TEST_F(PhotoBandsTest, WhatNeedsTheWholePictureIsLeftToIt) {
-    cli::PhotoJob blur;
-    blur.foregroundFilter = cli::PhotoJob::FilterChoice{13, {}}; // Gaussian
-    EXPECT_FALSE(blur.renderJpegInBands(background_, foreground_, 0.9));
+    cli::PhotoJob halftone;
+    halftone.foregroundFilter = cli::PhotoJob::FilterChoice{14, {}};
+    EXPECT_FALSE(halftone.renderJpegInBands(background_, foreground_, 0.9));
     cli::PhotoJob faded;
     faded.backgroundRow = 1;
     faded.backgroundAlpha = 0.5;
@@ -136,9 +137,19 @@ TEST_F(PhotoBandsTest, WhatNeedsTheWholePictureIsLeftToIt) {
         << "a photo turned by its Exif orientation";
     std::vector<uint8_t> cut(background_.begin(), background_.begin() + background_.size() / 2);
     EXPECT_FALSE(plain.renderJpegInBands(cut, foreground_, 0.9)) << "a truncated file";
+    // Scrambled entropy-coded bytes just before the end marker: the picture still decodes,
+    // and the whole road says it is damaged.
+    std::vector<uint8_t> damaged = background_;
+    for (size_t i = damaged.size() - 40; i < damaged.size() - 4; i += 3)
+        if (damaged[i] != 0xFF && damaged[i - 1] != 0xFF) damaged[i] ^= 0x5A;
+    EXPECT_FALSE(plain.renderJpegInBands(damaged, foreground_, 0.9)) << "a damaged file";
+    ASSERT_TRUE(writeFileAtomically(dir_ / "damaged.jpg", damaged));
+    auto warned = test::runCli(dir_.path(), "photo damaged.jpg b.jpg -o damaged-out.jpg");
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_NE(warned.err.find("JPEG data is damaged"), std::string::npos) << warned.err;
     // The tool saves those the whole-picture way, and says why it cannot read a bad file.
     ASSERT_TRUE(writeFileAtomically(dir_ / "cut.jpg", cut));
-    EXPECT_EQ(test::runCli(dir_.path(), "photo a.jpg b.jpg --fg-filter 13 -o blur.jpg").status, 0);
+    EXPECT_EQ(test::runCli(dir_.path(), "photo a.jpg b.jpg --fg-filter 14 -o dots.jpg").status, 0);
     auto bad = test::runCli(dir_.path(), "photo cut.jpg b.jpg -o bad.jpg");
     EXPECT_NE(bad.status, 0);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "bad.jpg"));

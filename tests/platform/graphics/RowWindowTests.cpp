@@ -21,35 +21,27 @@ Bitmap pattern(int width, int height) {
 }
 
 TEST(RowWindowTest, AWindowHoldsThePicturesRowsAndReadsEachOnce) {
-    const Bitmap picture = pattern(9, 40);
+    const Bitmap picture = pattern(9, 400);
     int nextRow = 0, reads = 0;
-    RowWindow window(
-        9, 40,
-        [&](uint8_t* const* rows, int count) {
-            ++reads;
-            for (int i = 0; i < count; ++i, ++nextRow)
-                std::memcpy(rows[i], picture.row(nextRow), 36);
-            return success();
-        },
-        [](uint8_t* row, int width) { // a per-pixel look: invert red
-            for (int x = 0; x < width; ++x)
-                row[4 * x] = uint8_t(255 - row[4 * x]);
-        });
+    RowWindow window(9, 400, [&](uint8_t* const* rows, int count) {
+        ++reads;
+        for (int i = 0; i < count; ++i, ++nextRow)
+            std::memcpy(rows[i], picture.row(nextRow), 36);
+        return success();
+    });
     // Overlapping, then skipping rows, then past the bottom (held to the picture).
-    for (auto [first, end] : {std::pair{-3, 10}, {4, 17}, {25, 31}, {30, 55}}) {
+    for (auto [first, end] : {std::pair{-3, 10}, {4, 17}, {4, 17}, {325, 331}, {330, 555}}) {
         auto held = window.hold(first, end);
         ASSERT_TRUE(held);
         const Bitmap& band = **held;
-        EXPECT_EQ(band.height(), 40);
+        EXPECT_EQ(band.height(), 400);
         EXPECT_EQ(band.firstRow(), std::max(first, 0));
-        EXPECT_EQ(band.firstRow() + band.rowCount(), std::min(end, 40));
+        EXPECT_EQ(band.firstRow() + band.rowCount(), std::min(end, 400));
         for (int y = band.firstRow(); y < band.firstRow() + band.rowCount(); ++y)
-            for (int x = 0; x < 9; ++x) {
-                EXPECT_EQ(band.row(y)[4 * x], 255 - picture.row(y)[4 * x]) << "once, not twice";
-                EXPECT_EQ(band.row(y)[4 * x + 1], picture.row(y)[4 * x + 1]);
-            }
+            EXPECT_EQ(std::memcmp(band.row(y), picture.row(y), 36), 0) << "row " << y;
     }
-    EXPECT_EQ(nextRow, 40);
+    EXPECT_EQ(nextRow, 400) << "every row read once";
+    EXPECT_LE(reads, 10) << "the skipped rows a few at a time, not one by one";
 
     // A failing decoder's error comes back.
     RowWindow broken(9, 40, [](uint8_t* const*, int) { return Status(Error{"Test", 7, "bad"}); });
