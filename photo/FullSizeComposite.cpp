@@ -5,6 +5,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageResize.h"
+#include "platform/imaging/BandedFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,10 @@ namespace duet {
 
 namespace {
 
+// Bands no shorter than this, however wide the picture: a band's resampling reads a few rows
+// around it more than once.
+constexpr int kMinimumBandRows = 64;
+
 Error bandError(std::string description) {
     return Error{"FullSizeComposite", 2, std::move(description)};
 }
@@ -236,6 +241,14 @@ std::pair<int, int> sourceRows(const AffineTransform& toDevice, int top, int end
     return {a, b};
 }
 
+// The look's rendered rows handed over as a reader's rows.
+Status handOver(const Result<Bitmap>& rendered, uint8_t* const* rows, int count) {
+    if (!rendered) return rendered.error();
+    for (int i = 0; i < count; ++i)
+        std::memcpy(rows[i], rendered->row(i), size_t(rendered->width()) * 4);
+    return success();
+}
+
 // The look's rows of a photo, top to bottom, as a reader: each read renders the rows asked
 // for over the window of the photo's rows that their reach takes.
 RowWindow::Reader lookReader(std::shared_ptr<RowWindow> photo, LayerLook::Rows look) {
@@ -247,21 +260,32 @@ RowWindow::Reader lookReader(std::shared_ptr<RowWindow> photo, LayerLook::Rows l
         if (!held) return held.error();
         const Bitmap& band = **held;
         // A filter works on a picture of the window's rows alone.
-        auto window =
-            std::make_shared<Bitmap>(Bitmap::uninitialized(band.width(), band.rowCount()));
+        auto window = std::make_shared<Bitmap>(band.width(), band.rowCount());
         std::memcpy(window->row(0), band.row(band.firstRow()), band.byteCount());
-        auto rendered = look.render(std::move(window), first - band.firstRow(), count);
-        if (!rendered) return rendered.error();
-        for (int i = 0; i < count; ++i)
-            std::memcpy(rows[i], rendered->row(i), size_t(band.width()) * 4);
         *next += count;
-        return success();
+        return handOver(look.render(std::move(window), first - band.firstRow(), count), rows,
+                        count);
+    };
+}
+
+// The same for a look without reach, straight from the photo's rows as they are read.
+RowWindow::Reader pixelLookReader(const FullSizeComposite::PhotoRows& photo, LayerLook::Rows look) {
+    return [read = photo.read, width = photo.width, look = std::move(look)](uint8_t* const* rows,
+                                                                            int count) -> Status {
+        auto pixels = std::make_shared<Bitmap>(width, count);
+        std::vector<uint8_t*> into;
+        for (int y = 0; y < count; ++y)
+            into.push_back(pixels->row(y));
+        if (Status s = read(into.data(), count); !s) return s;
+        return handOver(look.render(std::move(pixels), 0, count), rows, count);
     };
 }
 
 // The rows a layer is drawn from: its photo's as they are read, or its look's over them.
 std::shared_ptr<RowWindow> drawnRows(const FullSizeComposite::PhotoRows& photo,
                                      const LayerLook::Rows& look) {
+    if (look.render && look.reach == 0)
+        return std::make_shared<RowWindow>(photo.width, photo.height, pixelLookReader(photo, look));
     auto rows = std::make_shared<RowWindow>(photo.width, photo.height, photo.read);
     if (!look.render) return rows;
     return std::make_shared<RowWindow>(photo.width, photo.height, lookReader(rows, look));
@@ -374,6 +398,7 @@ Status FullSizeComposite::renderInBands(const PhotoRows& background, const Photo
     };
 
     // Three bands in flight: the next one's rows read, this one drawn, the last one handed on.
+    if (bandRows <= 0) bandRows = std::max(kMinimumBandRows, BandedFilter::kBandPixels / width);
     const int bands = (height + bandRows - 1) / bandRows;
     auto rowsOf = [&](int band) { return std::min(bandRows, height - band * bandRows); };
     auto next = std::async(std::launch::async, read, 0, rowsOf(0));

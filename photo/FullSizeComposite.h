@@ -64,8 +64,11 @@ public:
     // from the photo's rows within the look's reach, are made while the band before is
     // drawn, and only those are held. Needs drawsInBands(), and rows of the original
     // photos' sizes. An error from a reader or the sink, or when the photos do not match.
+    // Bands of `bandRows` rows, or by default of about as many pixels as the banded filters
+    // take (BandedFilter::kBandPixels), for the same reason: every band costs a few
+    // hand-overs between threads, which on a loaded machine each wait for a core.
     Status renderInBands(const PhotoRows& background, const PhotoRows& foreground,
-                         const RowSink& sink, int bandRows = 256) const;
+                         const RowSink& sink, int bandRows = 0) const;
 
     // The photo, upright at one pixel per point, reduced when larger to just cover `points`
     // at `scale`; nothing for a photo without pixels.
