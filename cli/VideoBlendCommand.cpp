@@ -26,7 +26,7 @@ int runVideoBlend(const std::vector<std::string>& words) {
     composer.blendVideos(args.positionals()[0], args.positionals()[1],
                          [&](auto where, auto failure) {
                              location = where, error = failure;
-                             done = true;
+                             VideoJob::finish(done);
                          });
     VideoJob::wait([&] { return done.load(); }, [&] { return composer.progress(); });
     VideoJob::check(error);

@@ -23,7 +23,7 @@ void convertAndDeliver(const std::filesystem::path& movie, ExportPreset preset,
     std::optional<Result<std::filesystem::path>> result;
     MP4Function::shared().convertToMP4(movie, preset, [&](auto outcome) {
         result = outcome;
-        done = true;
+        VideoJob::finish(done);
     });
     // The converter reports no progress, so no bar is drawn.
     VideoJob::wait([&] { return done.load(); }, [] { return -1.0; });

@@ -53,13 +53,16 @@ void VideoJob::wait(const std::function<bool()>& finished,
     }
 }
 
+void VideoJob::finish(std::atomic<bool>& done) {
+    done = true;
+    mainQueue().async([] {});
+}
+
 void VideoJob::deliver(const std::filesystem::path& movie, const std::filesystem::path& output) {
     std::error_code ec;
     if (std::filesystem::equivalent(movie, output, ec)) return;
-    auto bytes = readFile(movie);
-    if (!bytes) throw Failure(bytes.error().description);
-    Status written = writeFileAtomically(output, *bytes);
-    if (!written) throw Failure(written.error().description);
+    Status copied = copyFileAtomically(movie, output);
+    if (!copied) throw Failure(copied.error().description);
 }
 
 void VideoJob::check(const std::optional<Error>& error) {

@@ -5,6 +5,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/ExportPreset.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,6 +44,9 @@ public:
     // (0 to 1) on stderr when it is a terminal; a negative progress draws nothing.
     static void wait(const std::function<bool()>& finished,
                      const std::function<double()>& progress);
+    // Sets `done` from whichever thread a completion runs on and wakes the main queue, so
+    // that wait() sees it at once rather than at its next progress tick.
+    static void finish(std::atomic<bool>& done);
     // Copies a finished movie to the user's output; the old output survives a failure.
     static void deliver(const std::filesystem::path& movie, const std::filesystem::path& output);
     // Throws Failure with the error's description when there is one.

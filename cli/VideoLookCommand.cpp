@@ -26,11 +26,11 @@ int runVideoLook(const std::vector<std::string>& words) {
         look, args.positionals()[0], "LUT",
         [&](const std::filesystem::path& where) {
             location = where;
-            done = true;
+            VideoJob::finish(done);
         },
         [&](const std::optional<std::string>& message) {
             failure = message.value_or("the look export failed");
-            done = true;
+            VideoJob::finish(done);
         });
     VideoJob::wait([&] { return done.load(); }, [&] { return filters.progress(); });
     if (failure) throw Failure(*failure);

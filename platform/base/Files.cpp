@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,24 +160,22 @@ Result<FileEnds> readFileEnds(const fs::path& path, std::size_t limit, std::size
     return ends;
 }
 
-Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
+namespace {
+
+// Writes `path` through a hidden temporary file beside it: `fill` writes the whole content
+// to the descriptor it is given and returns 0 or the errno that stopped it, and only a file
+// that is whole and on disk is renamed over the target.
+Status replaceThroughTemporary(const fs::path& path, const std::function<int(int)>& fill) {
     fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::string hidden = path.filename().string();
     hidden.insert(hidden.begin(), '.');
     std::string tmpl = (dir / (hidden + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return fileError(path, "cannot write", errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return fileError(path, "cannot write", err);
-        }
-        done += size_t(n);
+    if (int err = fill(fd); err != 0) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        return fileError(path, "cannot write", err);
     }
     // mkstemp makes the file private; give it the usual permissions of a document.
     ::fchmod(fd, 0644);
@@ -190,6 +190,45 @@ Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes)
         return fileError(path, "cannot replace", err);
     }
     return success();
+}
+
+} // namespace
+
+Status writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
+    return replaceThroughTemporary(path, [&](int fd) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n < 0 ? errno : EIO;
+            done += size_t(n);
+        }
+        return 0;
+    });
+}
+
+Status copyFileAtomically(const fs::path& from, const fs::path& path) {
+    int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return fileError(from, "cannot open", errno);
+    struct stat info {};
+    if (::fstat(source, &info) != 0) {
+        int err = errno;
+        ::close(source);
+        return fileError(from, "cannot read", err);
+    }
+    // The kernel copies from file to file, so the content never passes through a buffer of
+    // ours (a movie may be hundreds of megabytes).
+    Status copied = replaceThroughTemporary(path, [&](int fd) {
+        off_t offset = 0;
+        while (offset < info.st_size) {
+            ssize_t n = ::sendfile(fd, source, &offset, size_t(info.st_size - offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n < 0 ? errno : EIO;
+        }
+        return 0;
+    });
+    ::close(source);
+    return copied;
 }
 
 Status removeFileIfPresent(const fs::path& path) {

@@ -44,6 +44,8 @@ Result<FileEnds> readFileEnds(const std::filesystem::path& path, std::size_t lim
 // a failed write leaves the previous file as it was.
 Status writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 Status writeFileAtomically(const std::filesystem::path& path, const std::string& text);
+// The same with the content of the file at `from`.
+Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& path);
 
 // Removes the file at path when there is one; a file that is not there is no error. A
 // refused removal says why ("cannot remove PATH: Permission denied"), so that what fails

@@ -40,6 +40,10 @@ DUET_SHARED_LIBRARY(swresample, DUET_SONAME(swresample, LIBSWRESAMPLE_VERSION_MA
 extern "C" {
 
 // libavutil
+DUET_ENTRY_POINT(avutil, av_buffer_create,
+                 (uint8_t * data, size_t size, void (*release)(void*, uint8_t*), void* opaque,
+                  int flags),
+                 (data, size, release, opaque, flags))
 DUET_ENTRY_POINT(avutil, av_channel_layout_copy,
                  (AVChannelLayout * dst, const AVChannelLayout* src), (dst, src))
 DUET_ENTRY_POINT(avutil, av_channel_layout_default, (AVChannelLayout * layout, int channels),

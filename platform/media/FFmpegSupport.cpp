@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -104,7 +103,10 @@ Result<CodecPtr> openDecoder(const AVStream* stream) {
     int rc = avcodec_parameters_to_context(context.get(), stream->codecpar);
     if (rc < 0) return error(kMediaDecodeFailed, "bad stream parameters", rc);
     context->pkt_timebase = stream->time_base;
-    context->thread_count = int(std::max(1u, std::thread::hardware_concurrency()));
+    // FFmpeg's own choice counts the cores this process may use (a taskset, a container's
+    // share), as the ffmpeg tool's decoders do; one thread per core of the machine would
+    // put that many frames in flight, each with buffers of its own, on two cores.
+    context->thread_count = 0;
     rc = avcodec_open2(context.get(), codec, nullptr);
     if (rc < 0) return error(kMediaDecodeFailed, "cannot open the decoder", rc);
     return context;

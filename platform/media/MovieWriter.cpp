@@ -35,6 +35,11 @@ const char* muxerName(MovieFileType type) {
     return "mp4";
 }
 
+// The free callback of a buffer that holds a frame's planes on loan.
+void releaseFrame(void* frame, uint8_t*) {
+    delete static_cast<YuvFrame*>(frame);
+}
+
 } // namespace
 
 struct MovieWriter::State {
@@ -66,8 +71,7 @@ struct MovieWriter::State {
             if (rc < 0) return fail("cannot encode", rc);
             // x264 leaves durations unset; without them the last frame would count for
             // nothing and the movie would come out one frame short.
-            if (codec == video.get() && packet->duration <= 0)
-                packet->duration = 1; // a frame tick
+            if (codec == video.get() && packet->duration <= 0) packet->duration = 1; // a frame tick
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             rc = av_interleaved_write_frame(output.get(), packet.get());
@@ -191,6 +195,14 @@ Status MovieWriter::writeVideo(const YuvFrame& frame, int64_t frameIndex) {
         av->data[p] = const_cast<uint8_t*>(frame.row(p, 0));
         av->linesize[p] = frame.stride(p);
     }
+    // A frame without a buffer of its own would be copied whole into a fresh one (on this,
+    // the encoder's feeding thread) before the encoder copies it again; a read-only buffer
+    // that keeps our planes alive is only referenced, and let go when the call returns.
+    auto loan = std::make_unique<YuvFrame>(frame);
+    av->buf[0] = av_buffer_create(av->data[0], size_t(frame.stride(0)) * size_t(frame.height()),
+                                  releaseFrame, loan.get(), AV_BUFFER_FLAG_READONLY);
+    if (!av->buf[0]) return mediaError(kMediaEncodeFailed, "out of memory");
+    loan.release();
     av->pts = frameIndex; // in frame ticks
     return s.send(s.video.get(), s.videoStream, av.get());
 }

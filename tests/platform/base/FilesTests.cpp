@@ -79,6 +79,36 @@ TEST(RenameWithoutReplacing, MovesIntoAFreePlaceAndNeverOverAFile) {
     EXPECT_TRUE(std::filesystem::exists(dir / "other"));
 }
 
+// A copy arrives whole under its name; a source that cannot be copied leaves the old file
+// as it was and no temporary file beside it.
+TEST(CopyFileAtomically, CopiesWholeOrLeavesTheOldFile) {
+    test::TempDir dir;
+    std::string movie(3 << 20, '\0');
+    for (size_t i = 0; i < movie.size(); ++i)
+        movie[i] = char(i * 7 % 251);
+    ASSERT_TRUE(writeFileAtomically(dir / "movie.mov", movie));
+    ASSERT_TRUE(writeFileAtomically(dir / "out.mov", std::string("old")));
+    ASSERT_TRUE(copyFileAtomically(dir / "movie.mov", dir / "out.mov"));
+    auto copied = readFile(dir / "out.mov");
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(std::string(copied->begin(), copied->end()) == movie);
+
+    ASSERT_TRUE(writeFileAtomically(dir / "out.mov", std::string("old")));
+    for (auto source : {dir / "missing.mov", dir.path()}) {
+        SCOPED_TRACE(source.string());
+        Status refused = copyFileAtomically(source, dir / "out.mov");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().domain, "File");
+        auto kept = readFile(dir / "out.mov");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(std::string(kept->begin(), kept->end()), "old");
+    }
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 2);
+}
+
 TEST(FilesWorkRoot, MovesDocumentsAndTempButNotTheHome) {
     test::TempDir dir;
     std::filesystem::path home = Files::home();
