@@ -2,6 +2,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/media/AudioMixer.h"
+#include "platform/media/BlockingQueue.h"
 #include "platform/media/FrameRenderer.h"
 #include "platform/media/MediaError.h"
 
@@ -22,15 +23,21 @@ int64_t frameCount(const MediaTime& duration, const MediaTime& frameDuration) {
     return int64_t((num + den - 1) / den);
 }
 
+// Frames drawn ahead of the encoder. A frame's drawing time varies (the pool it filters on
+// is shared with the encoder's own threads), so a few frames in hand keep the encoder from
+// waiting on a slow one.
+constexpr size_t kFramesAhead = 3;
+
 // The work of one export: the frames, the mixer and the writer, frame by frame.
 class ExportRun {
 public:
+    // The encoder copies what it keeps, so canvases for the frames in hand, the one being
+    // encoded and the one being drawn serve every frame.
     ExportRun(const Composition& composition, const VideoComposition& vc, Size output)
-        : frames_(composition, vc, output), mixer_(composition) {}
+        : frames_(composition, vc, output, MediaTime::zero(), int(kFramesAhead) + 2),
+          mixer_(composition) {}
 
     bool hasAudio() const { return mixer_.hasAudio(); }
-    // The encoder copies what it keeps, so the renderer's two canvases, taking turns, serve
-    // every frame: one is encoded while the next is drawn on the other.
     Result<YuvFrame> frameAt(const MediaTime& t) { return frames_.frameAt(t); }
 
     Status mixAudio(int64_t untilSample, MovieWriter& writer) {
@@ -44,6 +51,38 @@ private:
     FrameRenderer frames_;
     AudioMixer mixer_;
     std::vector<float> samples_;
+};
+
+// Draws the frames of an export in order on a thread of its own, up to kFramesAhead
+// ahead of whoever takes them. A frame that fails to draw is the last one handed over.
+class FrameDrawer {
+public:
+    FrameDrawer(ExportRun& job, const MediaTime& frameDuration, int64_t frames)
+        : thread_([this, &job, frameDuration, frames] {
+              for (int64_t k = 0; k < frames; ++k) {
+                  auto frame =
+                      job.frameAt(MediaTime(k * frameDuration.value(), frameDuration.timescale()));
+                  bool failed = !frame;
+                  if (!drawn_.push(std::move(frame)) || failed) break;
+              }
+          }) {}
+    // Stops the drawing, when the export ends early, once the frame in hand is done.
+    ~FrameDrawer() {
+        drawn_.close();
+        thread_.join();
+    }
+    FrameDrawer(const FrameDrawer&) = delete;
+    FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+    Result<YuvFrame> next() {
+        auto frame = drawn_.pop();
+        if (!frame) return mediaError(kMediaInvalidArgument, "the frames stopped coming");
+        return std::move(*frame);
+    }
+
+private:
+    BlockingQueue<Result<YuvFrame>> drawn_{kFramesAhead};
+    std::thread thread_;
 };
 
 } // namespace
@@ -130,25 +169,24 @@ Status ExportSession::render(const std::filesystem::path& partial) {
 
     int64_t frames = frameCount(duration, vc.frameDuration);
     int64_t totalSamples = std::llround(duration.seconds() * kMixSampleRate);
-    // The next frame is decoded, drawn and filtered on a worker while the encoder takes this
-    // one, so neither waits for the other. A pending frame is waited for on every way out.
-    auto draw = [&job, &vc](int64_t k) {
-        MediaTime t(k * vc.frameDuration.value(), vc.frameDuration.timescale());
-        return std::async(std::launch::async, [&job, t] { return job.frameAt(t); });
-    };
-    std::future<Result<YuvFrame>> next = draw(0);
+    // Frames are decoded, drawn and filtered ahead on the drawer's thread, and each frame's
+    // sound is mixed and encoded beside it, so the video encoder, whose speed is the
+    // export's, never waits for either.
+    FrameDrawer drawer(job, vc.frameDuration, frames);
     for (int64_t k = 0; k < frames; ++k) {
-        auto frame = next.get();
+        auto frame = drawer.next();
         if (cancelled_) return mediaError(kMediaCancelled, "the export was cancelled");
         if (!frame) return frame.error();
-        if (k + 1 < frames) next = draw(k + 1);
+        double end = double(k + 1) * vc.frameDuration.seconds();
+        int64_t until = std::min<int64_t>(totalSamples, std::llround(end * kMixSampleRate));
+        std::future<Status> sound;
+        if (job.hasAudio())
+            sound = std::async(std::launch::async,
+                               [&job, &writer, until] { return job.mixAudio(until, **writer); });
         Status s = (*writer)->writeVideo(*frame, k);
-        if (s) {
-            double end = double(k + 1) * vc.frameDuration.seconds();
-            s = job.mixAudio(std::min<int64_t>(totalSamples, std::llround(end * kMixSampleRate)),
-                             **writer);
-        }
+        Status mixed = sound.valid() ? sound.get() : success();
         if (!s) return s;
+        if (!mixed) return mixed;
         progress_ = double(k + 1) / double(frames);
     }
     return (*writer)->finish();

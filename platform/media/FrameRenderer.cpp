@@ -3,13 +3,16 @@
 #include "platform/media/Compositor.h"
 #include "platform/media/MediaError.h"
 
+#include <algorithm>
+
 namespace duet {
 
 FrameRenderer::FrameRenderer(const Composition& composition, VideoComposition vc, Size output,
-                             const MediaTime& from)
+                             const MediaTime& from, int canvases)
     : vc_(std::move(vc)), toOutput_(AffineTransform::scale(output.width / vc_.renderSize.width,
                                                            output.height / vc_.renderSize.height)),
-      width_(int(output.width)), height_(int(output.height)) {
+      width_(int(output.width)), height_(int(output.height)),
+      canvases_(size_t(std::max(2, canvases))) {
     for (const auto& instruction : vc_.instructions)
         for (const auto& layer : instruction.layerInstructions) {
             const CompositionTrack* track = composition.track(layer.trackID());
@@ -19,7 +22,7 @@ FrameRenderer::FrameRenderer(const Composition& composition, VideoComposition vc
 }
 
 Status FrameRenderer::compose(const MediaTime& t) {
-    current_ = 1 - current_;
+    current_ = (current_ + 1) % int(canvases_.size());
     if (canvas().isEmpty())
         canvas() = YuvFrame::black(width_, height_);
     else
@@ -62,8 +65,8 @@ Result<Bitmap> FrameRenderer::filtered(const MediaTime& t, Result<Bitmap> rgb) {
 Result<Bitmap> FrameRenderer::pictureAt(const MediaTime& t) {
     Status s = compose(t);
     if (!s) return s.error();
-    if (vc_.pixelFilter) applyPixelOperation(canvas(), vc_.pixelFilter);
-    if (!vc_.filter || vc_.pixelFilter) return displayBitmapFromYuv(canvas());
+    if (vc_.pixelTable) vc_.pixelTable->apply(canvas());
+    if (!vc_.filter || vc_.pixelTable) return displayBitmapFromYuv(canvas());
     auto result = filtered(t, displayBitmapFromYuv(canvas()));
     if (result && result->isEmpty()) return displayBitmapFromYuv(canvas());
     return result;
@@ -72,8 +75,8 @@ Result<Bitmap> FrameRenderer::pictureAt(const MediaTime& t) {
 Result<YuvFrame> FrameRenderer::frameAt(const MediaTime& t) {
     Status s = compose(t);
     if (!s) return s.error();
-    if (vc_.pixelFilter) applyPixelOperation(canvas(), vc_.pixelFilter);
-    if (!vc_.filter || vc_.pixelFilter) return canvas();
+    if (vc_.pixelTable) vc_.pixelTable->apply(canvas());
+    if (!vc_.filter || vc_.pixelTable) return canvas();
     auto result = filtered(t, bitmapFromYuv(canvas()));
     if (!result) return result.error();
     if (result->isEmpty()) return canvas();

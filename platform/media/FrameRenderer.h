@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace duet {
 
@@ -19,12 +20,14 @@ namespace duet {
 class FrameRenderer {
 public:
     // Frames come at `output` size (the render size scaled); `from` is the first time asked.
+    // `canvases` take turns (at least two).
     FrameRenderer(const Composition& composition, VideoComposition vc, Size output,
-                  const MediaTime& from = MediaTime::zero());
+                  const MediaTime& from = MediaTime::zero(), int canvases = 2);
 
     // The frame at time t for an encoder (times must not go backwards). It stays valid
-    // through the next call: two canvases take turns, so one frame can be encoded while the
-    // next is drawn (calls may come from different threads, one after another).
+    // through the next canvases - 1 calls, each drawing on the next canvas in turn, so
+    // frames can be drawn ahead while an earlier one is encoded (calls may come from
+    // different threads, one after another).
     Result<YuvFrame> frameAt(const MediaTime& t);
     // The frame at time t as an opaque RGBA picture of its own, the frame filter applied.
     Result<Bitmap> pictureAt(const MediaTime& t);
@@ -34,13 +37,13 @@ public:
 private:
     Status compose(const MediaTime& t);
     Result<Bitmap> filtered(const MediaTime& t, Result<Bitmap> rgb);
-    YuvFrame& canvas() { return canvases_[current_]; }
+    YuvFrame& canvas() { return canvases_[size_t(current_)]; }
 
     VideoComposition vc_;
     AffineTransform toOutput_;
     int width_, height_;
     std::map<int, std::unique_ptr<VideoTrackFeed>> feeds_;
-    YuvFrame canvases_[2];
+    std::vector<YuvFrame> canvases_;
     int current_ = 0;
 };
 

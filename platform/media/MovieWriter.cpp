@@ -5,6 +5,7 @@
 #include "platform/media/FFmpegSupport.h"
 
 #include <cstring>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -55,7 +56,10 @@ struct MovieWriter::State {
     ffmpeg::CodecPtr video, audio;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
-    ffmpeg::PacketPtr packet = ffmpeg::makePacket();
+    // Video and sound are encoded on two threads at once, each with its own packet; the
+    // container takes their packets one at a time.
+    ffmpeg::PacketPtr videoPacket = ffmpeg::makePacket(), audioPacket = ffmpeg::makePacket();
+    std::mutex muxing;
     std::vector<float> pendingAudio; // interleaved, less than one encoder frame
     int64_t audioSamples = 0;
     bool finished = false;
@@ -65,16 +69,18 @@ struct MovieWriter::State {
     }
 
     Status drain(AVCodecContext* codec, AVStream* stream) {
+        AVPacket* packet = codec == video.get() ? videoPacket.get() : audioPacket.get();
         while (true) {
-            int rc = avcodec_receive_packet(codec, packet.get());
+            int rc = avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return success();
             if (rc < 0) return fail("cannot encode", rc);
             // x264 leaves durations unset; without them the last frame would count for
             // nothing and the movie would come out one frame short.
             if (codec == video.get() && packet->duration <= 0) packet->duration = 1; // a frame tick
-            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(output.get(), packet.get());
+            std::lock_guard lock(muxing);
+            rc = av_interleaved_write_frame(output.get(), packet);
             if (rc < 0) return ffmpeg::error(kMediaCannotWrite, "cannot write the movie", rc);
         }
     }

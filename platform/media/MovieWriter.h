@@ -30,7 +30,8 @@ struct MovieSettings {
 };
 
 // Encodes frames and sound into a new movie file: H.264 4:2:0 and AAC stereo at the mix
-// rate. Frames must come in order; sound may come in pieces of any length.
+// rate. Frames must come in order; sound may come in pieces of any length. Frames and sound
+// may be written from two threads at the same time (one thread each).
 class MovieWriter {
 public:
     static Result<std::unique_ptr<MovieWriter>> create(const std::filesystem::path& path,

@@ -74,7 +74,7 @@ VideoComposition VideoComposition::filtering(const AssetPtr& asset, FrameFilterH
                                              RgbaRowOperation pixels) {
     VideoComposition vc;
     vc.filter = std::move(handler);
-    vc.pixelFilter = std::move(pixels);
+    if (pixels) vc.pixelTable = std::make_shared<const YuvPixelTable>(std::move(pixels));
     auto track = asset->firstTrack(MediaType::Video);
     if (!track) return vc;
     vc.renderSize = orientedSize(*track);

@@ -5,9 +5,10 @@
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/LayerInstruction.h"
-#include "platform/media/YuvPixelOperation.h"
+#include "platform/media/YuvPixelTable.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace duet {
@@ -30,10 +31,11 @@ struct VideoComposition {
     MediaTime frameDuration = MediaTime(1, 30);
     Size renderSize;
     FrameFilterHandler filter; // set only by filtering()
-    // The same filter as an operation on each pixel on its own, when it is one: frames are
-    // then filtered in their own 4:2:0 form (applyPixelOperation), on every core, instead of
-    // being converted to RGBA and back. Set only by filtering().
-    RgbaRowOperation pixelFilter;
+    // The same filter as an operation on each pixel on its own, when it is one, baked into a
+    // table over Y'CbCr: frames are then filtered in their own 4:2:0 form, on every core,
+    // without a conversion to RGB and back. Copies of the composition share the table, which
+    // is made when the first frame needs it. Set only by filtering().
+    std::shared_ptr<const YuvPixelTable> pixelTable;
 
     // The asset's first video track upright at its oriented size, each frame passed
     // through `handler` (or `pixels`, which must do what the handler does pixel by pixel);

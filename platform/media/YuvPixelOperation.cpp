@@ -1,6 +1,7 @@
 #include "platform/media/YuvPixelOperation.h"
 
 #include "platform/base/ParallelFor.h"
+#include "platform/media/Bt601FixedPoint.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,15 +12,7 @@ namespace duet {
 
 namespace {
 
-// BT.601 limited range in 16-bit fixed point: the matrix every decoder and the encoder here
-// assume for frames that say nothing of their colours.
-constexpr int kShift = 16, kHalf = 1 << (kShift - 1);
-constexpr int kLuma = 76309;                              // 255 / 219
-constexpr int kRedFromCr = 104597, kBlueFromCb = 132201;  // 1.402, 1.772 scaled by 255 / 224
-constexpr int kGreenFromCb = 25675, kGreenFromCr = 53279; // 0.344, 0.714 scaled likewise
-constexpr int kYr = 16829, kYg = 33039, kYb = 6416;       // 0.299, 0.587, 0.114 by 219 / 255
-constexpr int kCbR = -9714, kCbG = -19071, kCbB = 28784;  // chroma rows by 224 / 255
-constexpr int kCrR = 28784, kCrG = -24103, kCrB = -4681;
+using namespace bt601;
 
 // Each kernel is built twice, for AVX2 and for the processor's baseline, and the loader
 // picks the one the processor runs: the loops are plain so that both vectorise.
@@ -44,20 +37,11 @@ void widen(const uint8_t* chroma, int width, int16_t* out) {
 // and store one word a pixel and vectorise without shuffling bytes about.
 static_assert(std::endian::native == std::endian::little, "RGBA words are read little-endian");
 
-// The same clamp kept in 32 bits, which the word-wide loops vectorise best.
-inline uint32_t clampedWord(int v) {
-    return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
-}
-
 // One row of luma with its widened chroma as opaque RGBA.
 DUET_VECTOR_CLONES
 void toRgba(const uint8_t* luma, const int16_t* u, const int16_t* v, int width, uint8_t* out) {
     for (int x = 0; x < width; ++x) {
-        int c = (luma[x] - 16) * kLuma + kHalf;
-        uint32_t r = clampedWord((c + kRedFromCr * v[x]) >> kShift);
-        uint32_t g = clampedWord((c - kGreenFromCb * u[x] - kGreenFromCr * v[x]) >> kShift);
-        uint32_t b = clampedWord((c + kBlueFromCb * u[x]) >> kShift);
-        uint32_t pixel = r | g << 8 | b << 16 | 0xFF000000u;
+        uint32_t pixel = rgbaWord(luma[x], u[x], v[x]);
         std::memcpy(out + 4 * size_t(x), &pixel, 4);
     }
 }

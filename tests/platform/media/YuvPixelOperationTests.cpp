@@ -2,6 +2,7 @@
 // each must match what the whole-frame RGBA route gives.
 #include "platform/media/YuvFrame.h"
 #include "platform/media/YuvPixelOperation.h"
+#include "platform/media/YuvPixelTable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,17 +72,33 @@ void invert(const uint8_t* src, uint8_t* dst, int n) {
             dst[4 * i + c] = uint8_t(255 - src[4 * i + c]);
 }
 
+// The two ways an operation meets a frame in its own form: through RGB pixel by pixel, and
+// through the operation's table over Y'CbCr.
+struct Route {
+    const char* name;
+    void (*apply)(YuvFrame& frame, const RgbaRowOperation& operation);
+};
+const Route kRoutes[] = {
+    {"through RGB", [](YuvFrame& f, const RgbaRowOperation& op) { applyPixelOperation(f, op); }},
+    {"through the table",
+     [](YuvFrame& f, const RgbaRowOperation& op) { YuvPixelTable(op).apply(f); }},
+};
+
+void copyPixels(const uint8_t* src, uint8_t* dst, int n) {
+    std::copy_n(src, 4 * n, dst);
+}
+
 TEST(YuvPixelOperation, AnOperationThatChangesNothingChangesNoSampleByMoreThanOneLevel) {
-    for (auto [w, h] : {std::pair{64, 48}, {37, 21}, {3, 5}}) {
-        SCOPED_TRACE(testing::Message() << w << " x " << h);
-        auto frame = yuvFromBitmap(smoothPicture(w + w % 2, h + h % 2));
-        ASSERT_TRUE(frame.ok());
-        YuvFrame before = copyOf(*frame), after = copyOf(*frame);
-        applyPixelOperation(
-            after, [](const uint8_t* src, uint8_t* dst, int n) { std::copy_n(src, 4 * n, dst); });
-        for (int p = 0; p < 3; ++p)
-            EXPECT_LE(largestDifference(before, after, p), 1) << "plane " << p;
-    }
+    for (const Route& route : kRoutes)
+        for (auto [w, h] : {std::pair{64, 48}, {37, 21}, {3, 5}}) {
+            SCOPED_TRACE(testing::Message() << route.name << ", " << w << " x " << h);
+            auto frame = yuvFromBitmap(smoothPicture(w + w % 2, h + h % 2));
+            ASSERT_TRUE(frame.ok());
+            YuvFrame before = copyOf(*frame), after = copyOf(*frame);
+            route.apply(after, copyPixels);
+            for (int p = 0; p < 3; ++p)
+                EXPECT_LE(largestDifference(before, after, p), 1) << "plane " << p;
+        }
 }
 
 TEST(YuvPixelOperation, MatchesTheRgbaRouteWithinTheChromaFilters) {
@@ -107,10 +124,14 @@ TEST(YuvPixelOperation, MatchesTheRgbaRouteWithinTheChromaFilters) {
         auto expected = yuvFromBitmap(even);
         ASSERT_TRUE(expected.ok());
 
-        applyPixelOperation(frame, invert);
-        for (int p = 0; p < 3; ++p) {
-            EXPECT_LT(meanDifference(frame, *expected, p), 2.0) << "plane " << p;
-            EXPECT_LE(largestDifference(frame, *expected, p), 6) << "plane " << p;
+        for (const Route& route : kRoutes) {
+            SCOPED_TRACE(route.name);
+            YuvFrame filtered = copyOf(frame);
+            route.apply(filtered, invert);
+            for (int p = 0; p < 3; ++p) {
+                EXPECT_LT(meanDifference(filtered, *expected, p), 2.0) << "plane " << p;
+                EXPECT_LE(largestDifference(filtered, *expected, p), 6) << "plane " << p;
+            }
         }
     }
 }
