@@ -81,9 +81,14 @@ std::optional<Bitmap> filterFrame(const ImageFilter& filter, const Bitmap& frame
     return renderOutput(*croppedTo(std::move(output), inside), inside);
 }
 
-FrameFilterHandler makeFrameFilterHandler(std::shared_ptr<const ImageFilter> filter) {
+namespace {
+
+// The handler for a filter whose pixel operation, if it has one, is already made: making it
+// again would build a look's cube tables a second time.
+FrameFilterHandler frameFilterHandler(std::shared_ptr<const ImageFilter> filter,
+                                      PixelOperation operation) {
     // The same as filterFrame for a per-pixel filter, without a second frame-sized buffer.
-    if (PixelOperation operation = pixelOperationOf(*filter))
+    if (operation)
         return [operation](Bitmap frame, const MediaTime&) {
             return applyInPlace(operation, std::move(frame));
         };
@@ -92,11 +97,18 @@ FrameFilterHandler makeFrameFilterHandler(std::shared_ptr<const ImageFilter> fil
     };
 }
 
+} // namespace
+
+FrameFilterHandler makeFrameFilterHandler(std::shared_ptr<const ImageFilter> filter) {
+    PixelOperation operation = pixelOperationOf(*filter);
+    return frameFilterHandler(std::move(filter), std::move(operation));
+}
+
 VideoComposition filteringComposition(const AssetPtr& asset,
                                       std::shared_ptr<const ImageFilter> filter) {
     PixelOperation operation = pixelOperationOf(*filter);
-    return VideoComposition::filtering(asset, makeFrameFilterHandler(std::move(filter)),
-                                       std::move(operation));
+    return VideoComposition::filtering(asset, frameFilterHandler(std::move(filter), operation),
+                                       operation);
 }
 
 } // namespace duet
