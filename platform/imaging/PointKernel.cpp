@@ -7,6 +7,8 @@
 #include "platform/imaging/SrgbTransfer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -194,26 +196,97 @@ int opaqueRun(const uint8_t* src, int n) {
     return run;
 }
 
-// The kernel on 8-bit straight levels in fixed point. Runs of opaque pixels go from src to
-// dst in one call, which spreads the call's setup (the curves' tables into registers) over
-// a whole row of a photograph; translucent chunks go through a buffer of straight pixels.
-void applyFixedPoint(const FixedPointMatrix& kernel, const uint8_t* src, uint8_t* dst, int n) {
-    alignas(32) uint8_t straight[4 * fixedChunk];
+// Runs of opaque pixels go through `opaque(src, dst, n)` in one call, which spreads the
+// call's setup (tables into registers) over a whole row of a photograph; each chunk that
+// holds a translucent pixel goes through `translucent(src, dst, n)`.
+template <typename Opaque, typename Translucent>
+void applyByRuns(const uint8_t* src, uint8_t* dst, int n, const Opaque& opaque,
+                 const Translucent& translucent) {
     for (int start = 0; start < n;) {
         const uint8_t* s = src + 4 * start;
         uint8_t* d = dst + 4 * start;
         if (int run = opaqueRun(s, n - start)) {
-            kernel.apply(s, d, run);
+            opaque(s, d, run);
             start += run;
             continue;
         }
         int m = std::min(fixedChunk, n - start);
-        straighten(s, straight, m);
-        kernel.apply(straight, straight, m);
-        premultiplyInto(straight, s, d, m);
+        translucent(s, d, m);
         start += m;
     }
 }
+
+// The kernel on 8-bit straight levels in fixed point; translucent chunks go through a
+// buffer of straight pixels.
+void applyFixedPoint(const FixedPointMatrix& kernel, const uint8_t* src, uint8_t* dst, int n) {
+    alignas(32) uint8_t straight[4 * fixedChunk] = {};
+    applyByRuns(
+        src, dst, n, [&](const uint8_t* s, uint8_t* d, int m) { kernel.apply(s, d, m); },
+        [&](const uint8_t* s, uint8_t* d, int m) {
+            straighten(s, straight, m);
+            kernel.apply(straight, straight, m);
+            premultiplyInto(straight, s, d, m);
+        });
+}
+
+// A step of the encoding table in sixteenths, the unit of LinearLightMatrix's shares.
+constexpr int32_t kShareOne = 16;
+
+// Opaque pixels through a LinearLightMatrix's shares: [output][input channel][level].
+DUET_KERNEL_CLONES
+void applyShares(const int32_t* shares, const int32_t* offsets, const uint8_t* src, uint8_t* dst,
+                 int n) {
+    const uint8_t* encode = linearStepsToSrgb8();
+    for (int i = 0; i < n; ++i) {
+        uint32_t p;
+        std::memcpy(&p, src + 4 * i, 4);
+        const uint32_t r = p & 0xff, g = p >> 8 & 0xff, b = p >> 16 & 0xff;
+        uint32_t word = 0xff000000u;
+        for (int c = 0; c < 3; ++c) {
+            const int32_t* share = shares + 3 * 256 * c;
+            int32_t sum = share[r] + share[256 + g] + share[512 + b] + offsets[c];
+            int32_t step = std::clamp((sum + kShareOne / 2) / kShareOne, 0, kLinearSteps);
+            word |= uint32_t(encode[step]) << (8 * c);
+        }
+        std::memcpy(dst + 4 * i, &word, 4);
+    }
+}
+
+// A matrix on decoded light for opaque pixels, in integers: each input level's share of
+// each output channel, in sixteenths of a step of the encoding table, is looked up and the
+// three shares summed, so that a pixel costs nine small lookups and three in the encoding
+// table instead of decoding, multiplying and encoding in floats. The result is the float
+// passes' but for a step of the table where the sum falls within a sixteenth of its middle.
+class LinearLightMatrix {
+public:
+    // Nothing for a matrix whose weights or offsets could overflow the sums.
+    static std::optional<LinearLightMatrix> make(const PointKernel::Matrix& m) {
+        for (float e : m)
+            if (!(std::abs(e) <= kLargestWeight)) return std::nullopt;
+        return LinearLightMatrix(m);
+    }
+
+    void apply(const uint8_t* src, uint8_t* dst, int n) const {
+        applyShares(shares_.data(), offsets_.data(), src, dst, n);
+    }
+
+private:
+    static constexpr float kLargestWeight = 64; // keeps three shares and an offset in 31 bits
+
+    explicit LinearLightMatrix(const PointKernel::Matrix& m) {
+        const double scale = double(kLinearSteps) * kShareOne;
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k)
+                for (int v = 0; v < 256; ++v)
+                    shares_[size_t(3 * 256 * c + 256 * k + v)] = int32_t(std::lround(
+                        double(m[size_t(4 * c + k)]) * srgb8ToLinear(uint8_t(v)) * scale));
+            offsets_[size_t(c)] = int32_t(std::lround(double(m[size_t(4 * c + 3)]) * scale));
+        }
+    }
+
+    std::array<int32_t, 9 * 256> shares_{}; // [output channel][input channel][level]
+    std::array<int32_t, 3> offsets_{};
+};
 
 // The kernel's float passes, for linear light and for matrices too large for fixed point.
 void applyFloat(const PointKernel& k, const uint8_t* src, uint8_t* dst, int n) {
@@ -243,10 +316,13 @@ void applyFloat(const PointKernel& k, const uint8_t* src, uint8_t* dst, int n) {
 struct KernelPlan {
     PointKernel kernel;
     std::optional<FixedPointMatrix> fixed;
+    std::optional<LinearLightMatrix> linear;
 
     explicit KernelPlan(const PointKernel& k) : kernel(k) {
         if (!k.linearLight)
             fixed = FixedPointMatrix::make(k.matrix, k.minimumComponent, k.curves.get());
+        else if (!k.minimumComponent && !k.curves)
+            linear = LinearLightMatrix::make(k.matrix);
     }
 
     // Per-channel tables on straight levels, as fixed point with no matrix.
@@ -256,6 +332,10 @@ struct KernelPlan {
     void apply(const uint8_t* src, uint8_t* dst, int n) const {
         if (fixed) {
             applyFixedPoint(*fixed, src, dst, n);
+        } else if (linear) {
+            applyByRuns(
+                src, dst, n, [&](const uint8_t* s, uint8_t* d, int m) { linear->apply(s, d, m); },
+                [&](const uint8_t* s, uint8_t* d, int m) { applyFloat(kernel, s, d, m); });
         } else {
             applyFloat(kernel, src, dst, n);
         }

@@ -10,7 +10,7 @@ namespace {
 
 // Linear light is sampled this finely so that the darkest encoded levels, whose linear
 // values are a few ten-thousandths apart, still each get their own entries.
-constexpr int encodeSteps = 65535;
+constexpr int encodeSteps = kLinearSteps;
 
 const std::array<float, 256>& decodeTable() {
     static const auto table = [] {
@@ -51,6 +51,10 @@ uint8_t linearToSrgb8(float linear) {
     // Written so that NaN, which every comparison rejects, lands on black inside the table.
     float l = linear > 0.0f ? std::min(linear, 1.0f) : 0.0f;
     return encodeTable()[size_t(l * encodeSteps + 0.5f)];
+}
+
+const uint8_t* linearStepsToSrgb8() {
+    return encodeTable().data();
 }
 
 } // namespace duet

@@ -13,4 +13,10 @@ float linearToSrgb(float linear);
 float srgb8ToLinear(uint8_t encoded);
 uint8_t linearToSrgb8(float linear);
 
+// linearToSrgb8's table itself: entry i is the encoded value of linear light
+// i / kLinearSteps, for i from 0 to kLinearSteps, for kernels that work out the entry in
+// integers.
+constexpr int kLinearSteps = 65535;
+const uint8_t* linearStepsToSrgb8();
+
 } // namespace duet

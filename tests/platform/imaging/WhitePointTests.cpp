@@ -122,5 +122,36 @@ TEST(WhitePointTest, WarmthNeutralsGiveDistinctPicturesInOrder) {
     }
 }
 
+// The filter works out opaque pixels in integers; each must be what the white-balance matrix
+// gives on decoded light in exact arithmetic, to within the one level of rounding.
+TEST(WhitePointTest, TheFilterIsTheMatrixOnDecodedLight) {
+    auto input = test::gradientPicture(64, 48);
+    const std::pair<WhitePoint, WhitePoint> whites[] = {
+        {{7000, 10}, {6500, 0}}, {{6200, 500}, {1000, 630}}, {{3000, -40}, {9000, 25}}};
+    for (auto [from, to] : whites) {
+        SCOPED_TRACE(testing::Message() << from.temperature << " to " << to.temperature);
+        Bitmap out =
+            test::filtered("CITemperatureAndTint", input,
+                           {{"inputNeutral", FilterVector{from.temperature, from.tint}},
+                            {"inputTargetNeutral", FilterVector{to.temperature, to.tint}}});
+        auto m = whiteBalanceMatrix(from, to);
+        int worst = 0;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) {
+                test::Rgba in = test::pixelAt(*input->bitmap(), x, y);
+                if (in[3] != 255) continue;
+                for (int c = 0; c < 3; ++c) {
+                    double light = 0;
+                    for (int k = 0; k < 3; ++k)
+                        light += m[size_t(3 * c + k)] * srgbToLinear(float(in[size_t(k)]) / 255);
+                    double level = 255.0 * linearToSrgb(float(light));
+                    worst = std::max(worst,
+                                     int(std::ceil(std::abs(out.row(y)[4 * x + c] - level) - 0.5)));
+                }
+            }
+        EXPECT_LE(worst, 1);
+    }
+}
+
 } // namespace
 } // namespace duet
