@@ -164,15 +164,16 @@ Status ExportSession::render(const std::filesystem::path& partial) {
     settings.hasAudio = job.hasAudio();
     settings.fileType = fileType_;
     settings.fastStart = fastStart_;
+    // Frames are decoded, drawn and filtered ahead on the drawer's thread, and each frame's
+    // sound is mixed and encoded beside it, so the video encoder, whose speed is the
+    // export's, never waits for either. The drawing starts before the encoder is set up,
+    // which takes a while, as does the first frame of a look (its table is made then).
+    int64_t frames = frameCount(duration, vc.frameDuration);
+    FrameDrawer drawer(job, vc.frameDuration, frames);
     auto writer = MovieWriter::create(partial, settings);
     if (!writer) return writer.error();
 
-    int64_t frames = frameCount(duration, vc.frameDuration);
     int64_t totalSamples = std::llround(duration.seconds() * kMixSampleRate);
-    // Frames are decoded, drawn and filtered ahead on the drawer's thread, and each frame's
-    // sound is mixed and encoded beside it, so the video encoder, whose speed is the
-    // export's, never waits for either.
-    FrameDrawer drawer(job, vc.frameDuration, frames);
     for (int64_t k = 0; k < frames; ++k) {
         auto frame = drawer.next();
         if (cancelled_) return mediaError(kMediaCancelled, "the export was cancelled");
