@@ -152,4 +152,11 @@ void Compositor::draw(YuvFrame& target, const CompositorLayer& layer) {
     }
 }
 
+bool Compositor::coversWhole(const YuvFrame& target, const CompositorLayer& layer) {
+    const AffineTransform& m = layer.transform;
+    return layer.frame && layer.frame->width() == target.width() &&
+           layer.frame->height() == target.height() && layer.opacity >= 1 && m.a == 1 && m.b == 0 &&
+           m.c == 0 && m.d == 1 && m.tx == 0 && m.ty == 0;
+}
+
 } // namespace duet

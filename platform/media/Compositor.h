@@ -23,6 +23,9 @@ public:
     static YuvFrame compose(int width, int height, const std::vector<CompositorLayer>& bottomToTop);
     // Draws one layer into an existing frame.
     static void draw(YuvFrame& target, const CompositorLayer& layer);
+    // Whether drawing the layer gives exactly its frame, whatever the target held: a frame of
+    // the target's size, placed as it is and fully opaque.
+    static bool coversWhole(const YuvFrame& target, const CompositorLayer& layer);
 };
 
 } // namespace duet

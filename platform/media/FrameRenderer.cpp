@@ -23,23 +23,38 @@ FrameRenderer::FrameRenderer(const Composition& composition, VideoComposition vc
 
 Status FrameRenderer::compose(const MediaTime& t) {
     current_ = (current_ + 1) % int(canvases_.size());
-    if (canvas().isEmpty())
-        canvas() = YuvFrame::black(width_, height_);
-    else
-        canvas().fillBlack();
-    const VideoCompositionInstruction* instruction = vc_.instructionAt(t);
-    if (!instruction) return success();
-    const auto& layers = instruction->layerInstructions;
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-        auto feed = feeds_.find(layer->trackID());
-        if (feed == feeds_.end()) continue;
-        auto frame = feed->second->frameAt(t);
-        if (!frame) return frame.error();
-        if (!*frame) continue;
-        Compositor::draw(canvas(),
-                         {*frame, layer->transformAt(t).concat(toOutput_), layer->opacityAt(t)});
+    if (canvas().isEmpty()) canvas() = YuvFrame::black(width_, height_);
+    tableApplied_ = false;
+    std::vector<CompositorLayer> layers; // bottom to top
+    if (const VideoCompositionInstruction* instruction = vc_.instructionAt(t)) {
+        const auto& all = instruction->layerInstructions;
+        for (auto layer = all.rbegin(); layer != all.rend(); ++layer) {
+            auto feed = feeds_.find(layer->trackID());
+            if (feed == feeds_.end()) continue;
+            auto frame = feed->second->frameAt(t);
+            if (!frame) return frame.error();
+            if (*frame)
+                layers.push_back(
+                    {*frame, layer->transformAt(t).concat(toOutput_), layer->opacityAt(t)});
+        }
     }
+    // A frame that covers the whole canvas as it stands (a clip with a look) goes through the
+    // look's table straight onto the canvas, in one pass, without being copied first; a
+    // covering bottom frame needs no black under it.
+    const bool covered = !layers.empty() && Compositor::coversWhole(canvas(), layers.front());
+    if (covered && layers.size() == 1 && vc_.pixelTable) {
+        vc_.pixelTable->apply(*layers.front().frame, canvas());
+        tableApplied_ = true;
+        return success();
+    }
+    if (!covered) canvas().fillBlack();
+    for (const CompositorLayer& layer : layers)
+        Compositor::draw(canvas(), layer);
     return success();
+}
+
+void FrameRenderer::applyPixelTable() {
+    if (vc_.pixelTable && !tableApplied_) vc_.pixelTable->apply(canvas());
 }
 
 Status FrameRenderer::skip(const MediaTime& t) {
@@ -65,7 +80,7 @@ Result<Bitmap> FrameRenderer::filtered(const MediaTime& t, Result<Bitmap> rgb) {
 Result<Bitmap> FrameRenderer::pictureAt(const MediaTime& t) {
     Status s = compose(t);
     if (!s) return s.error();
-    if (vc_.pixelTable) vc_.pixelTable->apply(canvas());
+    applyPixelTable();
     if (!vc_.filter || vc_.pixelTable) return displayBitmapFromYuv(canvas());
     auto result = filtered(t, displayBitmapFromYuv(canvas()));
     if (result && result->isEmpty()) return displayBitmapFromYuv(canvas());
@@ -75,7 +90,7 @@ Result<Bitmap> FrameRenderer::pictureAt(const MediaTime& t) {
 Result<YuvFrame> FrameRenderer::frameAt(const MediaTime& t) {
     Status s = compose(t);
     if (!s) return s.error();
-    if (vc_.pixelTable) vc_.pixelTable->apply(canvas());
+    applyPixelTable();
     if (!vc_.filter || vc_.pixelTable) return canvas();
     auto result = filtered(t, bitmapFromYuv(canvas()));
     if (!result) return result.error();

@@ -37,6 +37,7 @@ public:
 private:
     Status compose(const MediaTime& t);
     Result<Bitmap> filtered(const MediaTime& t, Result<Bitmap> rgb);
+    void applyPixelTable();
     YuvFrame& canvas() { return canvases_[size_t(current_)]; }
 
     VideoComposition vc_;
@@ -45,6 +46,7 @@ private:
     std::map<int, std::unique_ptr<VideoTrackFeed>> feeds_;
     std::vector<YuvFrame> canvases_;
     int current_ = 0;
+    bool tableApplied_ = false; // the canvas came through the pixel table as it was drawn
 };
 
 } // namespace duet

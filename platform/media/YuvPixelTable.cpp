@@ -48,23 +48,28 @@ inline size_t runOf(uint8_t cb, uint8_t cr) {
 
 // One pixel: its luma replaced and its chroma, in sixteenths of a level, added to its
 // block's sums. The vector kernel gives the same integers.
-inline void mapPixel(const uint32_t* table, uint8_t& luma, uint8_t cb, uint8_t cr, int32_t& sumCb,
-                     int32_t& sumCr) {
+inline void mapPixel(const uint32_t* table, uint8_t luma, uint8_t& out, uint8_t cb, uint8_t cr,
+                     int32_t& sumCb, int32_t& sumCr) {
     const uint32_t* node = table + runOf(cb, cr) + (luma >> 2);
     const int upper = luma & 3, lower = 4 - upper;
     const uint32_t a = node[0], b = node[1];
     auto mix = [&](int shift) {
         return int(a >> shift & kField) * lower + int(b >> shift & kField) * upper;
     };
-    luma = uint8_t((mix(0) + 8) >> 4);
+    out = uint8_t((mix(0) + 8) >> 4);
     sumCb += mix(kCbShift);
     sumCr += mix(kCrShift);
 }
 
-void mapRowPortable(const uint32_t* table, uint8_t* luma, const uint8_t* cb, const uint8_t* cr,
-                    int from, int width, int32_t* sumCb, int32_t* sumCr) {
+// A row of luma (`out` may be `luma`) with its chroma row, from x = from on.
+struct RowIn {
+    const uint8_t *luma, *cb, *cr;
+};
+
+void mapRowPortable(const uint32_t* table, RowIn in, uint8_t* out, int from, int width,
+                    int32_t* sumCb, int32_t* sumCr) {
     for (int x = from; x < width; ++x)
-        mapPixel(table, luma[x], cb[x / 2], cr[x / 2], sumCb[x / 2], sumCr[x / 2]);
+        mapPixel(table, in.luma[x], out[x], in.cb[x / 2], in.cr[x / 2], sumCb[x / 2], sumCr[x / 2]);
 }
 
 #ifdef DUET_TABLE_AVX2
@@ -92,8 +97,8 @@ DUET_AVX2 inline __m256i mixField(__m256i lower, __m256i upper, int shift, __m25
 }
 
 // Eight pixels from an even x: four blocks' chroma, each shared by two of them.
-DUET_AVX2 void mapEight(const uint32_t* table, uint8_t* luma, const uint8_t* cb, const uint8_t* cr,
-                        int32_t* sumCb, int32_t* sumCr) {
+DUET_AVX2 void mapEight(const uint32_t* table, const uint8_t* luma, const uint8_t* cb,
+                        const uint8_t* cr, uint8_t* out, int32_t* sumCb, int32_t* sumCr) {
     __m256i y = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma)));
     int32_t cb4, cr4;
     std::memcpy(&cb4, cb, 4);
@@ -125,7 +130,7 @@ DUET_AVX2 void mapEight(const uint32_t* table, uint8_t* luma, const uint8_t* cb,
                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(newLuma, lowBytes),
                                                 _mm256_setr_epi32(0, 4, 1, 2, 3, 5, 6, 7));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(luma), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
 
     // Pairs of pixels summed: [cb01 cb23 cr01 cr23 | cb45 cb67 cr45 cr67], then sorted.
     __m256i sums = _mm256_hadd_epi32(mixField(lower, upper, kCbShift, weights),
@@ -139,23 +144,23 @@ DUET_AVX2 void mapEight(const uint32_t* table, uint8_t* luma, const uint8_t* cb,
     add(sumCr, _mm256_extracti128_si256(sums, 1));
 }
 
-DUET_AVX2 void mapRowAvx2(const uint32_t* table, uint8_t* luma, const uint8_t* cb,
-                          const uint8_t* cr, int width, int32_t* sumCb, int32_t* sumCr) {
+DUET_AVX2 void mapRowAvx2(const uint32_t* table, RowIn in, uint8_t* out, int width, int32_t* sumCb,
+                          int32_t* sumCr) {
     int x = 0;
     for (; x + 8 <= width; x += 8)
-        mapEight(table, luma + x, cb + x / 2, cr + x / 2, sumCb + x / 2, sumCr + x / 2);
-    mapRowPortable(table, luma, cb, cr, x, width, sumCb, sumCr);
+        mapEight(table, in.luma + x, in.cb + x / 2, in.cr + x / 2, out + x, sumCb + x / 2,
+                 sumCr + x / 2);
+    mapRowPortable(table, in, out, x, width, sumCb, sumCr);
 }
 
 #endif
 
-void mapRow(const uint32_t* table, uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int width,
-            int32_t* sumCb, int32_t* sumCr) {
+void mapRow(const uint32_t* table, RowIn in, uint8_t* out, int width, int32_t* sumCb,
+            int32_t* sumCr) {
 #ifdef DUET_TABLE_AVX2
-    if (vectorUnits() >= VectorUnits::avx2)
-        return mapRowAvx2(table, luma, cb, cr, width, sumCb, sumCr);
+    if (vectorUnits() >= VectorUnits::avx2) return mapRowAvx2(table, in, out, width, sumCb, sumCr);
 #endif
-    mapRowPortable(table, luma, cb, cr, 0, width, sumCb, sumCr);
+    mapRowPortable(table, in, out, 0, width, sumCb, sumCr);
 }
 
 // Each block's chroma from the sums of its pixels (in sixteenths), rounded to nearest: the
@@ -199,23 +204,31 @@ void YuvPixelTable::build() const {
 }
 
 void YuvPixelTable::apply(YuvFrame& frame) const {
-    if (frame.isEmpty() || !operation_) return;
+    apply(frame, frame);
+}
+
+void YuvPixelTable::apply(const YuvFrame& source, YuvFrame& target) const {
+    if (source.isEmpty() || !operation_ || source.width() != target.width() ||
+        source.height() != target.height())
+        return;
     std::call_once(built_, [this] { build(); });
     const uint32_t* table = table_.get();
-    const int width = frame.width(), height = frame.height(), blocks = frame.planeWidth(1);
-    parallelFor(0, frame.planeHeight(1), 8, [&](int first, int end) {
+    const int width = source.width(), height = source.height(), blocks = source.planeWidth(1);
+    parallelFor(0, source.planeHeight(1), 8, [&](int first, int end) {
         // Room past the last block for the vector kernel's four-block adds.
         std::vector<int32_t> sums(2 * size_t(blocks) + 8);
         int32_t* sumCb = sums.data();
         int32_t* sumCr = sums.data() + blocks + 4;
         for (int pair = first; pair < end; ++pair) {
             const int rows = std::min(2, height - 2 * pair);
-            uint8_t* cb = frame.row(1, pair);
-            uint8_t* cr = frame.row(2, pair);
+            const uint8_t* cb = source.row(1, pair);
+            const uint8_t* cr = source.row(2, pair);
             std::fill(sums.begin(), sums.end(), 0);
             for (int r = 0; r < rows; ++r)
-                mapRow(table, frame.row(0, 2 * pair + r), cb, cr, width, sumCb, sumCr);
-            finishChroma(sumCb, sumCr, width, rows, cb, cr);
+                mapRow(table, {source.row(0, 2 * pair + r), cb, cr}, target.row(0, 2 * pair + r),
+                       width, sumCb, sumCr);
+            // The source's chroma row is read through by now, so the target's may be it.
+            finishChroma(sumCb, sumCr, width, rows, target.row(1, pair), target.row(2, pair));
         }
     });
 }

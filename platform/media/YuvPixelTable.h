@@ -26,6 +26,8 @@ public:
 
     // The frame through the operation, in place.
     void apply(YuvFrame& frame) const;
+    // The same from a frame of the target's size into the target.
+    void apply(const YuvFrame& source, YuvFrame& target) const;
 
 private:
     void build() const;

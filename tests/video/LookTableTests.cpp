@@ -87,18 +87,22 @@ TEST(LookTable, EveryLookMatchesTheRouteThroughRgb) {
     }
 }
 
-// The table's vector kernel and its plain twin give the same bytes.
-TEST(LookTable, EveryProcessorGivesTheSameFrame) {
+// The table's vector kernel and its plain twin give the same bytes, and so does the table
+// laid from a frame onto another one (a canvas) instead of in place.
+TEST(LookTable, EveryProcessorAndEveryTargetGiveTheSameFrame) {
     const YuvFrame frame = sweepFrame(203, 97);
     YuvPixelTable table(lookOperation("Cairo.jpg"));
-    YuvFrame fast = copyOf(frame), plain = copyOf(frame);
+    YuvFrame fast = copyOf(frame), plain = copyOf(frame), canvas = YuvFrame::black(203, 97);
     table.apply(fast);
+    table.apply(frame, canvas);
     {
         VectorUnitsCeiling ceiling(VectorUnits::plain);
         table.apply(plain);
     }
-    for (int p = 0; p < 3; ++p)
+    for (int p = 0; p < 3; ++p) {
         EXPECT_EQ(differenceOf(fast, plain, p).largest, 0) << "plane " << p;
+        EXPECT_EQ(differenceOf(fast, canvas, p).largest, 0) << "plane " << p;
+    }
 }
 
 } // namespace
