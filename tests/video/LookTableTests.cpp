@@ -1,5 +1,6 @@
 // Every look laid on frames through its table over Y'CbCr, against the route through RGB
 // that the table stands for.
+#include "YuvFrameCopy.h"
 #include "platform/graphics/VectorUnits.h"
 #include "platform/imaging/ColorCube.h"
 #include "platform/media/YuvPixelOperation.h"
@@ -13,6 +14,8 @@
 
 namespace duet {
 namespace {
+
+using test::copyOf;
 
 // Luma sweeping across every level and chroma across every pair of levels a frame can
 // carry, with a little noise so that neighbouring pixels differ as a camera's do; odd
@@ -33,14 +36,6 @@ YuvFrame sweepFrame(int width, int height) {
             frame.row(2, y)[x] = uint8_t(std::clamp(y * 255 / (frame.planeHeight(1) - 1), 0, 255));
         }
     return frame;
-}
-
-YuvFrame copyOf(const YuvFrame& frame) {
-    YuvFrame copy = YuvFrame::black(frame.width(), frame.height());
-    for (int p = 0; p < 3; ++p)
-        for (int y = 0; y < frame.planeHeight(p); ++y)
-            std::copy_n(frame.row(p, y), frame.planeWidth(p), copy.row(p, y));
-    return copy;
 }
 
 struct Difference {

@@ -1,5 +1,6 @@
 // Frames filtered in their own 4:2:0 form, and frames converted to RGBA and back in bands:
 // each must match what the whole-frame RGBA route gives.
+#include "YuvFrameCopy.h"
 #include "platform/media/YuvFrame.h"
 #include "platform/media/YuvPixelOperation.h"
 #include "platform/media/YuvPixelTable.h"
@@ -14,6 +15,8 @@ extern "C" {
 
 namespace duet {
 namespace {
+
+using test::copyOf;
 
 // A smooth opaque picture with every hue in it, as a camera frame would have.
 Bitmap smoothPicture(int width, int height) {
@@ -56,14 +59,6 @@ double meanDifference(const YuvFrame& a, const YuvFrame& b, int plane) {
         for (int x = 0; x < a.planeWidth(plane); ++x)
             sum += std::abs(a.row(plane, y)[x] - b.row(plane, y)[x]);
     return sum / (a.planeWidth(plane) * a.planeHeight(plane));
-}
-
-YuvFrame copyOf(const YuvFrame& frame) {
-    YuvFrame copy = YuvFrame::black(frame.width(), frame.height());
-    for (int p = 0; p < 3; ++p)
-        for (int y = 0; y < frame.planeHeight(p); ++y)
-            std::copy_n(frame.row(p, y), frame.planeWidth(p), copy.row(p, y));
-    return copy;
 }
 
 void invert(const uint8_t* src, uint8_t* dst, int n) {
