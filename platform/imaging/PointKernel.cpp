@@ -230,24 +230,30 @@ void applyFixedPoint(const FixedPointMatrix& kernel, const uint8_t* src, uint8_t
 }
 
 // A step of the encoding table in sixteenths, the unit of LinearLightMatrix's shares.
-constexpr int32_t kShareOne = 16;
+constexpr int kShareShift = 4;
+constexpr int32_t kShareOne = 1 << kShareShift;
 
 // Opaque pixels through a LinearLightMatrix's shares: [output][input channel][level].
 DUET_KERNEL_CLONES
 void applyShares(const int32_t* shares, const int32_t* offsets, const uint8_t* src, uint8_t* dst,
                  int n) {
     const uint8_t* encode = linearStepsToSrgb8();
+    const int32_t *red = shares, *green = shares + 3 * 256, *blue = shares + 6 * 256;
+    // The offsets carry the rounding to the nearest step; the shift rounds down (a negative
+    // sum, black, comes out below the table and is held at its start).
+    const int32_t rounded[3] = {offsets[0] + kShareOne / 2, offsets[1] + kShareOne / 2,
+                                offsets[2] + kShareOne / 2};
+    auto encoded = [&](const int32_t* share, uint32_t r, uint32_t g, uint32_t b, int32_t offset) {
+        int32_t sum = share[r] + share[256 + g] + share[512 + b] + offset;
+        return uint32_t(encode[std::clamp(sum >> kShareShift, 0, kLinearSteps)]);
+    };
     for (int i = 0; i < n; ++i) {
         uint32_t p;
         std::memcpy(&p, src + 4 * i, 4);
         const uint32_t r = p & 0xff, g = p >> 8 & 0xff, b = p >> 16 & 0xff;
-        uint32_t word = 0xff000000u;
-        for (int c = 0; c < 3; ++c) {
-            const int32_t* share = shares + 3 * 256 * c;
-            int32_t sum = share[r] + share[256 + g] + share[512 + b] + offsets[c];
-            int32_t step = std::clamp((sum + kShareOne / 2) / kShareOne, 0, kLinearSteps);
-            word |= uint32_t(encode[step]) << (8 * c);
-        }
+        uint32_t word = encoded(red, r, g, b, rounded[0]) |
+                        encoded(green, r, g, b, rounded[1]) << 8 |
+                        encoded(blue, r, g, b, rounded[2]) << 16 | 0xff000000u;
         std::memcpy(dst + 4 * i, &word, 4);
     }
 }
