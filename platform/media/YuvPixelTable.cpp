@@ -165,8 +165,10 @@ void mapRow(const uint32_t* table, RowIn in, uint8_t* out, int width, int32_t* s
 
 // Each block's chroma from the sums of its pixels (in sixteenths), rounded to nearest: the
 // mean of four for whole blocks, of fewer at an odd edge.
-void finishChroma(const int32_t* sumCb, const int32_t* sumCr, int width, int rows, uint8_t* cb,
-                  uint8_t* cr) {
+__attribute__((target_clones("avx2", "default"))) void finishChroma(const int32_t* sumCb,
+                                                                    const int32_t* sumCr, int width,
+                                                                    int rows, uint8_t* cb,
+                                                                    uint8_t* cr) {
     const int whole = width / 2, shift = rows == 2 ? 6 : 5, half = 1 << (shift - 1);
     for (int i = 0; i < whole; ++i) {
         cb[i] = uint8_t((sumCb[i] + half) >> shift);
