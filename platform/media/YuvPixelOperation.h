@@ -16,7 +16,9 @@ using RgbaRowOperation = std::function<void(const uint8_t* src, uint8_t* dst, in
 // goes through the operation, and comes back, each pixel's luma from its own result and the
 // block's chroma from the mean of the four. The pairs are worked through on every core in
 // one pass, without a picture-sized RGBA copy of the frame. An operation that changes
-// nothing changes no sample of a colour inside RGB's gamut by more than one level.
+// nothing changes no sample of a colour inside RGB's gamut by more than one level. This is
+// the exact route that YuvPixelTable, which video compositions use, is held to: the table
+// gives the same frame without the conversions, within a level or two.
 void applyPixelOperation(YuvFrame& frame, const RgbaRowOperation& operation);
 
 } // namespace duet
