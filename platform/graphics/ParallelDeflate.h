@@ -25,7 +25,9 @@ struct DeflateOptions {
 
 // Compresses rows of picture data into one zlib (Flate) stream, with bands of rows deflated
 // on every core at once. Each band starts a fresh deflate and ends on a byte boundary, so the
-// bands simply follow one another; the checksum is combined from theirs.
+// bands simply follow one another; the checksum is combined from theirs. The bands are handed
+// on in order as each is ready, and only a few per thread are held at any time, in buffers
+// that later bands reuse: the compressed picture is never held beside its output.
 //
 // Neighbouring rows of a photograph differ little, so the filters make it deflate smaller
 // and faster; readers undo them by the filter byte.
@@ -37,42 +39,17 @@ public:
     // Receives the stream in order, piece by piece.
     using Sink = std::function<void(std::span<const uint8_t>)>;
 
-    // The bands, all compressed, not yet handed on: their size is known before anything is
-    // written, so a caller can make room for the whole stream at once.
-    class Stream {
-    public:
-        size_t size() const;
-        // Hands on the stream and lets go of each band once it is handed on.
-        void emit(const Sink& sink);
-
-    private:
-        friend class ParallelDeflate;
-        struct Band {
-            std::vector<uint8_t> deflated;
-            unsigned long adler = 1;
-            size_t rawBytes = 0;
-        };
-        std::vector<Band> bands_;
-    };
-
-    // A failure of any band (zlib refusing to start, memory running out) is thrown here
-    // once the bands under way have finished.
-    static Stream deflate(int rows, size_t rowBytes, const RowSource& row,
-                          const DeflateOptions& options);
+    // A failure of any band (a row that throws, zlib refusing to start, memory running out)
+    // is thrown here once the bands under way have finished. The sink may have had the pieces
+    // before it but never the stream's end: a caller drops what it got.
     static void compress(int rows, size_t rowBytes, const RowSource& row,
                          const DeflateOptions& options, const Sink& sink);
     // The same, gathered into one block.
     static std::vector<uint8_t> compress(int rows, size_t rowBytes, const RowSource& row,
                                          const DeflateOptions& options);
-
-private:
-    struct BandJob {
-        int firstRow, endRow;
-        size_t rowBytes;
-        DeflateOptions options;
-        bool last;
-    };
-    static Stream::Band compressBand(const BandJob& job, const RowSource& row);
+    // The longest the stream can be: room a caller may reserve so that the stream is
+    // appended without ever being moved (pages untouched by the stream cost nothing).
+    static size_t bound(int rows, size_t rowBytes, const DeflateOptions& options);
 };
 
 } // namespace duet

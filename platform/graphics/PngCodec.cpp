@@ -115,18 +115,20 @@ std::vector<uint8_t> headerData(const Bitmap& bitmap, int channels) {
 }
 
 // The image data is deflated in bands on every core (ParallelDeflate) and each piece of
-// the joined stream becomes an IDAT chunk of its own, which readers take as one stream.
+// the joined stream becomes an IDAT chunk of its own, which readers take as one stream. A
+// band that fails leaves the file unfinished, and it is dropped with the error.
 Result<std::vector<uint8_t>> writePng(const Bitmap& bitmap) {
     PngRows rows = pngRows(bitmap);
     size_t rowBytes = size_t(bitmap.width()) * size_t(rows.channels);
     if (rowBytes + 1 > size_t(INT32_MAX))
         return codecError(kImageCodecEncodeFailed, "the bitmap is too wide for PNG");
     try {
-        auto stream =
-            ParallelDeflate::deflate(bitmap.height(), rowBytes, rows.row,
-                                     {kCompressionLevel, RowFilter::Adaptive, rows.channels});
+        const DeflateOptions options{kCompressionLevel, RowFilter::Adaptive, rows.channels};
         std::vector<uint8_t> out;
-        out.reserve(1024 + stream.size() + kChunkOverhead * size_t(bitmap.height() + 4));
+        // Room for the longest the file can be, so it is never moved while it grows; only
+        // the pages the file fills are ever touched.
+        out.reserve(1024 + ParallelDeflate::bound(bitmap.height(), rowBytes, options) +
+                    kChunkOverhead * size_t(bitmap.height() + 4));
         const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         out.insert(out.end(), signature, signature + sizeof signature);
         appendChunk(out, "IHDR", headerData(bitmap, rows.channels));
@@ -134,9 +136,10 @@ Result<std::vector<uint8_t>> writePng(const Bitmap& bitmap) {
         // chunk rules out an iCCP one.
         const uint8_t intent[] = {kSrgbPerceptual};
         appendChunk(out, "sRGB", intent);
-        stream.emit([&](std::span<const uint8_t> piece) {
-            if (!piece.empty()) appendChunk(out, "IDAT", piece);
-        });
+        ParallelDeflate::compress(bitmap.height(), rowBytes, rows.row, options,
+                                  [&](std::span<const uint8_t> piece) {
+                                      if (!piece.empty()) appendChunk(out, "IDAT", piece);
+                                  });
         appendChunk(out, "IEND", {});
         return out;
     } catch (const std::bad_alloc&) {

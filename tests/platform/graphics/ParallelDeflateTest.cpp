@@ -35,7 +35,8 @@ struct Shape {
     size_t rowBytes;
 };
 
-// One row, one band, and several bands with a short last one (bands hold about 1 MB).
+// One row, one band, several bands with a short last one (bands hold about 256 KB), and
+// rows longer than a band.
 const Shape shapes[] = {{1, 10}, {37, 300}, {900, 3000}, {2, 1500000}};
 
 TEST(ParallelDeflate, RowsComeBackAsTheyWereAcrossBands) {
@@ -126,16 +127,32 @@ TEST(ParallelDeflate, AdaptiveRowsUndoToTheOriginalWithEveryFilterType) {
     EXPECT_GE(typesSeen.size(), 3u);
 }
 
-TEST(ParallelDeflate, ARowThatFailsMidwayHandsNothingOn) {
+TEST(ParallelDeflate, ARowThatFailsMidwayThrowsAndNeverEndsTheStream) {
     auto failing = [](int y, uint8_t* out) {
         if (y == 2500) throw std::runtime_error("no row");
         std::fill(out, out + 1000, uint8_t(y));
     };
-    bool handedOn = false;
+    std::vector<uint8_t> handedOn;
     EXPECT_THROW(ParallelDeflate::compress(4000, 1000, failing, {6, RowFilter::Up},
-                                           [&](std::span<const uint8_t>) { handedOn = true; }),
+                                           [&](std::span<const uint8_t> piece) {
+                                               handedOn.insert(handedOn.end(), piece.begin(),
+                                                               piece.end());
+                                           }),
                  std::runtime_error);
-    EXPECT_FALSE(handedOn);
+    // Whatever came before the failing band is not a whole stream.
+    std::vector<uint8_t> out(4000 * 1001);
+    uLongf length = uLongf(out.size());
+    EXPECT_NE(uncompress(out.data(), &length, handedOn.data(), uLong(handedOn.size())), Z_OK);
+}
+
+TEST(ParallelDeflate, TheBoundHoldsForRowsThatDoNotCompress) {
+    for (const Shape& shape : shapes) {
+        const DeflateOptions options{9, RowFilter::Adaptive, 3};
+        auto deflated = ParallelDeflate::compress(shape.rows, shape.rowBytes,
+                                                  rowsOfSamples(shape.rowBytes), options);
+        EXPECT_LE(deflated.size(), ParallelDeflate::bound(shape.rows, shape.rowBytes, options))
+            << shape.rows << " rows";
+    }
 }
 
 } // namespace
