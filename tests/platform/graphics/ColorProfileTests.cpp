@@ -149,7 +149,10 @@ TEST(ColorProfileTest, AnAdobeRgbOrangeIsTheSrgbOrangeItStandsFor) {
 
 TEST(ColorProfileTest, BrokenOrMismatchedProfilesAreLeftOutWithALine) {
     const Bitmap pixels = test::gradientBitmap(16, 16);
-    cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), cmsBuildGamma(nullptr, 2.2));
+    // The profile keeps its own copy of the curve; the one built here is ours to free.
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(gray, nullptr, &size);
     std::vector<uint8_t> grayBytes(size);

@@ -2,7 +2,9 @@
 
 #include "platform/ui/Animator.h"
 
+#include <QThreadPool>
 #include <algorithm>
+#include <cstdlib>
 
 namespace duet::test {
 
@@ -12,6 +14,13 @@ QApplication& testApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The application is never destroyed, so nothing joins Qt's own pool (the raster
+        // engine fills on it): its idle threads end on their expiry whenever that falls, also
+        // during LeakSanitizer's exit check, which GCC 12's runtime deadlocks on. They are
+        // ended first: handlers registered later run earlier than the sanitizer's.
+        std::atexit([] {
+            if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone();
+        });
         return new QApplication(argc, argv);
     }();
     return *app;

@@ -274,7 +274,9 @@ TEST_F(SplashScreenTest, EachStepUndoesAndRedoesTheShapeTheMaskAndTheBlur) {
             s.marked.push_back(ViewLayer::of(b).backgroundColor() != QColor(Qt::transparent));
         return s;
     };
-    QPointingDevice* touch = QTest::createTouchDevice();
+    // The caller owns the device; deleting it also takes it off the window system's list.
+    std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* touch = device.get();
     auto dragShape = [&] {
         ImageView* shape = screen->maskImageView();
         QTest::touchEvent(shape, touch).press(0, {100, 100});
