@@ -8,7 +8,7 @@ namespace duet {
 namespace {
 
 constexpr double kCropMargin = 20;
-const std::string kCaption = "Page 1 of 1";
+constexpr const char* kCaption = "Page 1 of 1";
 
 } // namespace
 

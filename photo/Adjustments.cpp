@@ -3,8 +3,6 @@
 #include "photo/RenderedFilter.h"
 #include "platform/imaging/FilterKeys.h"
 
-#include <functional>
-
 namespace duet {
 
 namespace {
@@ -12,16 +10,17 @@ namespace {
 struct AdjustmentRecipe {
     const char* filterName;
     // Sets the row's parameters on a filter that holds its defaults.
-    std::function<bool(ImageFilter&, double)> configure;
+    bool (*configure)(ImageFilter&, double);
 };
 
 bool set(ImageFilter& f, const char* key, FilterValue v) {
     return f.setValue(key, std::move(v)).ok();
 }
 
-// The rows of the adjustment table, in catalogue order.
+// The rows of the adjustment table, in catalogue order: constant data, with nothing to destroy
+// at exit while a full-size render on the pool may still read it.
 const AdjustmentRecipe& recipe(int row) {
-    static const AdjustmentRecipe recipes[] = {
+    static constexpr AdjustmentRecipe recipes[] = {
         {"CIColorControls",
          [](ImageFilter& f, double v) { return set(f, kCIInputBrightnessKey, v); }},
         {"CIColorControls",

@@ -39,8 +39,9 @@ ImagePtr renderedLike(const ImageFilter& filter, const Image& source) {
 
 bool scalePixelSizes(ImageFilter& filter, double resolution) {
     // The vignette's radius is a share of the picture's half diagonal, and the median and the
-    // colour filters have no lengths; only these keys measure pixels.
-    static const std::map<std::string, std::vector<const char*>> lengths = {
+    // colour filters have no lengths; only these keys measure pixels. Never destroyed: a
+    // full-size render on the pool may read it while the process exits.
+    static const auto& lengths = *new std::map<std::string, std::vector<const char*>>{
         {"CIGaussianBlur", {kCIInputRadiusKey}},
         {"CIUnsharpMask", {kCIInputRadiusKey}},
         {"CICrystallize", {kCIInputRadiusKey, kCIInputCenterKey}},

@@ -38,7 +38,8 @@ bool isPlainName(std::string_view part) {
 } // namespace
 
 Bundle& Bundle::main() {
-    static Bundle bundle;
+    // Never destroyed: background work finds its resources through it up to the process's end.
+    static Bundle& bundle = *new Bundle;
     return bundle;
 }
 

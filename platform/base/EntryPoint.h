@@ -15,10 +15,11 @@
 // Defines `library` as a function returning the SharedLibrary of that file name, and lists
 // it among the program's libraries. It is made on first use rather than with the program's
 // statics, so a call made while other statics are being built (a benchmark's fixture) finds
-// its library ready.
+// its library ready, and it is never destroyed, so that a worker still decoding or exporting
+// while the process exits finds it whole.
 #define DUET_SHARED_LIBRARY(library, soname)                                                       \
     duet::SharedLibrary& library() {                                                               \
-        static duet::SharedLibrary opened{soname};                                                 \
+        static duet::SharedLibrary& opened = *new duet::SharedLibrary{soname};                     \
         return opened;                                                                             \
     }                                                                                              \
     [[maybe_unused]] const bool library##Listed = duet::SharedLibrary::list(&library);

@@ -76,9 +76,10 @@ std::filesystem::path CmykConverter::defaultProfilePath() {
 }
 
 std::shared_ptr<const CmykConverter> CmykConverter::standard() {
-    static std::mutex mutex;
-    static std::filesystem::path cachedPath;
-    static std::shared_ptr<const CmykConverter> cached;
+    // Never destroyed: an export on a worker may ask for it while the process exits.
+    static std::mutex& mutex = *new std::mutex;
+    static std::filesystem::path& cachedPath = *new std::filesystem::path;
+    static std::shared_ptr<const CmykConverter>& cached = *new std::shared_ptr<const CmykConverter>;
 
     std::optional<std::string> setting = UserDefaults::standard().stringForKey(profileSetting);
     std::filesystem::path path =

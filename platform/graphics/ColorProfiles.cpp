@@ -52,7 +52,8 @@ void inChunks(int height, int width, const std::function<void(int, int)>& rows) 
 } // namespace
 
 std::span<const uint8_t> srgbProfile() {
-    static const std::vector<uint8_t> bytes = [] {
+    // Never destroyed: the pool's decoders compare against it while the process exits.
+    static const std::vector<uint8_t>& bytes = *new std::vector<uint8_t>([] {
         Profile profile(cmsCreate_sRGBProfile());
         cmsUInt32Number size = 0;
         if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size))
@@ -69,7 +70,7 @@ std::span<const uint8_t> srgbProfile() {
             std::fill(saved.begin() + 84, saved.begin() + 100, uint8_t(0));
         }
         return saved;
-    }();
+    }());
     return bytes;
 }
 

@@ -94,8 +94,10 @@ ImagePtr Image::lazy(std::shared_ptr<const ImageSource> source, double scale, Im
 }
 
 ImagePtr Image::named(const std::string& name) {
-    static std::mutex mutex;
-    static std::map<std::string, ImagePtr> cache;
+    // Never destroyed: the pool's tasks (look thumbnails) may ask for a picture while the
+    // process exits.
+    static std::mutex& mutex = *new std::mutex;
+    static std::map<std::string, ImagePtr>& cache = *new std::map<std::string, ImagePtr>;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
 

@@ -37,11 +37,13 @@ private:
 } // namespace duet
 
 // Defines `accessor` as a function returning the codec library of that format and file name,
-// made on first use, and lists it among the program's libraries (SharedLibrary::listed), so
-// that packaging names it as the libraries of the entry points are named.
+// made on first use and never destroyed (the pool may be decoding while the process exits),
+// and lists it among the program's libraries (SharedLibrary::listed), so that packaging names
+// it as the libraries of the entry points are named.
 #define DUET_OPTIONAL_CODEC_LIBRARY(accessor, format, soname)                                      \
     duet::OptionalCodecLibrary& accessor() {                                                       \
-        static duet::OptionalCodecLibrary library{format, soname};                                 \
+        static duet::OptionalCodecLibrary& library =                                               \
+            *new duet::OptionalCodecLibrary{format, soname};                                       \
         return library;                                                                            \
     }                                                                                              \
     [[maybe_unused]] const bool accessor##Listed =                                                 \

@@ -22,7 +22,8 @@ struct Module {
 };
 
 SharedLibrary& library() {
-    static SharedLibrary opened{
+    // Never destroyed: the library's scan reads capture dates on its queue up to the end.
+    static SharedLibrary& opened = *new SharedLibrary{
         (Bundle::programDirectory().parent_path() / "lib" / "duet" / "libduet-photo-metadata.so")
             .string()};
     return opened;

@@ -5,7 +5,8 @@
 namespace duet {
 
 const FilterRegistry& FilterRegistry::shared() {
-    static const FilterRegistry registry;
+    // Never destroyed: filters are made and rendered on the pool up to the process's end.
+    static const FilterRegistry& registry = *new FilterRegistry;
     return registry;
 }
 

@@ -30,8 +30,9 @@ namespace {
 thread_local std::string pendingLine;
 thread_local int openings = 0;
 
+// Never destroyed: decoders and exports on their own threads log up to the process's end.
 std::mutex lastWarningMutex;
-std::string lastWarning;
+std::string& lastWarning = *new std::string;
 
 // A decoder complains about every damaged frame alike: one warning says it.
 bool isRepeat(const std::string& text) {

@@ -34,6 +34,8 @@ CREATE TABLE IF NOT EXISTS skipped_files (
 constexpr const char* kColumns = "identifier, path, media_type, creation_date, width, height, "
                                  "duration, modification_time, file_size";
 
+// The statements made from it are kept in statics that are never destroyed: the library's
+// queue may still be scanning while the process exits.
 std::string select(const std::string& tail) {
     return std::string("SELECT ") + kColumns + " FROM assets " + tail;
 }
@@ -141,7 +143,7 @@ Result<std::vector<LibraryAsset>> LibraryIndex::query(const char* sql,
 }
 
 Result<std::map<std::filesystem::path, LibraryAsset>> LibraryIndex::assetsByPath() const {
-    static const std::string sql = select("");
+    static const std::string& sql = *new std::string(select(""));
     auto rows = query(sql.c_str(), {}, std::nullopt);
     if (!rows) return rows.error();
     std::map<std::filesystem::path, LibraryAsset> byPath;
@@ -151,13 +153,13 @@ Result<std::map<std::filesystem::path, LibraryAsset>> LibraryIndex::assetsByPath
 }
 
 Result<std::vector<LibraryAsset>> LibraryIndex::assets(LibraryMediaType type) const {
-    static const std::string sql =
-        select("WHERE media_type = ?1 ORDER BY creation_date DESC, identifier ASC");
+    static const std::string& sql = *new std::string(
+        select("WHERE media_type = ?1 ORDER BY creation_date DESC, identifier ASC"));
     return query(sql.c_str(), {}, int(type));
 }
 
 Result<std::optional<LibraryAsset>> LibraryIndex::asset(const std::string& identifier) const {
-    static const std::string sql = select("WHERE identifier = ?1");
+    static const std::string& sql = *new std::string(select("WHERE identifier = ?1"));
     auto rows = query(sql.c_str(), {identifier}, std::nullopt);
     if (!rows) return rows.error();
     if (rows->empty()) return std::optional<LibraryAsset>();
@@ -208,8 +210,9 @@ void LibraryIndex::rollback() {
 }
 
 Status LibraryIndex::store(const LibraryAsset& asset) {
-    static const std::string sql = std::string("INSERT OR REPLACE INTO assets (") + kColumns +
-                                   ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+    static const std::string& sql =
+        *new std::string(std::string("INSERT OR REPLACE INTO assets (") + kColumns +
+                         ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     Statement statement(db_, sql);
     if (!statement.ok()) return failure("store an asset");
     bool bound =

@@ -1,4 +1,5 @@
 // The editor's filter and adjustment operations, the slider table and the cell thumbnails.
+#include "UsedAtExit.h"
 #include "photo/Adjustments.h"
 #include "photo/FilterPipeline.h"
 #include "photo/ToolSliders.h"
@@ -82,6 +83,14 @@ TEST(FilterPipeline, AnAdjustmentThatYieldsNothingLeavesTheLayer) {
     applyBrightness(*layer, nullptr, 0.5);
     applyAdjustment(8, *layer, pipelinePhoto(), 0.5);
     EXPECT_EQ(layer->image(), before);
+}
+
+// A full-size render for a save runs on the pool and may still be going when the person quits:
+// the adjustment table and the lengths it scales stay whole through the exit handlers.
+TEST(FilterPipeline, AFullSizeAdjustmentOutlivesTheExitHandlers) {
+    const ImagePtr photo = pipelinePhoto();
+    EXPECT_EXIT(test::useAgainAtExit([photo] { adjustedImage(4, photo, 0.5, 3.0); }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ToolSliders, FilterAndAdjustRowsSetTheirRanges) {

@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "UsedAtExit.h"
 #include "platform/photos/LibraryIndex.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,18 @@ TEST_F(LibraryIndexTest, RolledBackWritesLeaveNothing) {
     ASSERT_TRUE(index->remove("kept").ok());
     index->rollback();
     EXPECT_EQ(ids(*index->assets(LibraryMediaType::Image)), std::vector<std::string>{"kept"});
+}
+
+// The library's queue may still be scanning when the person quits: the statements it runs stay
+// whole through the exit handlers.
+TEST_F(LibraryIndexTest, ItsStatementsOutliveTheExitHandlers) {
+    EXPECT_EXIT(useAgainAtExit([this] {
+                    store({makeAsset("A", 1)});
+                    index->assets(LibraryMediaType::Image);
+                    index->asset("A");
+                    index->assetsByPath();
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LibraryIndexTest, SurvivesReopeningAndRefusesAFolderAsItsFile) {
