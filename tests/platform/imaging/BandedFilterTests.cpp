@@ -21,7 +21,7 @@ std::vector<uint8_t> jpegOf(const Bitmap& bitmap, double quality = 0.92) {
 // translucent when asked.
 Bitmap grainyPicture(int width, int height, bool translucent) {
     return *test::pictureOf(width, height, [translucent](int x, int y) {
-                uint32_t noise = uint32_t(x * 73856093) ^ uint32_t(y * 19349663);
+                uint32_t noise = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
                 uint8_t a = translucent && noise % 13 == 0 ? 120 : 255;
                 auto ch = [&](int v) { return premultiply(uint8_t(v % 256), a); };
                 return test::Rgba{ch(x * 7 + int(noise % 64)), ch(y / 5 + int(noise % 31)),
