@@ -91,6 +91,10 @@ Result<std::vector<uint8_t>> BandedComposite::compositeJpegs(std::span<const uin
             return written.error();
         }
     }
+    // Damaged data still decodes, as the whole-picture road decodes it, but only that road
+    // tells the user the picture is damaged.
+    if (b.damaged() || t.damaged())
+        return refused("a JPEG is damaged, which the whole-picture road tells the user");
     return (*writer)->finish();
 }
 

@@ -61,6 +61,10 @@ TEST(BandedComposite, RefusesWhatOnlyTheWholeRoadTakesAndReportsBrokenFiles) {
     Bitmap cmyk(40, 30, PixelFormat::CMYK8);
     auto cmykJpeg = jpegOf(cmyk);
     std::vector<uint8_t> cut(base.begin(), base.begin() + std::ptrdiff_t(base.size() / 2));
+    // Scan data changed near its end: libjpeg warns and still gives every row.
+    std::vector<uint8_t> damaged = base;
+    for (size_t i = damaged.size() - 40; i < damaged.size() - 4; i += 3)
+        if (damaged[i] != 0xFF && damaged[i - 1] != 0xFF) damaged[i] ^= 0x5A;
     struct Case {
         const char* name;
         const std::vector<uint8_t>& top;
@@ -70,6 +74,7 @@ TEST(BandedComposite, RefusesWhatOnlyTheWholeRoadTakesAndReportsBrokenFiles) {
         {"turned by Exif", turned, kImageCodecUnknownFormat},
         {"CMYK", cmykJpeg, kImageCodecUnknownFormat},
         {"cut short", cut, kImageCodecCorrupt},
+        {"damaged", damaged, kImageCodecUnknownFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
