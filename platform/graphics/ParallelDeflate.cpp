@@ -14,7 +14,7 @@ namespace {
 
 // Big enough that the restart at each band costs next to nothing in size (well under one per
 // cent on a photograph), small enough that the bands in flight on every core weigh little.
-constexpr size_t bandBytes = 256 << 10;
+constexpr size_t bandBytes = 128 << 10;
 
 // How a picture's rows fall into bands.
 struct BandLayout {

@@ -35,7 +35,7 @@ struct Shape {
     size_t rowBytes;
 };
 
-// One row, one band, several bands with a short last one (bands hold about 256 KB), and
+// One row, one band, several bands with a short last one (bands hold about 128 KB), and
 // rows longer than a band.
 const Shape shapes[] = {{1, 10}, {37, 300}, {900, 3000}, {2, 1500000}};
 
