@@ -28,10 +28,6 @@ struct Band {
     }
 };
 
-Error refused(const char* why) {
-    return codecError(kImageCodecUnknownFormat, why);
-}
-
 bool upright(std::span<const uint8_t> jpeg) {
     return ExifReader::orientationOfJpeg(jpeg) == ImageOrientation::Up;
 }
@@ -51,7 +47,8 @@ Result<std::vector<uint8_t>> BandedComposite::compositeJpegs(std::span<const uin
                                                              std::span<const uint8_t> top,
                                                              BlendMode mode, double alpha,
                                                              double quality) {
-    if (!upright(base) || !upright(top)) return refused("a picture is turned by its Exif data");
+    if (!upright(base) || !upright(top))
+        return JpegRowReader::decodedWhole("a picture is turned by its Exif data");
     auto baseReader = JpegRowReader::open(base);
     if (!baseReader) return baseReader.error();
     auto topReader = JpegRowReader::open(top);
@@ -59,7 +56,7 @@ Result<std::vector<uint8_t>> BandedComposite::compositeJpegs(std::span<const uin
     JpegRowReader& b = **baseReader;
     JpegRowReader& t = **topReader;
     if (b.width() != t.width() || b.height() != t.height())
-        return refused("the pictures differ in size");
+        return JpegRowReader::decodedWhole("the pictures differ in size");
     int width = b.width(), height = b.height();
     auto writer = JpegRowWriter::start(width, height, quality);
     if (!writer) return writer.error();
@@ -94,7 +91,8 @@ Result<std::vector<uint8_t>> BandedComposite::compositeJpegs(std::span<const uin
     // Damaged data still decodes, as the whole-picture road decodes it, but only that road
     // tells the user the picture is damaged.
     if (b.damaged() || t.damaged())
-        return refused("a JPEG is damaged, which the whole-picture road tells the user");
+        return JpegRowReader::decodedWhole(
+            "a JPEG is damaged, which the whole-picture road tells the user");
     return (*writer)->finish();
 }
 

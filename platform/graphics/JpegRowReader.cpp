@@ -43,14 +43,17 @@ bool readRows(jpeg_decompress_struct& info, JpegErrorTrap& trap, uint8_t* const*
 
 } // namespace
 
+Error JpegRowReader::decodedWhole(const std::string& why) {
+    return codecError(kImageCodecUnknownFormat, why);
+}
+
 Result<std::unique_ptr<JpegRowReader>>
 JpegRowReader::open(std::span<const uint8_t> bytes, const DecodeOptions& options, int eighths) {
     if (bytes.empty()) return codecError(kImageCodecEmpty, "the JPEG has no bytes");
     std::vector<uint8_t> profile = jpegIccProfile(bytes);
     std::span<const uint8_t> own = srgbProfile();
     if (!profile.empty() && !std::equal(profile.begin(), profile.end(), own.begin(), own.end()))
-        return codecError(kImageCodecUnknownFormat,
-                          "JPEGs with a colour profile are decoded whole");
+        return decodedWhole("JPEGs with a colour profile are decoded whole");
     std::unique_ptr<JpegRowReader> reader(new JpegRowReader());
     if (auto started = reader->start(bytes, options, eighths); !started) return started.error();
     return reader;
@@ -64,7 +67,7 @@ Status JpegRowReader::start(std::span<const uint8_t> bytes, const DecodeOptions&
         return codecError(kImageCodecCorrupt,
                           std::string("JPEG data cannot be decoded: ") + trap_.message);
     if (info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK)
-        return codecError(kImageCodecUnknownFormat, "CMYK JPEGs are decoded whole");
+        return decodedWhole("CMYK JPEGs are decoded whole");
     if (auto size = checkPictureSize(kJpegFormat, info_.image_width, info_.image_height, options);
         !size)
         return size.error();

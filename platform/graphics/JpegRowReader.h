@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace duet {
 
@@ -17,6 +18,10 @@ namespace duet {
 // kImageCodecUnknownFormat). The bytes must outlive the reader.
 class JpegRowReader {
 public:
+    // The error that sends a caller to the whole-picture road, for what rows as stored cannot
+    // give (the code is kImageCodecUnknownFormat).
+    static Error decodedWhole(const std::string& why);
+
     // With fewer than 8 eighths the rows come reduced to that many eighths of the picture's
     // sides (rounded up) by the decoder itself: a cheap smaller copy, not decodeJPEG's pixels.
     static Result<std::unique_ptr<JpegRowReader>>

@@ -20,10 +20,6 @@ namespace {
 // and taller bands would hold more rows of a wide blur than vips does.
 constexpr int kReachesPerBand = 4;
 
-Error refused(const char* why) {
-    return codecError(kImageCodecUnknownFormat, why);
-}
-
 // Input rows [top, end) of the picture.
 struct Window {
     int top = 0, end = 0;
@@ -70,9 +66,10 @@ Result<Window> decodeWindow(JpegRowReader& reader, const Window* previous, Windo
 // Output rows [first, first + count), rendered over the window that holds their reach.
 Result<Bitmap> filterBand(const ImageFilter& filter, const Window& window, int first, int count) {
     auto output = filter.outputOver(window.pixels);
-    if (!output) return refused("the filter gives no picture with these parameters");
+    if (!output)
+        return JpegRowReader::decodedWhole("the filter gives no picture with these parameters");
     auto band = output->render(Rect(0, first - window.top, window.pixels->width(), count));
-    if (!band) return refused("the filter cannot render a band");
+    if (!band) return JpegRowReader::decodedWhole("the filter cannot render a band");
     return std::move(*band);
 }
 
@@ -89,9 +86,9 @@ Result<std::vector<uint8_t>> BandedFilter::filterJpeg(std::span<const uint8_t> j
                                                       const ImageFilter& filter, double quality,
                                                       int bandPixels) {
     std::optional<int> reach = filter.rowReach();
-    if (!reach) return refused("the filter needs the whole picture");
+    if (!reach) return JpegRowReader::decodedWhole("the filter needs the whole picture");
     if (ExifReader::orientationOfJpeg(jpeg) != ImageOrientation::Up)
-        return refused("the picture is turned by its Exif data");
+        return JpegRowReader::decodedWhole("the picture is turned by its Exif data");
     auto reader = JpegRowReader::open(jpeg);
     if (!reader) return reader.error();
     JpegRowReader& in = **reader;
@@ -123,7 +120,9 @@ Result<std::vector<uint8_t>> BandedFilter::filterJpeg(std::span<const uint8_t> j
         current = std::move(*decoded);
     }
     if (Status written = encoded.get(); !written) return written.error();
-    if (in.damaged()) return refused("the JPEG is damaged, which the whole road tells the user");
+    if (in.damaged())
+        return JpegRowReader::decodedWhole(
+            "the JPEG is damaged, which the whole road tells the user");
     return out.finish();
 }
 
