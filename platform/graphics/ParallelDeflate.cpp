@@ -111,8 +111,10 @@ void ParallelDeflate::compress(int rows, size_t rowBytes, const RowSource& row,
     // Each band's checksum, written by the thread that deflates it before the band is handed
     // on, and combined in order as the bands go out.
     std::vector<unsigned long> checksums(size_t(layout.count), 1);
+    // Deflate with a 32 KB window; the second byte makes the header's check bits come right.
+    const uint8_t header[] = {0x78, 0x9C};
+    sink(header);
     unsigned long adler = 1;
-    bool started = false;
     orderedParallel(
         layout.count,
         [&]() -> PieceProducer {
@@ -123,11 +125,6 @@ void ParallelDeflate::compress(int rows, size_t rowBytes, const RowSource& row,
             };
         },
         [&](int band, std::span<const uint8_t> deflated) {
-            if (!std::exchange(started, true)) {
-                // Deflate with a 32 KB window; the second byte makes the check bits come right.
-                const uint8_t header[] = {0x78, 0x9C};
-                sink(header);
-            }
             sink(deflated);
             adler =
                 adler32_combine(adler, checksums[size_t(band)], z_off_t(layout.storedSize(band)));

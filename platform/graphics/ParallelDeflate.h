@@ -40,8 +40,8 @@ public:
     using Sink = std::function<void(std::span<const uint8_t>)>;
 
     // A failure of any band (a row that throws, zlib refusing to start, memory running out)
-    // is thrown here once the bands under way have finished. The sink may have had the pieces
-    // before it but never the stream's end: a caller drops what it got.
+    // is thrown here once the bands under way have finished. The sink may have had the header
+    // and the pieces before it, but never the stream's end: a caller drops what it got.
     static void compress(int rows, size_t rowBytes, const RowSource& row,
                          const DeflateOptions& options, const Sink& sink);
     // The same, gathered into one block.
