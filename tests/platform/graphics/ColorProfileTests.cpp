@@ -19,6 +19,16 @@
 namespace duet {
 namespace {
 
+// The profile as a file holds it; the profile is closed.
+std::vector<uint8_t> bytesOf(cmsHPROFILE profile) {
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<uint8_t> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
 // Wide-gamut RGB profiles as Little CMS's creators make them: Adobe RGB (1998) with its
 // 2.2 gamma and Display P3 with the sRGB curve.
 std::vector<uint8_t> savedProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve) {
@@ -26,12 +36,7 @@ std::vector<uint8_t> savedProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve
     cmsToneCurve* curves[3] = {curve, curve, curve};
     cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
     cmsFreeToneCurve(curve);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::vector<uint8_t> bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
+    return bytesOf(profile);
 }
 
 std::vector<uint8_t> adobeRgb() {
@@ -153,11 +158,7 @@ TEST(ColorProfileTest, BrokenOrMismatchedProfilesAreLeftOutWithALine) {
     cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
     cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
     cmsFreeToneCurve(gamma);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(gray, nullptr, &size);
-    std::vector<uint8_t> grayBytes(size);
-    cmsSaveProfileToMem(gray, grayBytes.data(), &size);
-    cmsCloseProfile(gray);
+    const std::vector<uint8_t> grayBytes = bytesOf(gray);
     std::vector<uint8_t> hostile(adobeRgb());
     for (size_t i = 128; i < hostile.size(); i += 7)
         hostile[i] = uint8_t(0xFF - hostile[i]);
